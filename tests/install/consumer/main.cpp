@@ -1,0 +1,25 @@
+// A program outside the tree, built against the installed package.
+#include <iostream>
+
+#include "brackenmoor/platform/box.h"
+#include "brackenmoor/platform/collection_base.h"
+#include "brackenmoor/platform/type.h"
+
+namespace {
+
+class Names : public brackenmoor::platform::CollectionBase {
+ public:
+  using CollectionBase::List;
+};
+
+}  // namespace
+
+int main() {
+  using namespace brackenmoor::platform;
+  Names names;
+  for (const char16_t* name : {u"one", u"two", u"three"})
+    names.List().Add(Box(name));
+  std::cout << "consumer: " << names.Count() << " items, the core library is "
+            << ToUtf8(Type::Of<Type>().Assembly().Name()) << "\n";
+  return names.Count() == 3 ? 0 : 1;
+}

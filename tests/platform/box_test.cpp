@@ -1,0 +1,175 @@
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include <gtest/gtest.h>
+
+#include "brackenmoor/platform/box.h"
+#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/type.h"
+
+namespace brackenmoor::platform {
+namespace {
+
+TEST(Box, EqualValuesOfOneTypeAreEqualAndHashAlike) {
+  struct Case {
+    ObjectRef a, b;
+    bool equal;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {Box(42), Box(42), true},
+      {Box(42), Box(43), false},
+      {Box(42), Box(std::int64_t{42}), false},  // another value type
+      {Box(std::uint8_t{7}), Box(std::uint8_t{7}), true},
+      {Box(true), Box(true), true},
+      {Box(true), Box(1), false},
+      {Box(u"abc"), Box(std::u16string(u"abc")), true},
+      {Box(u"abc"), Box(u"ABC"), false},
+      {Box(u""), Box(u""), true},
+      {Box(1.5), Box(1.5), true},
+      {Box(nan), Box(nan), true},
+      {Box(0.0), Box(-0.0), true},
+      {Box(u'x'), Box(u'x'), true},
+      {nullptr, nullptr, true},
+      {Box(0), nullptr, false},
+      {nullptr, Box(0), false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const auto& c = cases[i];
+    EXPECT_EQ(Equals(c.a, c.b), c.equal);
+    EXPECT_EQ(Equals(c.b, c.a), c.equal);
+    if (c.equal) {
+      EXPECT_EQ(GetHashCode(c.a), GetHashCode(c.b));
+    }
+  }
+}
+
+TEST(Box, BoxedValuesFindEachOtherInHashTables) {
+  std::unordered_set<ObjectRef, ObjectRefHash, ObjectRefEqual> set{Box(1), Box(u"one"), nullptr};
+  EXPECT_TRUE(set.contains(Box(1)));
+  EXPECT_TRUE(set.contains(Box(u"one")));
+  EXPECT_TRUE(set.contains(nullptr));
+  EXPECT_FALSE(set.contains(Box(2)));
+}
+
+TEST(Box, ToStringGivesThePlatformsTexts) {
+  struct Case {
+    ObjectRef value;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {Box(true), u"True"},
+      {Box(false), u"False"},
+      {Box(-17), u"-17"},
+      {Box(std::numeric_limits<std::uint64_t>::max()), u"18446744073709551615"},
+      {Box(std::int8_t{-128}), u"-128"},
+      {Box(1.5), u"1.5"},
+      {Box(0.1), u"0.1"},
+      {Box(100.0), u"100"},
+      {Box(1e14), u"100000000000000"},
+      {Box(1e15), u"1E+15"},
+      {Box(0.0001), u"0.0001"},
+      {Box(0.00001), u"1E-05"},
+      {Box(-2.5e-7), u"-2.5E-07"},
+      {Box(1.2345678901234567e20), u"1.2345678901234567E+20"},
+      {Box(std::numeric_limits<double>::infinity()), u"Infinity"},
+      {Box(std::numeric_limits<double>::quiet_NaN()), u"NaN"},
+      {Box(u'Z'), u"Z"},
+      {Box(u"text"), u"text"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.value->ToString(), c.text);
+}
+
+TEST(Box, IntegersAreBoxedBySizeAndSignedness) {
+  EXPECT_EQ(&Box(short{1})->GetType(), &Type::Of<Int16>());
+  EXPECT_EQ(&Box(1u)->GetType(), &Type::Of<UInt32>());
+  EXPECT_EQ(&Box(1LL)->GetType(), &Type::Of<Int64>());
+  EXPECT_EQ(&Box(1.0f)->GetType(), &Type::Of<Double>());
+  EXPECT_EQ(Box(1LL)->GetType().FullName(), u"brackenmoor::platform::Int64");
+  EXPECT_EQ(Box(u"s")->GetType().FullName(), u"brackenmoor::platform::String");
+  EXPECT_EQ(Unbox<long long>(Box(std::int64_t{5})), 5);
+}
+
+TEST(Box, UnboxGivesTheValueOrRaisesInvalidCast) {
+  EXPECT_EQ(Unbox<int>(Box(7)), 7);
+  EXPECT_EQ(Unbox<std::u16string>(Box(u"x")), u"x");
+  EXPECT_EQ(Unbox<bool>(Box(true)), true);
+  EXPECT_EQ(Unbox<double>(Box(2.25)), 2.25);
+  try {
+    Unbox<int>(Box(u"7"));
+    FAIL() << "no error";
+  } catch (const InvalidCastException& e) {
+    EXPECT_EQ(e.Message(),
+              u"Unable to cast an item of type 'brackenmoor::platform::String' to "
+              u"type 'brackenmoor::platform::Int32'.");
+    EXPECT_STREQ(e.what(),
+                 "Unable to cast an item of type 'brackenmoor::platform::String' to "
+                 "type 'brackenmoor::platform::Int32'.");
+  }
+  EXPECT_THROW(Unbox<int>(nullptr), InvalidCastException);
+  EXPECT_THROW(Unbox<std::int64_t>(Box(1)), InvalidCastException);
+}
+
+TEST(Box, ANullTextBoxesAsANullItem) {
+  EXPECT_EQ(Box(Text()), nullptr);
+  EXPECT_TRUE(Equals(Box(Text(u"")), Box(u"")));
+}
+
+TEST(Object, EqualityAndHashAreIdentityByDefault) {
+  struct Plain : Object {};
+  auto a = std::make_shared<Plain>();
+  auto b = std::make_shared<Plain>();
+  EXPECT_TRUE(Equals(ObjectRef(a), ObjectRef(a)));
+  EXPECT_FALSE(Equals(ObjectRef(a), ObjectRef(b)));
+  EXPECT_EQ(a->GetHashCode(), a->GetHashCode());
+  EXPECT_FALSE(a->Equals(*b));
+}
+
+TEST(Exceptions, KindsDeriveFromTheMatchingStdClassesAndReadWell) {
+  const ArgumentNullException null(u"value");
+  EXPECT_STREQ(null.what(), "Value cannot be null. (Parameter 'value')");
+  EXPECT_EQ(null.Message(), u"Value cannot be null.");
+  EXPECT_EQ(null.ParamName(), u"value");
+  EXPECT_NE(dynamic_cast<const std::invalid_argument*>(&null), nullptr);
+  EXPECT_NE(dynamic_cast<const ArgumentException*>(&null), nullptr);
+
+  const ArgumentOutOfRangeException range(u"index");
+  EXPECT_NE(dynamic_cast<const ArgumentException*>(&range), nullptr);
+  EXPECT_STREQ(range.what(),
+               "Specified argument was out of the range of valid values. (Parameter 'index')");
+
+  const FormatException format(u"Bad \u00e9");
+  EXPECT_STREQ(format.what(), "Bad \xc3\xa9");
+  EXPECT_NE(dynamic_cast<const std::invalid_argument*>(&format), nullptr);
+
+  const NotSupportedException notSupported;
+  EXPECT_STREQ(notSupported.what(), "Specified method is not supported.");
+  EXPECT_NE(dynamic_cast<const std::logic_error*>(&notSupported), nullptr);
+
+  EXPECT_EQ(GetMessage(ArgumentException(u"m", u"p")), u"m");
+  EXPECT_EQ(GetMessage(std::runtime_error("plain")), u"plain");
+}
+
+TEST(Exceptions, InnerErrorsAreNestedExceptions) {
+  try {
+    try {
+      throw FormatException(u"inner");
+    } catch (...) {
+      std::throw_with_nested(InvalidOperationException(u"outer"));
+    }
+  } catch (const InvalidOperationException& outer) {
+    EXPECT_EQ(outer.Message(), u"outer");
+    try {
+      std::rethrow_if_nested(outer);
+      FAIL() << "no inner error";
+    } catch (const FormatException& inner) {
+      EXPECT_EQ(inner.Message(), u"inner");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brackenmoor::platform

@@ -1,0 +1,268 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "brackenmoor/platform/box.h"
+#include "brackenmoor/platform/collection_base.h"
+#include "brackenmoor/platform/exceptions.h"
+
+namespace brackenmoor::platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string Text(const ObjectRef& value) {
+  return value ? ToUtf8(value->ToString()) : "null";
+}
+
+// Records every hook with its arguments and the count that the list shows at that moment; a
+// hook named in `failIn` raises once.
+class Recorder : public CollectionBase {
+ public:
+  std::vector<std::string> calls;
+  std::string failIn;
+  bool acceptNull = true;
+
+  using CollectionBase::List;
+  std::vector<std::string> Items() const {
+    std::vector<std::string> items;
+    for (const auto& item : InnerList())
+      items.push_back(Text(item));
+    return items;
+  }
+
+ protected:
+  void OnValidate(const ObjectRef& value) override {
+    Record("OnValidate(" + Text(value) + ")");
+    if (!acceptNull)
+      CollectionBase::OnValidate(value);
+  }
+  void OnInsert(std::int32_t index, const ObjectRef& value) override {
+    Record("OnInsert(" + std::to_string(index) + "," + Text(value) + ")");
+  }
+  void OnInsertComplete(std::int32_t index, const ObjectRef& value) override {
+    Record("OnInsertComplete(" + std::to_string(index) + "," + Text(value) + ")");
+  }
+  void OnRemove(std::int32_t index, const ObjectRef& value) override {
+    Record("OnRemove(" + std::to_string(index) + "," + Text(value) + ")");
+  }
+  void OnRemoveComplete(std::int32_t index, const ObjectRef& value) override {
+    Record("OnRemoveComplete(" + std::to_string(index) + "," + Text(value) + ")");
+  }
+  void OnSet(std::int32_t index, const ObjectRef& oldValue, const ObjectRef& newValue) override {
+    Record("OnSet(" + std::to_string(index) + "," + Text(oldValue) + "," + Text(newValue) + ")");
+  }
+  void OnSetComplete(std::int32_t index, const ObjectRef& oldValue,
+                     const ObjectRef& newValue) override {
+    Record("OnSetComplete(" + std::to_string(index) + "," + Text(oldValue) + "," + Text(newValue) +
+           ")");
+  }
+  void OnClear() override { Record("OnClear()"); }
+  void OnClearComplete() override { Record("OnClearComplete()"); }
+
+ private:
+  void Record(const std::string& call) {
+    calls.push_back(call + "#" + std::to_string(Count()));
+    if (!failIn.empty() && call.starts_with(failIn + "(")) {
+      failIn.clear();
+      throw NotSupportedException(u"hook failed");
+    }
+  }
+};
+
+class CollectionBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void Reset() {
+    list.failIn.clear();
+    list.Clear();
+    for (const char16_t* text : {u"a", u"b", u"c"})
+      list.List().Add(Box(text));
+    list.calls.clear();
+  }
+  Recorder list;
+  IList& contract = list.List();
+};
+
+TEST_F(CollectionBaseTest, EveryChangeRunsItsHooksInOrderAndCompletesAfterTheListShowsIt) {
+  EXPECT_EQ(contract.Add(Box(u"d")), 3);
+  contract.Insert(0, Box(u"z"));
+  contract.RemoveAt(1);
+  contract.Remove(Box(u"c"));
+  contract.SetItem(1, Box(u"y"));
+  list.RemoveAt(0);
+  list.Clear();
+  EXPECT_THAT(list.calls,
+              ElementsAre("OnValidate(d)#3", "OnInsert(3,d)#3", "OnInsertComplete(3,d)#4",
+                          "OnValidate(z)#4", "OnInsert(0,z)#4", "OnInsertComplete(0,z)#5",
+                          "OnValidate(a)#5", "OnRemove(1,a)#5", "OnRemoveComplete(1,a)#4",
+                          "OnValidate(c)#4", "OnRemove(2,c)#4", "OnRemoveComplete(2,c)#3",
+                          "OnValidate(y)#3", "OnSet(1,b,y)#3", "OnSetComplete(1,b,y)#3",
+                          "OnValidate(z)#3", "OnRemove(0,z)#3", "OnRemoveComplete(0,z)#2",
+                          "OnClear()#2", "OnClearComplete()#0"));
+  EXPECT_THAT(list.Items(), IsEmpty());
+}
+
+TEST_F(CollectionBaseTest, ReadsFindItemsByTheirOwnEquality) {
+  contract.Add(Box(u"b"));
+  EXPECT_EQ(contract.IndexOf(Box(u"b")), 1);
+  EXPECT_TRUE(contract.Contains(Box(u"c")));
+  EXPECT_FALSE(contract.Contains(Box(u"q")));
+  EXPECT_EQ(contract.IndexOf(Box(u"q")), -1);
+  EXPECT_EQ(Text(contract.Item(2)), "c");
+  EXPECT_EQ(contract.Count(), 4);
+  contract.Remove(Box(u"b"));  // the first equal item goes
+  EXPECT_THAT(list.Items(), ElementsAre("a", "c", "b"));
+  EXPECT_FALSE(contract.IsReadOnly());
+  EXPECT_FALSE(contract.IsFixedSize());
+}
+
+TEST_F(CollectionBaseTest, NullItemsAreStoredWhenValidationLetsThemPass) {
+  contract.Add(nullptr);
+  contract.Insert(0, nullptr);
+  EXPECT_THAT(list.Items(), ElementsAre("null", "a", "b", "c", "null"));
+  EXPECT_EQ(contract.IndexOf(nullptr), 0);
+  contract.Remove(nullptr);
+  EXPECT_EQ(contract.IndexOf(nullptr), 3);
+}
+
+TEST_F(CollectionBaseTest, TheDefaultValidationRefusesNullAndChangesNothing) {
+  list.acceptNull = false;
+  EXPECT_THROW(contract.Add(nullptr), ArgumentNullException);
+  EXPECT_THROW(contract.Insert(1, nullptr), ArgumentNullException);
+  EXPECT_THROW(contract.SetItem(1, nullptr), ArgumentNullException);
+  EXPECT_THROW(contract.Remove(nullptr), ArgumentNullException);
+  EXPECT_THAT(list.Items(), ElementsAre("a", "b", "c"));
+  for (const auto& call : list.calls)
+    EXPECT_TRUE(call.starts_with("OnValidate")) << call;
+}
+
+TEST_F(CollectionBaseTest, BadPositionsRaiseOutOfRangeAndRunNoHook) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"Item(-1)", [&] { contract.Item(-1); }},
+      {"Item(3)", [&] { contract.Item(3); }},
+      {"SetItem(3)", [&] { contract.SetItem(3, Box(u"x")); }},
+      {"Insert(-1)", [&] { contract.Insert(-1, Box(u"x")); }},
+      {"Insert(4)", [&] { contract.Insert(4, Box(u"x")); }},
+      {"RemoveAt(3)", [&] { contract.RemoveAt(3); }},
+      {"RemoveAt(-1)", [&] { list.RemoveAt(-1); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(c.call(), ArgumentOutOfRangeException) << c.name;
+  }
+  EXPECT_THAT(list.calls, IsEmpty());
+  EXPECT_THAT(list.Items(), ElementsAre("a", "b", "c"));
+  contract.Insert(3, Box(u"end"));  // Count itself is a valid insertion point
+  EXPECT_THAT(list.Items(), ElementsAre("a", "b", "c", "end"));
+}
+
+TEST_F(CollectionBaseTest, RemovingAnItemNotHeldDoesNothing) {
+  contract.Remove(Box(u"q"));
+  EXPECT_THAT(list.calls, ElementsAre("OnValidate(q)#3"));
+  EXPECT_THAT(list.Items(), ElementsAre("a", "b", "c"));
+}
+
+TEST_F(CollectionBaseTest, AFailingCompletionHookUndoesTheChangeAndPassesTheErrorOn) {
+  struct Case {
+    const char* hook;
+    std::function<void()> change;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"OnInsertComplete", [&] { contract.Add(Box(u"d")); }, {"a", "b", "c"}},
+      {"OnInsertComplete", [&] { contract.Insert(1, Box(u"d")); }, {"a", "b", "c"}},
+      {"OnRemoveComplete", [&] { contract.Remove(Box(u"b")); }, {"a", "b", "c"}},
+      {"OnRemoveComplete", [&] { contract.RemoveAt(0); }, {"a", "b", "c"}},
+      {"OnRemoveComplete", [&] { list.RemoveAt(2); }, {"a", "b", "c"}},
+      {"OnSetComplete", [&] { contract.SetItem(1, Box(u"y")); }, {"a", "b", "c"}},
+      {"OnClearComplete", [&] { list.Clear(); }, {}},  // a clear is not undone
+      // A failure before the change leaves the list as it was.
+      {"OnInsert", [&] { contract.Add(Box(u"d")); }, {"a", "b", "c"}},
+      {"OnRemove", [&] { contract.RemoveAt(0); }, {"a", "b", "c"}},
+      {"OnSet", [&] { contract.SetItem(0, Box(u"y")); }, {"a", "b", "c"}},
+      {"OnClear", [&] { list.Clear(); }, {"a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    list.failIn = c.hook;
+    try {
+      c.change();
+      ADD_FAILURE() << c.hook << ": no error";
+    } catch (const NotSupportedException& e) {
+      EXPECT_EQ(e.Message(), u"hook failed") << c.hook;
+    }
+    EXPECT_EQ(list.Items(), c.after) << c.hook;
+  }
+}
+
+TEST_F(CollectionBaseTest, AnUndoneRemovalPutsBackTheHeldItemItself) {
+  const ObjectRef held = contract.Item(1);
+  list.failIn = "OnRemoveComplete";
+  EXPECT_THROW(contract.Remove(Box(u"b")), NotSupportedException);
+  EXPECT_EQ(contract.Item(1), held);
+}
+
+TEST_F(CollectionBaseTest, EnumerationYieldsTheItemsAndStopsWhenTheListChanges) {
+  std::vector<std::string> seen;
+  auto enumerator = list.GetEnumerator();
+  EXPECT_THROW(enumerator->Current(), InvalidOperationException);
+  while (enumerator->MoveNext())
+    seen.push_back(Text(enumerator->Current()));
+  EXPECT_THAT(seen, ElementsAre("a", "b", "c"));
+  EXPECT_THROW(enumerator->Current(), InvalidOperationException);
+
+  auto stale = contract.GetEnumerator();
+  ASSERT_TRUE(stale->MoveNext());
+  contract.Add(Box(u"d"));
+  EXPECT_EQ(Text(stale->Current()), "a");  // the current item stays readable
+  EXPECT_THROW(stale->MoveNext(), InvalidOperationException);
+}
+
+TEST_F(CollectionBaseTest, CopyToFillsFromTheGivenPositionOrRefuses) {
+  std::vector<ObjectRef> exact(3);
+  contract.CopyTo(exact, 0);
+  EXPECT_EQ(Text(exact[0]) + Text(exact[1]) + Text(exact[2]), "abc");
+  std::vector<ObjectRef> wider(5);
+  contract.CopyTo(wider, 2);
+  EXPECT_EQ(wider[1], nullptr);
+  EXPECT_EQ(Text(wider[4]), "c");
+  std::vector<ObjectRef> small(2);
+  EXPECT_THROW(contract.CopyTo(small, 0), ArgumentException);
+  EXPECT_THROW(contract.CopyTo(wider, 3), ArgumentException);
+  EXPECT_THROW(contract.CopyTo(wider, 6), ArgumentException);
+  EXPECT_THROW(contract.CopyTo(wider, -1), ArgumentOutOfRangeException);
+}
+
+// A derived list whose own members share the contract's names: the contract still reaches the
+// base's hooked operations.
+class OwnNames : public Recorder {
+ public:
+  std::vector<std::string> own;
+  void Add(ObjectRef value) { own.push_back("Add(" + Text(value) + ")"); }
+  void Remove(const ObjectRef& value) { own.push_back("Remove(" + Text(value) + ")"); }
+  bool Contains(const ObjectRef&) const { return true; }
+  std::int32_t IndexOf(const ObjectRef&) const { return 42; }
+};
+
+TEST(CollectionBaseContract, IsReachedWhateverMembersADerivedClassDeclares) {
+  OwnNames list;
+  list.Add(Box(u"own"));
+  IList& contract = list.List();
+  EXPECT_EQ(contract.Add(Box(u"x")), 0);
+  EXPECT_EQ(contract.IndexOf(Box(u"x")), 0);
+  EXPECT_FALSE(contract.Contains(Box(u"own")));
+  contract.Remove(Box(u"x"));
+  EXPECT_EQ(contract.Count(), 0);
+  EXPECT_THAT(list.own, ElementsAre("Add(own)"));
+  EXPECT_EQ(list.IndexOf(nullptr), 42);
+}
+
+}  // namespace
+}  // namespace brackenmoor::platform

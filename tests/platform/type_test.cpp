@@ -1,0 +1,119 @@
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "brackenmoor/platform/assembly.h"
+#include "brackenmoor/platform/box.h"
+#include "brackenmoor/platform/collection_base.h"
+#include "brackenmoor/platform/type.h"
+#include "widgets.h"
+
+namespace brackenmoor::platform {
+namespace {
+
+bool Lists(const Assembly& assembly, const Type& type) {
+  const auto types = assembly.GetTypes();
+  return std::find(types.begin(), types.end(), &type) != types.end();
+}
+
+TEST(Type, ARegisteredTypeReportsItsModuleNameBaseAndVisibility) {
+  const Type& widget = Type::Of<widgets::Widget>();
+  const Type& gadget = Type::Of<widgets::Gadget>();
+  const Assembly& module = widget.Assembly();
+
+  EXPECT_EQ(module.Name(), u"brackenmoor-test-widgets");
+  EXPECT_EQ(&module, Assembly::Of(widgets::ModuleAddress()));
+  EXPECT_EQ(&gadget.Assembly(), &module);
+  EXPECT_EQ(widget.FullName(), u"widgets::Widget");
+  EXPECT_EQ(widget.Name(), u"Widget");
+  EXPECT_EQ(gadget.BaseType(), &widget);
+  EXPECT_EQ(widget.BaseType(), &Type::Of<Object>());
+  EXPECT_TRUE(widget.IsRegistered());
+  EXPECT_TRUE(widget.IsPublic());
+  EXPECT_FALSE(widget.IsNested());
+  EXPECT_TRUE(Lists(module, widget));
+  EXPECT_TRUE(Lists(module, gadget));
+  EXPECT_FALSE(Lists(module, Type::Of<Object>()));
+}
+
+TEST(Type, NestedAndNonPublicTypesAreNotPublic) {
+  const Type& part = Type::Of<widgets::Widget::Part>();
+  EXPECT_EQ(part.FullName(), u"widgets::Widget::Part");
+  EXPECT_EQ(part.Name(), u"Part");
+  EXPECT_TRUE(part.IsNested());
+  EXPECT_TRUE(part.IsNestedPublic());
+  EXPECT_FALSE(part.IsPublic());
+  EXPECT_EQ(part.DeclaringType(), &Type::Of<widgets::Widget>());
+
+  const Type& internal = Type::Of<widgets::Internal>();
+  EXPECT_FALSE(internal.IsPublic());
+  EXPECT_FALSE(internal.IsNested());
+}
+
+TEST(Type, AnObjectsTypeIsItsExactRuntimeType) {
+  const ObjectRef gadget = std::make_shared<widgets::Gadget>();
+  const ObjectRef widget = std::make_shared<widgets::Widget>();
+  EXPECT_EQ(&gadget->GetType(), &Type::Of<widgets::Gadget>());
+  EXPECT_EQ(&widget->GetType(), &Type::Of<widgets::Widget>());
+  EXPECT_NE(&gadget->GetType(), &widget->GetType());
+  EXPECT_EQ(gadget->ToString(), u"widgets::Gadget");
+}
+
+TEST(Type, AssignabilityFollowsTheRegisteredBases) {
+  const Type& object = Type::Of<Object>();
+  const Type& widget = Type::Of<widgets::Widget>();
+  const Type& gadget = Type::Of<widgets::Gadget>();
+  EXPECT_TRUE(widget.IsAssignableFrom(gadget));
+  EXPECT_TRUE(object.IsAssignableFrom(gadget));
+  EXPECT_TRUE(widget.IsAssignableFrom(widget));
+  EXPECT_FALSE(gadget.IsAssignableFrom(widget));
+  EXPECT_TRUE(gadget.IsSubclassOf(object));
+  EXPECT_FALSE(widget.IsSubclassOf(widget));
+}
+
+TEST(Type, ThePlatformsTypesLieInThePlatformModule) {
+  const Assembly& platform = Type::Of<Type>().Assembly();
+  EXPECT_EQ(platform.Name(), u"brackenmoor-platform");
+  EXPECT_EQ(&Type::Of<Object>().Assembly(), &platform);
+  EXPECT_EQ(&Type::Of<String>().Assembly(), &platform);
+  EXPECT_EQ(&Type::Of<CollectionBase>().Assembly(), &platform);
+  EXPECT_EQ(Type::Of<CollectionBase>().FullName(), u"brackenmoor::platform::CollectionBase");
+  EXPECT_TRUE(Lists(platform, Type::Of<String>()));
+  EXPECT_TRUE(Lists(platform, Type::Of<ArgumentNullException>()));
+  EXPECT_EQ(Type::Of<ArgumentNullException>().BaseType(), &Type::Of<ArgumentException>());
+  EXPECT_EQ(Assembly::Of(reinterpret_cast<const void*>(&ToUtf8)), &platform);
+}
+
+TEST(Type, AnUnregisteredClassIsDescribedFromItsCppName) {
+  struct Local : Object {};
+  const Type& type = Local().GetType();
+  EXPECT_FALSE(type.IsRegistered());
+  EXPECT_EQ(type.BaseType(), nullptr);
+  EXPECT_NE(type.FullName().find(u"Local"), std::u16string::npos);
+  EXPECT_EQ(&type, &Type::Of<Local>());
+  // The test program itself holds the type information.
+  EXPECT_EQ(&type.Assembly(), Assembly::Of(reinterpret_cast<const void*>(&Lists)));
+}
+
+TEST(Type, ConcurrentLookupsAgreeOnOneTypePerClass) {
+  struct Fresh : Object {};
+  std::vector<const Type*> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen)
+    threads.emplace_back([&slot] { slot = &Type::Of<Fresh>(); });
+  for (auto& thread : threads)
+    thread.join();
+  for (const Type* type : seen)
+    EXPECT_EQ(type, seen.front());
+}
+
+TEST(Assembly, AnAddressOutsideEveryModuleHasNone) {
+  int onTheStack = 0;
+  EXPECT_EQ(Assembly::Of(&onTheStack), nullptr);
+  EXPECT_EQ(Assembly::Of(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace brackenmoor::platform
