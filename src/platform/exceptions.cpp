@@ -32,6 +32,8 @@ std::u16string GetMessage(const std::exception& error) {
     return e->Message();
   if (const auto* e = dynamic_cast<const InvalidCastException*>(&error))
     return e->Message();
+  if (const auto* e = dynamic_cast<const IOException*>(&error))
+    return e->Message();
   return FromUtf8(error.what());
 }
 
@@ -87,6 +89,11 @@ InvalidOperationException::InvalidOperationException(std::u16string_view message
     : std::logic_error(ToUtf8(message)), _message(message) {}
 
 InvalidOperationException::~InvalidOperationException() = default;
+
+IOException::IOException(std::u16string_view message)
+    : std::runtime_error(ToUtf8(message)), _message(message) {}
+
+IOException::~IOException() = default;
 
 InvalidCastException::InvalidCastException()
     : InvalidCastException(u"Specified cast is not valid.") {}

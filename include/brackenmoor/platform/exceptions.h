@@ -105,6 +105,20 @@ class BRACKENMOOR_PLATFORM_API InvalidOperationException : public std::logic_err
   std::u16string _message;
 };
 
+/// Raised when a file cannot be read or written.
+class BRACKENMOOR_PLATFORM_API IOException : public std::runtime_error {
+ public:
+  /// An error with `message`.
+  explicit IOException(std::u16string_view message);
+  ~IOException() override;
+
+  /// The message.
+  const std::u16string& Message() const noexcept { return _message; }
+
+ private:
+  std::u16string _message;
+};
+
 /// Raised when a value is not of the type that a conversion requires, such as unboxing a boxed
 /// value as another type.
 class BRACKENMOOR_PLATFORM_API InvalidCastException : public std::bad_cast {
