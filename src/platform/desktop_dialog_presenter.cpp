@@ -22,10 +22,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How a finished tool ended: its exit code and what it wrote to its standard output.
+// How a finished tool ended: its exit code and what it wrote to its standard output and
+// standard error.
 struct Outcome {
   int exitCode;
   std::string output;
+  std::string errors;
 };
 
 // Closes a file descriptor when it goes out of scope.
@@ -46,8 +48,8 @@ class Descriptor {
   int _fd;
 };
 
-// Runs `args` (program first) without a shell, input from /dev/null, errors to /dev/null, and
-// gathers its output. Null when it could not start, was ended by a signal, or outlived
+// Runs `args` (program first) without a shell, input from /dev/null, and gathers its output
+// and errors. Null when it could not start, was ended by a signal, or outlived
 // `timeout` (then it is killed).
 std::optional<Outcome> Run(const std::vector<std::string>& args,
                            std::chrono::milliseconds timeout) {
@@ -56,12 +58,16 @@ std::optional<Outcome> Run(const std::vector<std::string>& args,
     return std::nullopt;
   Descriptor readEnd(fds[0]);
   Descriptor writeEnd(fds[1]);
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return std::nullopt;
+  Descriptor errorReadEnd(fds[0]);
+  Descriptor errorWriteEnd(fds[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errorWriteEnd.Get(), 2);
   std::vector<char*> argv;
   for (const auto& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -70,6 +76,7 @@ std::optional<Outcome> Run(const std::vector<std::string>& args,
   const int spawned = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   writeEnd.Close();
+  errorWriteEnd.Close();
   if (spawned != 0)
     return std::nullopt;
 
@@ -87,22 +94,28 @@ std::optional<Outcome> Run(const std::vector<std::string>& args,
     return std::nullopt;
   };
 
-  Outcome outcome{0, {}};
-  for (;;) {
-    pollfd poller{readEnd.Get(), POLLIN, 0};
-    const int ready = ::poll(&poller, 1, timed ? remaining() : -1);
+  Outcome outcome{0, {}, {}};
+  pollfd pollers[2] = {{readEnd.Get(), POLLIN, 0}, {errorReadEnd.Get(), POLLIN, 0}};
+  std::string* sinks[2] = {&outcome.output, &outcome.errors};
+  while (pollers[0].fd >= 0 || pollers[1].fd >= 0) {
+    const int ready = ::poll(pollers, 2, timed ? remaining() : -1);
     if (ready < 0 && errno == EINTR)
       continue;
-    if (ready == 0)
+    if (ready <= 0)
       return giveUp();
-    char buffer[512];
-    const ssize_t got = ::read(readEnd.Get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      break;
-    if (outcome.output.size() < 65536)
-      outcome.output.append(buffer, static_cast<std::size_t>(got));
+    for (int i = 0; i < 2; ++i) {
+      if (pollers[i].fd < 0 || pollers[i].revents == 0)
+        continue;
+      char buffer[512];
+      const ssize_t got = ::read(pollers[i].fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0) {
+        pollers[i].fd = -1;  // poll skips it from now on
+      } else if (sinks[i]->size() < 65536) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      }
+    }
   }
   int status = 0;
   for (;;) {
@@ -281,6 +294,9 @@ DialogResult DesktopDialogPresenter::Show(const MessageBoxRequest& request) {
     // with one button that is closed otherwise also ends with 1.
     if (outcome->exitCode == 0)
       return results.front();
+    // Without a display it complains and exits with 1 too: that is no answer.
+    if (outcome->exitCode == 1 && outcome->errors.find("cannot open display") != std::string::npos)
+      return DialogResult::None;
     if (outcome->exitCode == 1) {
       std::string_view label(outcome->output);
       while (!label.empty() && (label.back() == '\n' || label.back() == '\r'))

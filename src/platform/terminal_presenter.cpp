@@ -115,7 +115,8 @@ DialogResult TerminalPresenter::Show(const MessageBoxRequest& request) {
       return DialogResult::None;
     }
     const std::u16string_view answer = Trim(*line);
-    if (answer.empty())
+    // A box with one button takes any line; otherwise an empty line is the default button.
+    if (answer.empty() || results.size() == 1)
       return results[0];
     for (const DialogResult result : results) {
       const std::u16string_view name = ToString(result);

@@ -33,7 +33,7 @@ class BRACKENMOOR_PLATFORM_API DesktopDialogPresenter final : public IMessageBox
 
   /// Runs the tool for `request` and waits for it; gives back the button chosen (a box with
   /// one button closed by other means counts as that button), or DialogResult::None when the
-  /// timeout passed or the tool did not answer in a way it can (it could not start, failed,
+  /// timeout passed or the tool did not answer (it could not start or open the display, failed,
   /// or was ended by a signal).
   DialogResult Show(const MessageBoxRequest& request) override;
 

@@ -1,0 +1,109 @@
+// ResourceManager on real catalogs, compiled by msgfmt beside the test program.
+#include "brackenmoor/platform/resource_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brackenmoor/platform/culture_info.h"
+#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/type.h"
+
+namespace messages_test {
+class Catalogs {};
+class Broken {};
+class Uncatalogued {};
+}  // namespace messages_test
+
+namespace {
+
+using namespace brackenmoor::platform;
+
+const TypeRegistration kBroken{RegisterType<messages_test::Broken>()};
+const TypeRegistration kUncatalogued{RegisterType<messages_test::Uncatalogued>()};
+
+class ResourceManagerTest : public testing::Test {
+ protected:
+  void TearDown() override { CultureInfo::ResetCurrentUICultures(); }
+  static void Use(std::vector<CultureInfo> cultures) {
+    CultureInfo::SetCurrentUICultures(std::move(cultures));
+  }
+};
+
+TEST_F(ResourceManagerTest, TheDomainIsTheFullNameWithDotsAndTheFoldersStartBesideTheModule) {
+  const ResourceManager manager(Type::Of<messages_test::Catalogs>());
+  EXPECT_EQ(manager.BaseName(), "messages_test.Catalogs");
+  const auto module = Type::Of<messages_test::Catalogs>().Assembly().Location().parent_path();
+  ASSERT_GE(manager.SearchFolders().size(), 2u);
+  EXPECT_EQ(manager.SearchFolders()[0], (module / "locale").lexically_normal());
+  EXPECT_EQ(manager.SearchFolders()[1], (module / ".." / "share" / "locale").lexically_normal());
+}
+
+TEST_F(ResourceManagerTest, EachCultureFallsBackToItsLanguageAndThenToTheNextCulture) {
+  const ResourceManager manager(Type::Of<messages_test::Catalogs>());
+  const struct {
+    std::vector<const char16_t*> cultures;
+    const char16_t* key;
+    Text expected;
+  } cases[] = {
+      {{u"de"}, u"Hello", u"Hallo"},
+      {{u"de_AT.UTF-8"}, u"Hello", u"Servus"},
+      {{u"de_AT.UTF-8"}, u"Goodbye", u"Auf Wiedersehen"},  // only in de
+      {{u"de_CH"}, u"Hello", u"Hallo"},
+      {{u"xx", u"fr_FR"}, u"Hello", u"Bonjour"},
+      {{u"de_AT", u"fr"}, u"Only French", u"Seulement en français"},
+      {{u"fr"}, u"Crème", u"Crème brûlée"},  // a Latin-1 catalog
+      {{u"xx"}, u"Hello", std::nullopt},
+      {{}, u"Hello", std::nullopt},
+      // The invariant culture means untranslated texts: the search ends there.
+      {{u"C", u"de"}, u"Hello", std::nullopt},
+      {{u"de"}, u"No such key", std::nullopt},
+      {{u"de"}, u"", std::nullopt},  // the header entry
+      {{u"de"}, u"one file", u"eine Datei"},
+      {{u"de"}, u"{0} files", u"{0} Dateien"},
+      {{u"de"}, u"Open", std::nullopt},  // only with a context, which a key never has
+  };
+  for (const auto& c : cases) {
+    std::vector<CultureInfo> cultures;
+    for (const char16_t* name : c.cultures)
+      cultures.emplace_back(name);
+    Use(cultures);
+    EXPECT_EQ(manager.GetString(c.key), c.expected) << ToUtf8(c.key);
+  }
+}
+
+TEST_F(ResourceManagerTest, NoCatalogMeansNoEntryAndANullKeyIsRefused) {
+  Use({CultureInfo(u"de")});
+  const ResourceManager manager(Type::Of<messages_test::Uncatalogued>());
+  EXPECT_EQ(manager.GetString(u"Hello"), std::nullopt);
+  try {
+    manager.GetString(std::nullopt);
+    ADD_FAILURE() << "no error";
+  } catch (const ArgumentNullException& error) {
+    EXPECT_EQ(error.ParamName(), u"name");
+  }
+}
+
+TEST_F(ResourceManagerTest, AMalformedCatalogIsReportedWithItsFileOnEveryLookup) {
+  Use({CultureInfo(u"de")});
+  const ResourceManager manager(Type::Of<messages_test::Broken>());
+  for (int i = 0; i < 2; ++i) {
+    try {
+      manager.GetString(u"Hello");
+      ADD_FAILURE() << "no error";
+    } catch (const FormatException& error) {
+      EXPECT_NE(std::string(error.what()).find("de/LC_MESSAGES/messages_test.Broken.mo"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+TEST_F(ResourceManagerTest, RefusesATypeNameThatCannotNameAFile) {
+  struct Slashed {};
+  static const TypeRegistration registration{RegisterType<Slashed>(u"a/b")};
+  EXPECT_THROW(ResourceManager{Type::Of<Slashed>()}, ArgumentException);
+}
+
+}  // namespace

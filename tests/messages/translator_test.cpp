@@ -1,0 +1,224 @@
+// Translator: lookups keyed by the untranslated text, composition, and the four box families.
+#include "brackenmoor/common/translator.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "brackenmoor/platform/box.h"
+#include "brackenmoor/platform/culture_info.h"
+#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/message_box.h"
+#include "brackenmoor/platform/recording_presenter.h"
+#include "brackenmoor/platform/type.h"
+#include "messages/detail/translator_access.h"
+
+namespace messages_test {
+class Catalogs {};
+}  // namespace messages_test
+
+namespace {
+
+using namespace brackenmoor::platform;
+using brackenmoor::common::Translator;
+using brackenmoor::common::detail::TranslatorAccess;
+
+const TypeRegistration kCatalogs{RegisterType<messages_test::Catalogs>()};
+
+// Every lookup and every box, in the order they happen.
+using Log = std::vector<std::u16string>;
+
+// A lookup with fixed entries that logs each key; a key in `failing` raises.
+class FakeLookup final : public ResourceManager {
+ public:
+  FakeLookup(Log& log, std::map<std::u16string, std::u16string> entries,
+             std::vector<std::u16string> failing = {})
+      : _log(log), _entries(std::move(entries)), _failing(std::move(failing)) {}
+
+  Text GetString(TextView name) const override {
+    _log.push_back(u"lookup " + std::u16string(name.value_or(u"<null>")));
+    if (!name)
+      return std::nullopt;
+    for (const auto& key : _failing) {
+      if (key == *name)
+        throw std::runtime_error("lookup failed: " + ToUtf8(key));
+    }
+    const auto found = _entries.find(std::u16string(*name));
+    return found == _entries.end() ? Text() : Text(found->second);
+  }
+
+ private:
+  Log& _log;
+  std::map<std::u16string, std::u16string> _entries;
+  std::vector<std::u16string> _failing;
+};
+
+// A presenter that logs each box into the same log as the lookups.
+class LoggingPresenter final : public IMessageBoxPresenter {
+ public:
+  LoggingPresenter(Log& log, DialogResult answer) : _log(log), _answer(answer) {}
+  DialogResult Show(const MessageBoxRequest& request) override {
+    _log.push_back(u"box text=" + request.text + u" caption=" + request.caption + u" buttons=" +
+                   FromUtf8(std::to_string(static_cast<int>(request.buttons))) + u" icon=" +
+                   FromUtf8(std::to_string(static_cast<int>(request.icon))));
+    return _answer;
+  }
+
+ private:
+  Log& _log;
+  DialogResult _answer;
+};
+
+class TranslatorTest : public testing::Test {
+ protected:
+  void TearDown() override { MessageBox::SetPresenter(nullptr); }
+
+  Translator Make(std::map<std::u16string, std::u16string> entries,
+                  std::vector<std::u16string> failing = {}) {
+    return TranslatorAccess::Make(
+        std::make_unique<FakeLookup>(log, std::move(entries), std::move(failing)));
+  }
+  void Answer(DialogResult answer) {
+    MessageBox::SetPresenter(std::make_shared<LoggingPresenter>(log, answer));
+  }
+
+  Log log;
+};
+
+TEST_F(TranslatorTest, PlainTranslationUsesTheEntryEvenWhenEmptyAndTheKeyWithoutOne) {
+  const Translator translator = Make({{u"Hello", u"Hallo"}, {u"Blank", u""}});
+  EXPECT_EQ(translator.Translate(u"Hello"), Text(u"Hallo"));
+  EXPECT_EQ(translator.Translate(u"Blank"), Text(u""));
+  EXPECT_EQ(translator.Translate(u"Unknown"), Text(u"Unknown"));
+  // A null text goes to the lookup unchecked; with no entry it comes back as it was.
+  EXPECT_EQ(translator.Translate(std::nullopt), Text());
+  EXPECT_EQ(log, (Log{u"lookup Hello", u"lookup Blank", u"lookup Unknown", u"lookup <null>"}));
+}
+
+TEST_F(TranslatorTest, FormattedTranslationLooksUpTheFormatAndNeverTheArguments) {
+  const Translator translator =
+      Make({{u"{0} of {1}", u"{1}: {0}"}, {u"3 of 4", u"composed key"}, {u"apple", u"Apfel"}});
+  EXPECT_EQ(translator.Translate(u"{0} of {1}", Box(3), Box(4)), u"4: 3");
+  EXPECT_EQ(translator.Translate(u"{0} of {1}", Box(u"apple"), Box(u"pear")), u"pear: apple");
+  EXPECT_EQ(translator.Translate(u"No entry {0}", Box(1)), u"No entry 1");
+  EXPECT_EQ(translator.Translate(u"{0}{1}{2}", Box(1), nullptr, Box(u"x")), u"1x");
+  EXPECT_EQ(log, (Log{u"lookup {0} of {1}", u"lookup {0} of {1}", u"lookup No entry {0}",
+                      u"lookup {0}{1}{2}"}));
+}
+
+TEST_F(TranslatorTest, FormattingFailuresOfTheTranslatedFormatReachTheCaller) {
+  const Translator translator = Make({{u"Fine {0}", u"Kaputt {1}"}});
+  EXPECT_THROW(translator.Translate(u"Fine {0}", Box(1)), FormatException);
+  EXPECT_THROW(translator.Translate(u"Open {0", Box(1)), FormatException);
+  EXPECT_THROW(translator.Translate(std::nullopt, Box(1)), ArgumentNullException);
+}
+
+// Each family with each way of making its message: the box gets the translated message as its
+// text and the translated caption as its title, with the family's buttons and icon.
+TEST_F(TranslatorTest, EveryBoxShowsTheTranslatedMessageUnderTheTranslatedCaption) {
+  const Translator translator = Make({{u"Title {0}", u"Titel {0}"},
+                                      {u"Text", u"Inhalt"},
+                                      {u"A {0}", u"B {0}"},
+                                      {u"A {0} {1}", u"B {1} {0}"},
+                                      {u"A {0} {1} {2}", u"B {2} {1} {0}"}});
+
+  const Log messages{u"text=Inhalt", u"text=B 1", u"text=B 2 1", u"text=B 3 2 1"};
+  const std::vector<std::u16string> keys{u"Text", u"A {0}", u"A {0} {1}", u"A {0} {1} {2}"};
+  auto check = [&](const char16_t* name, const char16_t* buttonsAndIcon, std::size_t overload) {
+    ASSERT_EQ(log.size(), 3u) << ToUtf8(name) << " overload " << overload;
+    EXPECT_EQ(log[0], u"lookup " + keys[overload]);
+    EXPECT_EQ(log[1], u"lookup Title {0}");
+    EXPECT_EQ(log[2], u"box " + messages[overload] + u" caption=Titel {0} " + buttonsAndIcon)
+        << ToUtf8(name);
+    log.clear();
+  };
+  const auto a = Box(1), b = Box(2), c = Box(3);
+  const char16_t* const error = u"buttons=0 icon=16";
+  const char16_t* const warning = u"buttons=0 icon=48";
+  const char16_t* const information = u"buttons=0 icon=64";
+  const char16_t* const question = u"buttons=4 icon=32";
+  Answer(DialogResult::OK);
+
+  translator.ShowError(u"Title {0}", u"Text");
+  check(u"ShowError", error, 0);
+  translator.ShowError(u"Title {0}", u"A {0}", a);
+  check(u"ShowError", error, 1);
+  translator.ShowError(u"Title {0}", u"A {0} {1}", a, b);
+  check(u"ShowError", error, 2);
+  translator.ShowError(u"Title {0}", u"A {0} {1} {2}", a, b, c);
+  check(u"ShowError", error, 3);
+
+  translator.ShowWarning(u"Title {0}", u"Text");
+  check(u"ShowWarning", warning, 0);
+  translator.ShowWarning(u"Title {0}", u"A {0}", a);
+  check(u"ShowWarning", warning, 1);
+  translator.ShowWarning(u"Title {0}", u"A {0} {1}", a, b);
+  check(u"ShowWarning", warning, 2);
+  translator.ShowWarning(u"Title {0}", u"A {0} {1} {2}", a, b, c);
+  check(u"ShowWarning", warning, 3);
+
+  translator.ShowMessage(u"Title {0}", u"Text");
+  check(u"ShowMessage", information, 0);
+  translator.ShowMessage(u"Title {0}", u"A {0}", a);
+  check(u"ShowMessage", information, 1);
+  translator.ShowMessage(u"Title {0}", u"A {0} {1}", a, b);
+  check(u"ShowMessage", information, 2);
+  translator.ShowMessage(u"Title {0}", u"A {0} {1} {2}", a, b, c);
+  check(u"ShowMessage", information, 3);
+
+  const DialogResult answers[] = {DialogResult::Yes, DialogResult::No, DialogResult::None,
+                                  DialogResult::Cancel};
+  Answer(answers[0]);
+  EXPECT_EQ(translator.ShowQuestion(u"Title {0}", u"Text"), answers[0]);
+  check(u"ShowQuestion", question, 0);
+  Answer(answers[1]);
+  EXPECT_EQ(translator.ShowQuestion(u"Title {0}", u"A {0}", a), answers[1]);
+  check(u"ShowQuestion", question, 1);
+  Answer(answers[2]);
+  EXPECT_EQ(translator.ShowQuestion(u"Title {0}", u"A {0} {1}", a, b), answers[2]);
+  check(u"ShowQuestion", question, 2);
+  // Whatever the box answers comes back unchanged, even a value no question offers.
+  Answer(answers[3]);
+  EXPECT_EQ(translator.ShowQuestion(u"Title {0}", u"A {0} {1} {2}", a, b, c), answers[3]);
+  check(u"ShowQuestion", question, 3);
+}
+
+TEST_F(TranslatorTest, AFailingMessageMeansTheCaptionIsNeverLookedUpAndNoBoxIsShown) {
+  const Translator translator =
+      Make({{u"Broken {0}", u"Kaputt {9}"}}, {u"Failing text", u"Failing caption"});
+  Answer(DialogResult::Yes);
+  // Both would fail: the message's failure is the one reported.
+  EXPECT_THROW(translator.ShowError(u"Failing caption", u"Failing text"), std::runtime_error);
+  EXPECT_THROW(translator.ShowQuestion(u"Failing caption", u"Broken {0}", Box(1)), FormatException);
+  EXPECT_EQ(log, (Log{u"lookup Failing text", u"lookup Broken {0}"}));
+  log.clear();
+  // A failing caption comes after the message and stops the box.
+  EXPECT_THROW(translator.ShowWarning(u"Failing caption", u"Fine"), std::runtime_error);
+  EXPECT_EQ(log, (Log{u"lookup Fine", u"lookup Failing caption"}));
+}
+
+TEST_F(TranslatorTest, ABoxThatNobodyCanAnswerReturnsNone) {
+  const Translator translator = Make({});
+  auto recorder = std::make_shared<RecordingPresenter>();
+  MessageBox::SetPresenter(recorder);
+  EXPECT_EQ(translator.ShowQuestion(u"Caption", u"Question?"), DialogResult::None);
+  EXPECT_EQ(recorder->Requests(),
+            (std::vector<MessageBoxRequest>{
+                {u"Question?", u"Caption", MessageBoxButtons::YesNo, MessageBoxIcon::Question}}));
+}
+
+// The real lookup: the test binary's catalogs, compiled by msgfmt beside it.
+TEST(TranslatorCatalogTest, TranslatesFromTheTypesCatalogInTheCurrentCulture) {
+  const Translator translator(Type::Of<messages_test::Catalogs>());
+  CultureInfo::SetCurrentUICultures({CultureInfo(u"de_DE.UTF-8")});
+  EXPECT_EQ(translator.Translate(u"Hello"), Text(u"Hallo"));
+  EXPECT_EQ(translator.Translate(u"{0} files", Box(3)), u"3 Dateien");
+  CultureInfo::SetCurrentUICultures({CultureInfo(u"xx")});
+  EXPECT_EQ(translator.Translate(u"Hello"), Text(u"Hello"));
+  CultureInfo::ResetCurrentUICultures();
+}
+
+}  // namespace
