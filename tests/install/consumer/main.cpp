@@ -1,6 +1,7 @@
 // A program outside the tree, built against the installed package.
 #include <iostream>
 
+#include "brackenmoor/common/translator.h"
 #include "brackenmoor/platform/box.h"
 #include "brackenmoor/platform/collection_base.h"
 #include "brackenmoor/platform/type.h"
@@ -21,5 +22,7 @@ int main() {
     names.List().Add(Box(name));
   std::cout << "consumer: " << names.Count() << " items, the core library is "
             << ToUtf8(Type::Of<Type>().Assembly().Name()) << "\n";
+  if (*brackenmoor::common::Translator(Type::Of<Names>()).Translate(u"consumer") != u"consumer")
+    return 2;
   return names.Count() == 3 ? 0 : 1;
 }
