@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brackenmoor/platform/culture_info.h"
@@ -97,6 +98,30 @@ TEST_F(ResourceManagerTest, AMalformedCatalogIsReportedWithItsFileOnEveryLookup)
                 std::string::npos)
           << error.what();
     }
+  }
+}
+
+TEST_F(ResourceManagerTest, ManyThreadsShareOneManagerAndItsCatalogs) {
+  Use({CultureInfo(u"de_AT"), CultureInfo(u"fr")});
+  const ResourceManager shared(Type::Of<messages_test::Catalogs>());
+  std::vector<std::vector<Text>> seen(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      // Half the threads bring a manager of their own, which shares the loaded catalogs.
+      const ResourceManager own(Type::Of<messages_test::Catalogs>());
+      const ResourceManager& manager = t % 2 == 0 ? shared : own;
+      for (int i = 0; i < 50; ++i) {
+        seen[t] = {manager.GetString(u"Hello"), manager.GetString(u"Goodbye"),
+                   manager.GetString(u"Only French"), manager.GetString(u"Nothing")};
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  for (const auto& texts : seen) {
+    EXPECT_EQ(texts, (std::vector<Text>{u"Servus", u"Auf Wiedersehen", u"Seulement en français",
+                                        std::nullopt}));
   }
 }
 
