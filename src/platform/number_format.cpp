@@ -167,12 +167,12 @@ void ReadChars(std::string_view text, Decimal& d) {
 void RoundTo(Decimal& d, int keep) {
   if (keep >= d.count)
     return;
-  const bool up = keep >= 0 && d.digits[static_cast<std::size_t>(keep)] >= '5';
   if (keep < 0) {
     d.count = 0;
     d.exponent = 0;
     return;
   }
+  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
   d.count = keep;
   if (!up) {
     d.TrimTrailingZeros();

@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <variant>
 
@@ -118,6 +123,174 @@ TEST(NumberFormat, IntegersUnderEachSpecifier) {
     const std::u16string text = Outcome(
         [&] { return std::visit([&](auto v) { return FormatNumber(v, c.format); }, c.value); });
     EXPECT_EQ(Utf8(text), Utf8(c.text)) << "format " << Utf8(c.format);
+  }
+}
+
+TEST(NumberFormat, DoublesUnderEachSpecifier) {
+  struct Case {
+    double value;
+    std::u16string_view format;
+    std::u16string_view text;
+  };
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+  const double belowEighth = std::nextafter(0.125, 0.0);
+  const double aboveEighth = std::nextafter(0.125, 1.0);
+  const Case cases[] = {
+      // G without a precision and R: the shortest text that reads back, scientific from an
+      // exponent of 15 on and below -4.
+      {1234.5678, u"", u"1234.5678"},
+      {1234.5678, u"G", u"1234.5678"},
+      {0.1, u"R", u"0.1"},
+      {-0.0, u"G", u"-0"},
+      {0.0, u"r", u"0"},
+      {1e14, u"G", u"100000000000000"},
+      {1e15, u"G", u"1E+15"},
+      {1e15, u"g", u"1e+15"},
+      {0.0001, u"G", u"0.0001"},
+      {0.00001, u"G", u"1E-05"},
+      {kMax, u"R", u"1.7976931348623157E+308"},
+      {kTiny, u"G", u"5E-324"},
+      {123456789012345680.0, u"R5", u"1.2345678901234568E+17"},  // R ignores the precision
+      // G with a precision: that many significant digits, trailing zeros dropped.
+      {1234.5678, u"G2", u"1.2E+03"},
+      {1234.5678, u"G6", u"1234.57"},
+      {123.456, u"g4", u"123.5"},
+      {0.1, u"G17", u"0.10000000000000001"},
+      {1.5, u"G1", u"2"},
+      {0.95, u"G1", u"0.9"},  // stored as 0.94999999999999995559
+      {9.5, u"G1", u"1E+01"},
+      {0.0000123, u"G3", u"1.23E-05"},
+      {1.0, u"G5", u"1"},
+      // F and N: the exact value rounded half away from zero.
+      {1234.5678, u"F", u"1234.57"},
+      {1234.5678, u"N", u"1,234.57"},
+      {-1234.5678, u"N3", u"-1,234.568"},
+      {0.125, u"F2", u"0.13"},
+      {belowEighth, u"F2", u"0.12"},
+      {aboveEighth, u"F2", u"0.13"},
+      {2.5, u"F0", u"3"},
+      {-2.5, u"F0", u"-3"},
+      {0.5, u"F0", u"1"},
+      {0.25, u"F1", u"0.3"},
+      {0.35, u"F1", u"0.3"},  // stored as 0.34999999999999997780
+      {1.005, u"F2", u"1.00"},
+      {99.99, u"F1", u"100.0"},
+      {999.9, u"N0", u"1,000"},
+      {0.1, u"F20", u"0.10000000000000000555"},
+      {1e-5, u"F4", u"0.0000"},
+      {-0.001, u"F2", u"-0.00"},
+      {-0.0, u"F1", u"-0.0"},
+      {1e21, u"F0", u"1000000000000000000000"},
+      {1e23, u"N0", u"99,999,999,999,999,991,611,392"},
+      // E: six decimals by default, at least three exponent digits.
+      {1234.5678, u"E", u"1.234568E+003"},
+      {1234.5678, u"e2", u"1.23e+003"},
+      {0.0, u"E", u"0.000000E+000"},
+      {-0.0, u"E1", u"-0.0E+000"},
+      {1.0, u"E0", u"1E+000"},
+      {0.125, u"E1", u"1.3E-001"},
+      {belowEighth, u"E1", u"1.2E-001"},
+      {0.3, u"E20", u"2.99999999999999988898E-001"},
+      {kMax, u"E3", u"1.798E+308"},
+      {kTiny, u"E", u"4.940656E-324"},
+      {9.9999996, u"E5", u"1.00000E+001"},
+      // C and P.
+      {1234.5678, u"C", u"\u00A41,234.57"},
+      {-1234.5678, u"C", u"(\u00A41,234.57)"},
+      {0.5, u"C0", u"\u00A41"},
+      {0.1234, u"P", u"12.34 %"},
+      {-0.1234, u"P1", u"-12.3 %"},
+      {0.005, u"P0", u"1 %"},
+      {12.345, u"P0", u"1,235 %"},
+      {0.1, u"P20", u"10.00000000000000055511 %"},  // scaled on the decimal digits
+      // NaN and the infinities under any format.
+      {kNaN, u"", u"NaN"},
+      {kNaN, u"P", u"NaN"},
+      {kInf, u"C", u"Infinity"},
+      {-kInf, u"E", u"-Infinity"},
+      {-kInf, u"N2", u"-Infinity"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8(Outcome([&] { return FormatNumber(c.value, c.format); })), Utf8(c.text))
+        << c.value << " under " << Utf8(c.format);
+  }
+}
+
+// The digits of the exact binary value, as many as a double can have.
+std::string ExactDigits(double value) {
+  char buffer[900];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 780);
+  return std::string(buffer, written.ptr);
+}
+
+// Whether the exact value lies half-way between two texts with `decimals` digits after the
+// point.
+bool IsFixedTie(double value, int decimals) {
+  char buffer[2000];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1100);
+  const std::string text(buffer, written.ptr);
+  const std::string tail = text.substr(text.find('.') + 1 + static_cast<std::size_t>(decimals));
+  return tail.front() == '5' && tail.find_first_not_of('0', 1) == std::string::npos;
+}
+
+// Away from ties, rounding half away from zero and to_chars' half to even agree; on ties the
+// result lies away from zero. Values are random bit patterns and random binary fractions,
+// which hit ties often.
+TEST(NumberFormat, FixedDigitsAreTheExactValueRoundedHalfAwayFromZero) {
+  std::mt19937_64 random(20240601);
+  int ties = 0;
+  for (int i = 0; i < 20000; ++i) {
+    double value;
+    if (i % 2 == 0) {
+      const std::uint64_t bits = random();
+      std::memcpy(&value, &bits, sizeof value);
+      if (!std::isfinite(value) || std::fabs(value) > 1e30)
+        continue;
+    } else {
+      value = std::ldexp(static_cast<double>(static_cast<std::int64_t>(random() % 200001) - 100000),
+                         -static_cast<int>(random() % 12));
+    }
+    const int decimals = static_cast<int>(random() % 10);
+    const std::u16string format = u"F" + std::u16string(1, static_cast<char16_t>(u'0' + decimals));
+    const std::string text = Utf8(FormatNumber(value, format));
+    char buffer[2000];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const std::string evenText(buffer, written.ptr);
+    SCOPED_TRACE(ExactDigits(value) + " F" + std::to_string(decimals));
+    if (IsFixedTie(value, decimals)) {
+      ++ties;
+      // Away from zero: the magnitude is the larger of the two neighbours.
+      const double shown = std::fabs(std::stod(text));
+      EXPECT_GE(shown, std::fabs(value));
+    } else if (std::signbit(value) && evenText.front() != '-') {
+      EXPECT_EQ(text, "-" + evenText);  // a negative value keeps its sign at zero
+    } else {
+      EXPECT_EQ(text, evenText);
+    }
+  }
+  EXPECT_GT(ties, 100);
+}
+
+// Every double reads back from its R, G17 and E16 texts.
+TEST(NumberFormat, DoublesRoundTripThroughTheirTexts) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value))
+      continue;
+    for (const std::u16string_view format : {u"R", u"G17", u"E16"}) {
+      const std::u16string text = FormatNumber(value, format);
+      const double back = ParseNumber<double>(text, NumberStyles::Float);
+      ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << Utf8(text);
+    }
   }
 }
 
@@ -334,6 +507,69 @@ TEST(NumberParse, IntegersUnderTheDecimalStyles) {
       }
     }
   }
+}
+
+TEST(NumberParse, DoublesUnderTheDecimalStyles) {
+  struct Case {
+    std::u16string_view text;
+    NumberStyles style;
+    std::u16string_view outcome;  // the R text of the value, or the error
+  };
+  using S = NumberStyles;
+  constexpr auto kFloat = S::Float | S::AllowThousands;
+  constexpr std::u16string_view kOverflow =
+      u"OverflowException: Value was either too large or too small for a Double.";
+  const Case cases[] = {
+      {u"1.5", kFloat, u"1.5"},
+      {u" -1,234.5e-2 ", kFloat, u"-12.345"},
+      {u"0.1", kFloat, u"0.1"},
+      {u".5", kFloat, u"0.5"},
+      {u"5.", kFloat, u"5"},
+      {u"-0", kFloat, u"-0"},
+      {u"-0.0e5", kFloat, u"-0"},
+      {u"1E+2", kFloat, u"100"},
+      {u"1e-2", kFloat, u"0.01"},
+      {u"00000000000000000000000000000000000000001e-5", kFloat, u"1E-05"},
+      {u"1.7976931348623157e308", kFloat, u"1.7976931348623157E+308"},
+      {u"4.9e-324", kFloat, u"5E-324"},
+      {u"3e-324", kFloat, u"5E-324"},
+      {u"2e-324", kFloat, u"0"},  // below half the smallest double
+      {u"1e-400", kFloat, u"0"},
+      {u"-1e-99999999999", kFloat, u"-0"},
+      {u"0e99999999999", kFloat, u"0"},
+      {u"1.7976931348623159e308", kFloat, kOverflow},  // rounds to infinity
+      {u"1e400", kFloat, kOverflow},
+      {u"-1e99999999999", kFloat, kOverflow},
+      {u"NaN", kFloat, u"NaN"},
+      {u" Infinity ", kFloat, u"Infinity"},
+      {u"-Infinity", kFloat, u"-Infinity"},
+      {u" NaN", S::None, kBadNumber},
+      {u"nan", kFloat, kBadNumber},
+      {u"inf", kFloat, kBadNumber},
+      {u"1e", kFloat, kBadNumber},
+      {u"e5", kFloat, kBadNumber},
+      {u"1.5.5", kFloat, kBadNumber},
+      {u"1,5", S::Float, kBadNumber},
+      {u"1.5", S::Integer, kBadNumber},
+      {u"1e5", S::Number, kBadNumber},
+      {u"0x1p3", kFloat, kBadNumber},
+      {u"(2.5)", S::Currency, u"-2.5"},
+      {u"\u00A41,234.5", S::Currency, u"1234.5"},
+      {u"2.5-", S::Number, u"-2.5"},
+      {u"", kFloat, kBadNumber},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        Utf8(Outcome([&] { return FormatNumber(ParseNumber<double>(c.text, c.style), u"R"); })),
+        Utf8(c.outcome))
+        << Utf8(c.text);
+  }
+  // Long texts of plain digits at both ends of the range.
+  const std::u16string largest = u"17976931348623157" + std::u16string(292, u'0');
+  EXPECT_EQ(ParseNumber<double>(largest, kFloat), std::numeric_limits<double>::max());
+  EXPECT_THROW(ParseNumber<double>(u"2" + largest, kFloat), OverflowException);
+  const std::u16string smallest = u"0." + std::u16string(323, u'0') + u"49406564584124654";
+  EXPECT_EQ(ParseNumber<double>(smallest, kFloat), std::numeric_limits<double>::denorm_min());
 }
 
 TEST(NumberParse, StylesThePlatformRefusesAreArgumentErrors) {
