@@ -201,12 +201,17 @@ int KeptDigits(const Decimal& d, Cut cut, int n) {
   return cut == Cut::Significant ? n : d.exponent + n;
 }
 
+// The absolute value of an integer, also of the most negative one.
+template <class T>
+std::make_unsigned_t<T> Magnitude(T value) {
+  using U = std::make_unsigned_t<T>;
+  return value < 0 ? static_cast<U>(U{0} - static_cast<U>(value)) : static_cast<U>(value);
+}
+
 template <class T>
 Decimal ExactDigits(T value) {
-  using U = std::make_unsigned_t<T>;
-  const U magnitude = value < 0 ? static_cast<U>(U{0} - static_cast<U>(value)) : U(value);
   char buffer[24];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, Magnitude(value));
   Decimal d;
   ReadChars(std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer)), d);
   d.negative = value < 0;
@@ -334,30 +339,27 @@ void AppendGeneral(std::u16string& out, const Decimal& d, int limit, char16_t le
   AppendExponent(out, scientific, letter, 2);
 }
 
-template <class U>
-void AppendDecimal(std::u16string& out, U magnitude, int minDigits) {
-  char buffer[24];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
-  const auto length = written.ptr - buffer;
-  if (length < minDigits)
-    out.append(static_cast<std::size_t>(minDigits - length), u'0');
-  AppendAscii(out, std::string_view(buffer, static_cast<std::size_t>(length)));
-}
-
-template <class U>
-void AppendHex(std::u16string& out, U bits, int minDigits, bool lowerCase) {
+// "-" when `negative`, then the digits of `magnitude` in `Base` (10 or 16), at least
+// `minDigits` of them: the whole text made in one piece.
+template <unsigned Base, class U>
+std::u16string IntegerText(bool negative, U magnitude, int minDigits, bool lowerCase) {
   const char* alphabet = lowerCase ? "0123456789abcdef" : "0123456789ABCDEF";
-  char16_t buffer[sizeof(U) * 2];
-  int length = 0;
+  char16_t digits[24];  // 20 decimal or 16 hexadecimal digits at most
+  char16_t* const end = digits + std::size(digits);
+  char16_t* first = end;
   do {
-    buffer[sizeof buffer / sizeof buffer[0] - 1 - static_cast<std::size_t>(length++)] =
-        static_cast<char16_t>(alphabet[bits & 0xF]);
-    bits = static_cast<U>(bits >> 4);
-  } while (bits != 0);
-  if (length < minDigits)
-    out.append(static_cast<std::size_t>(minDigits - length), u'0');
-  out.append(buffer + (sizeof buffer / sizeof buffer[0] - static_cast<std::size_t>(length)),
-             static_cast<std::size_t>(length));
+    *--first = static_cast<char16_t>(alphabet[magnitude % Base]);
+    magnitude = static_cast<U>(magnitude / Base);
+  } while (magnitude != 0);
+  const auto length = static_cast<std::size_t>(end - first);
+  const auto wanted = static_cast<std::size_t>(std::max(minDigits, 0));
+  const std::size_t zeros = wanted > length ? wanted - length : 0;
+  const std::size_t sign = negative ? 1 : 0;
+  std::u16string out(sign + zeros + length, u'0');
+  if (negative)
+    out[0] = u'-';
+  std::copy(first, end, out.begin() + static_cast<std::ptrdiff_t>(sign + zeros));
+  return out;
 }
 
 template <NumberType T>
@@ -728,17 +730,11 @@ std::u16string FormatNumber(T value, std::u16string_view format) {
     using U = std::make_unsigned_t<T>;
     const bool plain =
         s.letter == u'D' || s.letter == u'R' || (s.letter == u'G' && s.precision <= 0);
-    if (plain || s.letter == u'X') {
-      std::u16string out;
-      if (s.letter == u'X') {
-        AppendHex(out, static_cast<U>(value), s.precision, s.lowerCase);
-      } else {
-        if (value < 0)
-          out += u'-';
-        const U magnitude = value < 0 ? static_cast<U>(U{0} - static_cast<U>(value)) : U(value);
-        AppendDecimal(out, magnitude, s.letter == u'D' ? s.precision : 0);
-      }
-      return out;
+    if (s.letter == u'X')
+      return IntegerText<16>(false, static_cast<U>(value), s.precision, s.lowerCase);
+    if (plain) {
+      return IntegerText<10>(value < 0, Magnitude(value), s.letter == u'D' ? s.precision : 0,
+                             false);
     }
   }
   return FormatDigits(value, s);

@@ -21,5 +21,7 @@ int main() {
     names.List().Add(Box(name));
   std::cout << "consumer: " << names.Count() << " items, the core library is "
             << ToUtf8(Type::Of<Type>().Assembly().Name()) << "\n";
+  if (Byte(0x0A).ToString(u"X2") != u"0A" || Byte::Parse(u" a", NumberStyles::HexNumber) != 10)
+    return 1;
   return names.Count() == 3 ? 0 : 1;
 }
