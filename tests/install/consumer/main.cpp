@@ -1,6 +1,7 @@
 // A program outside the tree, built against the installed package.
 #include <iostream>
 
+#include "brackenmoor/common/string_utilities.h"
 #include "brackenmoor/platform/box.h"
 #include "brackenmoor/platform/collection_base.h"
 #include "brackenmoor/platform/type.h"
@@ -21,5 +22,6 @@ int main() {
     names.List().Add(Box(name));
   std::cout << "consumer: " << names.Count() << " items, the core library is "
             << ToUtf8(Type::Of<Type>().Assembly().Name()) << "\n";
-  return names.Count() == 3 ? 0 : 1;
+  const bool hexOk = brackenmoor::common::StringUtilities::ToHex(ByteArray{0xAB}, false) == u"AB";
+  return names.Count() == 3 && hexOk ? 0 : 1;
 }
