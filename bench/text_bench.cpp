@@ -140,9 +140,12 @@ void RegisterHex() {
       Register(Name("decode", variant, "FromHex", size), size,
                [text] { benchmark::DoNotOptimize(StringUtilities::FromHex(text)); });
       Register(Name("decode", variant, "narrowing-copy", size), size, [text, narrow] {
+        // Through local pointers, so that the compiler vectorises the loop.
+        const char16_t* in = text.data();
         char* out = narrow->data();
-        for (std::size_t i = 0; i < text.size(); ++i)
-          out[i] = static_cast<char>(text[i]);
+        const std::size_t units = text.size();
+        for (std::size_t i = 0; i < units; ++i)
+          out[i] = static_cast<char>(in[i]);
         benchmark::ClobberMemory();
       });
       Register(Name("decode", variant, "scalar-table", size), size,

@@ -74,6 +74,14 @@ bool DecodeScalarRange(std::u16string_view text, std::size_t begin, const CharSe
   return true;
 }
 
+// Whether no member of the set is a hexadecimal digit.
+bool DigitsFree(const CharSet& set) noexcept {
+  for (char16_t c : set.Members())
+    if (HexValue(c) >= 0)
+      return false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shared vector pieces (SSE2; inlined into the AVX2 functions as well).
 
@@ -154,7 +162,7 @@ inline void PairNibbles(const std::uint8_t* nibbles, std::size_t count,
 // The digits that the vector loops found, gathered until there are enough to pair in vectors.
 struct NibbleBuffer {
   static constexpr std::size_t kFlush = 64;
-  alignas(32) std::uint8_t nibbles[kFlush + 64];
+  alignas(32) std::uint8_t nibbles[2 * kFlush];
   std::size_t count = 0;
 
   void FlushFull(DigitPairer& pairer) noexcept {
@@ -163,7 +171,8 @@ struct NibbleBuffer {
     PairNibbles(nibbles, kFlush / 2, pairer.out + pairer.size);
     pairer.size += kFlush / 2;
     count -= kFlush;
-    std::memmove(nibbles, nibbles + kFlush, count);
+    // Fewer than kFlush are left; a copy of fixed size compiles to a few vector moves.
+    std::memcpy(nibbles, nibbles + kFlush, kFlush);
   }
   // Hands what is left to the scalar pairer, which carries on with the tail.
   void Drain(DigitPairer& pairer) noexcept {
@@ -247,6 +256,16 @@ HexDecoded DecodeSse2(std::u16string_view text, const CharSet& strip, std::uint8
     if ((keep | dropped) != 0xFFFF)
       return {HexScan::NeedsChunks, 0};
     const __m128i values = _mm_packus_epi16(a.values, b.values);
+    if (keep == 0xFFFF && buffer.count == 0) {
+      // Digits only, in step with the pairs: pair them in the register.
+      const __m128i low = _mm_set1_epi16(0x00FF);
+      const __m128i pairs =
+          _mm_or_si128(_mm_slli_epi16(_mm_and_si128(values, low), 4), _mm_srli_epi16(values, 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(pairer.out + pairer.size),
+                       _mm_packus_epi16(pairs, pairs));
+      pairer.size += 8;
+      continue;
+    }
     if (keep == 0xFFFF) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer.nibbles + buffer.count), values);
       buffer.count += 16;
@@ -403,31 +422,48 @@ __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
                                                       std::uint8_t* out) noexcept {
   Members256 members;
   Broadcast256(strip, members);
+  const bool digitsFree = DigitsFree(strip);
   const __m256i zero = _mm256_setzero_si256();
   DigitPairer pairer{out};
   NibbleBuffer buffer;
   const char16_t* p = text.data();
   std::size_t i = 0;
   for (; i + 32 <= text.size(); i += 32) {
-    __m256i values[2], keep[2], dropped[2];
+    __m256i units[2], values[2], hex[2];
     for (int k = 0; k < 2; ++k) {
-      const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 * k));
-      const __m256i d = _mm256_sub_epi16(units, _mm256_set1_epi16('0'));
+      units[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 * k));
+      const __m256i d = _mm256_sub_epi16(units[k], _mm256_set1_epi16('0'));
       const __m256i isDigit = _mm256_cmpeq_epi16(_mm256_subs_epu16(d, _mm256_set1_epi16(9)), zero);
-      const __m256i l =
-          _mm256_sub_epi16(_mm256_or_si256(units, _mm256_set1_epi16(0x20)), _mm256_set1_epi16('a'));
+      const __m256i l = _mm256_sub_epi16(_mm256_or_si256(units[k], _mm256_set1_epi16(0x20)),
+                                         _mm256_set1_epi16('a'));
       const __m256i isLetter = _mm256_cmpeq_epi16(_mm256_subs_epu16(l, _mm256_set1_epi16(5)), zero);
       values[k] = _mm256_blendv_epi8(_mm256_add_epi16(l, _mm256_set1_epi16(10)), d, isDigit);
-      dropped[k] = MemberMask256(units, members);
-      keep[k] = _mm256_andnot_si256(dropped[k], _mm256_or_si256(isDigit, isLetter));
+      hex[k] = _mm256_or_si256(isDigit, isLetter);
     }
-    const unsigned keepBits =
-        static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(keep[0], keep[1])));
-    const unsigned dropBits =
-        static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(dropped[0], dropped[1])));
-    if ((keepBits | dropBits) != 0xFFFFFFFFu)
-      return {HexScan::NeedsChunks, 0};
+    unsigned keepBits = static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(hex[0], hex[1])));
+    // A block of digits only needs no look-up in the strip set unless the set holds digits.
+    if (keepBits != 0xFFFFFFFFu || !digitsFree) {
+      __m256i keep[2], dropped[2];
+      for (int k = 0; k < 2; ++k) {
+        dropped[k] = MemberMask256(units[k], members);
+        keep[k] = _mm256_andnot_si256(dropped[k], hex[k]);
+      }
+      keepBits = static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(keep[0], keep[1])));
+      const unsigned dropBits =
+          static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(dropped[0], dropped[1])));
+      if ((keepBits | dropBits) != 0xFFFFFFFFu)
+        return {HexScan::NeedsChunks, 0};
+    }
     const __m256i nibbles = PackUnsigned(values[0], values[1]);
+    if (keepBits == 0xFFFFFFFFu && buffer.count == 0) {
+      // Digits only, in step with the pairs: 16 * high + low for each pair of bytes.
+      const __m256i pairs = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(pairer.out + pairer.size),
+          _mm_packus_epi16(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1)));
+      pairer.size += 16;
+      continue;
+    }
     if (keepBits == 0xFFFFFFFFu) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer.nibbles + buffer.count), nibbles);
       buffer.count += 32;
