@@ -1,6 +1,7 @@
 // A program outside the tree, built against the installed package.
 #include <iostream>
 
+#include "brackenmoor/common/string_utilities.h"
 #include "brackenmoor/platform/box.h"
 #include "brackenmoor/platform/collection_base.h"
 #include "brackenmoor/platform/type.h"
@@ -23,5 +24,6 @@ int main() {
             << ToUtf8(Type::Of<Type>().Assembly().Name()) << "\n";
   if (Byte(0x0A).ToString(u"X2") != u"0A" || Byte::Parse(u" a", NumberStyles::HexNumber) != 10)
     return 1;
-  return names.Count() == 3 ? 0 : 1;
+  const bool hexOk = brackenmoor::common::StringUtilities::ToHex(ByteArray{0xAB}, false) == u"AB";
+  return names.Count() == 3 && hexOk ? 0 : 1;
 }
