@@ -33,6 +33,10 @@ void MessagesChapter() {
       translator.Translate(u"{0} is a prime number between {1} and {2}.", Box(7), Box(5), Box(11)) +
       u"\n");
   tour::Out(u"  " + translator.Translate(u"{{{0}}} is a set with one element.", Box(42)) + u"\n");
+  tour::Out(u"  " +
+            translator.Translate(u"{0} is 0x{0:X4} in hexadecimal; a third is {1:N3}.", Box(48879),
+                                 Box(1.0 / 3)) +
+            u"\n");
   for (const auto& [fruit, count] : {std::pair{u"apples", 12}, std::pair{u"pears", 7}}) {
     tour::Out(u"  |" + translator.Translate(u"{0,-8}|{1,4} left", Box(fruit), Box(count)) + u"|\n");
   }

@@ -26,6 +26,8 @@ std::u16string GetMessage(const std::exception& error) {
     return e->Message();
   if (const auto* e = dynamic_cast<const FormatException*>(&error))
     return e->Message();
+  if (const auto* e = dynamic_cast<const OverflowException*>(&error))
+    return e->Message();
   if (const auto* e = dynamic_cast<const NotSupportedException*>(&error))
     return e->Message();
   if (const auto* e = dynamic_cast<const InvalidOperationException*>(&error))
@@ -72,6 +74,14 @@ FormatException::FormatException(std::u16string_view message)
     : std::invalid_argument(ToUtf8(message)), _message(message) {}
 
 FormatException::~FormatException() = default;
+
+OverflowException::OverflowException()
+    : OverflowException(u"Arithmetic operation resulted in an overflow.") {}
+
+OverflowException::OverflowException(std::u16string_view message)
+    : std::overflow_error(ToUtf8(message)), _message(message) {}
+
+OverflowException::~OverflowException() = default;
 
 NotSupportedException::NotSupportedException()
     : NotSupportedException(u"Specified method is not supported.") {}

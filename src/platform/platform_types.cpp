@@ -50,6 +50,7 @@ const TypeRegistration kArgumentNullException{
 const TypeRegistration kArgumentOutOfRangeException{
     RegisterType<ArgumentOutOfRangeException>().Base<ArgumentException>()};
 const TypeRegistration kFormatException{RegisterType<FormatException>()};
+const TypeRegistration kOverflowException{RegisterType<OverflowException>()};
 const TypeRegistration kNotSupportedException{RegisterType<NotSupportedException>()};
 const TypeRegistration kInvalidOperationException{RegisterType<InvalidOperationException>()};
 const TypeRegistration kInvalidCastException{RegisterType<InvalidCastException>()};

@@ -37,6 +37,31 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 
 }  // namespace
 
+bool IsWhiteSpace(char16_t c) noexcept {
+  // Nearly every character is above U+0020 and below U+0085; one compare settles those.
+  if (c <= u' ')
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+  if (c < 0x85)
+    return false;
+  if (c < 0x1680)
+    return c == 0x85 || c == 0xA0;
+  if (c < 0x2000)
+    return c == 0x1680;
+  if (c <= 0x200A)
+    return true;
+  return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::u16string_view TrimWhiteSpace(std::u16string_view text) noexcept {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsWhiteSpace(text[begin]))
+    ++begin;
+  while (end > begin && IsWhiteSpace(text[end - 1]))
+    --end;
+  return text.substr(begin, end - begin);
+}
+
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

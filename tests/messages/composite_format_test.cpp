@@ -44,7 +44,8 @@ TEST(CompositeFormatTest, FillsItemsWithTheTextsOfTheArguments) {
       {u"{3:X2}", u"[X2]"},
       {u"{3: a,b }", u"[ a,b ]"},
       {u"{3,6:N}", u"   [N]"},
-      {u"{0:X2}", u"42"},  // not formattable: the format string is not used
+      {u"{0:X2}", u"2A"},
+      {u"{1:X2}", u"ab"},  // not formattable: the format string is not used
       {u"{{0}} {{{0}}}", u"{0} {42}"},
       {u"}}{{", u"}{"},
       {u"{00001}", u"ab"},
@@ -62,6 +63,12 @@ TEST(CompositeFormatTest, RefusesMalformedFormatsAndMissingArguments) {
     EXPECT_THROW(Format(format, args), FormatException) << ToUtf8(format);
   }
   EXPECT_THROW(Format(u"{0}", std::span<const ObjectRef>()), FormatException);
+}
+
+TEST(CompositeFormatTest, BoxedNumbersTakeTheNumericFormatStrings) {
+  EXPECT_EQ(Format(u"{0} 0x{0:X4} {0,8:D6} {1:N2} {1:F0}", Box(255), Box(1234.5)),
+            u"255 0x00FF   000255 1,234.50 1235");
+  EXPECT_THROW(Format(u"{0:Q}", Box(1)), FormatException);
 }
 
 TEST(CompositeFormatTest, TheOverloadsPassTheirArgumentsInOrder) {

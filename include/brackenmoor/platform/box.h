@@ -9,6 +9,8 @@
 #include <type_traits>
 
 #include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/formattable.h"
+#include "brackenmoor/platform/number_format.h"
 #include "brackenmoor/platform/object.h"
 #include "brackenmoor/platform/text.h"
 
@@ -23,11 +25,51 @@ concept BoxedValueType = std::is_same_v<T, bool> || std::is_same_v<T, char16_t> 
     std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t> ||
     std::is_same_v<T, double> || std::is_same_v<T, std::u16string>;
 
-/// A boxed value. Two boxes are equal when they box the same value type and equal values (for
-/// double, NaN equals NaN and 0 equals -0); the hash follows the value.
-template <BoxedValueType T>
-class BRACKENMOOR_PLATFORM_API Boxed final : public Object {
+namespace detail {
+
+// The style that Parse reads with when none is named, as on the platform.
+template <NumberType T>
+inline constexpr NumberStyles kDefaultNumberStyles =
+    std::is_same_v<T, double> ? NumberStyles::Float | NumberStyles::AllowThousands
+                              : NumberStyles::Integer;
+
+// What a box of a text, a character or a bool adds to Object: nothing.
+class NotFormattable {
+ protected:
+  struct Tag {};
+  // Only there so that Boxed can name its base's ToString for every value type.
+  void ToString(Tag) const = delete;
+};
+
+// What a box of a number adds to Object: the format-aware text of IFormattable, and Parse.
+template <class T>
+class BRACKENMOOR_PLATFORM_API FormattableNumber : public IFormattable {
  public:
+  /// The value as text under the numeric `format` (see FormatNumber); an empty `format` gives
+  /// the same text as ToString(). Raises FormatException for a format that is not valid.
+  std::u16string ToString(std::u16string_view format) const final;
+
+  /// Reads `text` as a number under `style` (by default Integer for integers, Float and
+  /// AllowThousands for double); see ParseNumber. Gives back the value. Raises FormatException,
+  /// OverflowException or ArgumentException as ParseNumber does.
+  static T Parse(std::u16string_view text, NumberStyles style = kDefaultNumberStyles<T>) {
+    return ParseNumber<T>(text, style);
+  }
+};
+
+template <class T>
+using BoxedBase = std::conditional_t<NumberType<T>, FormattableNumber<T>, NotFormattable>;
+
+}  // namespace detail
+
+/// A boxed value. Two boxes are equal when they box the same value type and equal values (for
+/// double, NaN equals NaN and 0 equals -0); the hash follows the value. A boxed number is also
+/// IFormattable, ToString(format), and reads texts with the static Parse(text, style).
+template <BoxedValueType T>
+class BRACKENMOOR_PLATFORM_API Boxed final : public Object, public detail::BoxedBase<T> {
+ public:
+  using detail::BoxedBase<T>::ToString;
+
   /// Boxes `value`.
   explicit Boxed(T value) : _value(std::move(value)) {}
 
@@ -37,7 +79,7 @@ class BRACKENMOOR_PLATFORM_API Boxed final : public Object {
   bool Equals(const Object& other) const override;
   std::size_t GetHashCode() const override;
   /// The value as text: "True"/"False", decimal digits, the shortest text that reads back as the
-  /// same double, the character, or the text itself.
+  /// same double, the character, or the text itself. For a number it is the "G" form.
   std::u16string ToString() const override;
 
  private:
@@ -56,6 +98,18 @@ using Int64 = Boxed<std::int64_t>;     ///< A boxed 64-bit integer.
 using UInt64 = Boxed<std::uint64_t>;   ///< A boxed unsigned 64-bit integer.
 using Double = Boxed<double>;          ///< A boxed double.
 using String = Boxed<std::u16string>;  ///< A boxed text.
+
+namespace detail {
+extern template class FormattableNumber<std::int8_t>;
+extern template class FormattableNumber<std::uint8_t>;
+extern template class FormattableNumber<std::int16_t>;
+extern template class FormattableNumber<std::uint16_t>;
+extern template class FormattableNumber<std::int32_t>;
+extern template class FormattableNumber<std::uint32_t>;
+extern template class FormattableNumber<std::int64_t>;
+extern template class FormattableNumber<std::uint64_t>;
+extern template class FormattableNumber<double>;
+}  // namespace detail
 
 extern template class Boxed<bool>;
 extern template class Boxed<char16_t>;

@@ -72,6 +72,23 @@ class BRACKENMOOR_PLATFORM_API FormatException : public std::invalid_argument {
   std::u16string _message;
 };
 
+/// Raised when a value does not fit the type it is to be stored in, such as a number text
+/// outside the range of the integer type it is read as.
+class BRACKENMOOR_PLATFORM_API OverflowException : public std::overflow_error {
+ public:
+  /// "Arithmetic operation resulted in an overflow."
+  OverflowException();
+  /// An error with `message`.
+  explicit OverflowException(std::u16string_view message);
+  ~OverflowException() override;
+
+  /// The message.
+  const std::u16string& Message() const noexcept { return _message; }
+
+ private:
+  std::u16string _message;
+};
+
 /// Raised when an operation is not supported by the object it is called on.
 class BRACKENMOOR_PLATFORM_API NotSupportedException : public std::logic_error {
  public:

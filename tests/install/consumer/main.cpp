@@ -1,6 +1,7 @@
 // A program outside the tree, built against the installed package.
 #include <iostream>
 
+#include "brackenmoor/common/string_utilities.h"
 #include "brackenmoor/common/translator.h"
 #include "brackenmoor/platform/box.h"
 #include "brackenmoor/platform/collection_base.h"
@@ -24,5 +25,8 @@ int main() {
             << ToUtf8(Type::Of<Type>().Assembly().Name()) << "\n";
   if (*brackenmoor::common::Translator(Type::Of<Names>()).Translate(u"consumer") != u"consumer")
     return 2;
-  return names.Count() == 3 ? 0 : 1;
+  if (Byte(0x0A).ToString(u"X2") != u"0A" || Byte::Parse(u" a", NumberStyles::HexNumber) != 10)
+    return 1;
+  const bool hexOk = brackenmoor::common::StringUtilities::ToHex(ByteArray{0xAB}, false) == u"AB";
+  return names.Count() == 3 && hexOk ? 0 : 1;
 }

@@ -1,0 +1,67 @@
+// FromHex either gives bytes or raises FormatException, and its answer always agrees with a
+// slow decoder written plainly from the definition: strip, check the length, parse each chunk.
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "brackenmoor/common/string_utilities.h"
+#include "brackenmoor/platform/box.h"
+#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/number_format.h"
+#include "fuzz_text.h"
+
+namespace {
+
+using brackenmoor::platform::ByteArray;
+using brackenmoor::platform::FormatException;
+
+// Bytes, or the message of the FormatException.
+using Answer = std::variant<ByteArray, std::u16string>;
+
+Answer Reference(const std::optional<std::u16string>& hex) {
+  const std::u16string_view stripSet = u"-: \t\r\n";
+  std::optional<std::u16string> stripped;
+  if (hex) {
+    stripped.emplace();
+    for (char16_t c : *hex)
+      if (stripSet.find(c) == std::u16string_view::npos)
+        *stripped += c;
+  }
+  if (!stripped || stripped->size() % 2 != 0)
+    return std::u16string(u"The hexadecimal text is null or has an odd number of digits.");
+  ByteArray bytes;
+  for (std::size_t k = 0; k < stripped->size(); k += 2) {
+    try {
+      bytes.push_back(
+          brackenmoor::platform::Byte::Parse(std::u16string_view(*stripped).substr(k, 2),
+                                             brackenmoor::platform::NumberStyles::HexNumber));
+    } catch (const FormatException& error) {
+      return error.Message();
+    }
+  }
+  return bytes;
+}
+
+Answer Decode(const std::optional<std::u16string>& hex) {
+  try {
+    return brackenmoor::common::StringUtilities::FromHex(hex);
+  } catch (const FormatException& error) {
+    return error.Message();
+  }
+  // Any other error escapes and ends the run as a finding.
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::u16string text =
+      fuzz_text::Units(data, size, u"0123456789abcdefABCDEF-: \t\r\n\v\fgx+");
+  // A first byte of 0xFF asks for a null text instead.
+  const std::optional<std::u16string> hex =
+      size > 0 && data[0] == 0xFF ? std::nullopt : std::optional<std::u16string>(text);
+  if (Decode(hex) != Reference(hex))
+    std::abort();
+  return 0;
+}

@@ -1,0 +1,84 @@
+// The hot loops of the string utilities (strip, hexadecimal encoding and decoding) in a plain
+// scalar form and in vector forms. Every kernel gives the same results; the vector forms are
+// chosen at run time by what the processor offers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "brackenmoor/common/export.h"
+#include "text/detail/char_set.h"
+
+namespace brackenmoor::common::detail {
+
+enum class Kernel : std::uint8_t {
+  Scalar,  ///< one unit at a time; also the reference for the others
+  Sse2,    ///< 128-bit vectors; always there on x86-64
+  Avx2,    ///< 256-bit vectors; only when the processor has them
+};
+
+/// The fastest kernel this processor runs.
+BRACKENMOOR_COMMON_API Kernel FastestKernel() noexcept;
+
+/// Whether this processor runs `kernel`.
+BRACKENMOOR_COMMON_API bool KernelAvailable(Kernel kernel) noexcept;
+
+/// Writes the units of `value` that are not in `set` to `out`, in order, and gives back their
+/// number. `out` must have room for value.size() units.
+BRACKENMOOR_COMMON_API std::size_t StripInto(Kernel kernel, std::u16string_view value,
+                                             const CharSet& set, char16_t* out) noexcept;
+
+/// The two units of each byte value. `letterA` is u'A' or u'a' when the table is the plain
+/// upper- or lower-case hexadecimal pattern (which the vector kernels compute instead of
+/// looking up), 0 for any other table.
+struct HexDigits {
+  char16_t pairs[256][2];
+  char16_t letterA;
+};
+
+/// The plain hexadecimal pattern with letters from `letterA` (u'A' or u'a').
+BRACKENMOOR_COMMON_API HexDigits HexPattern(char16_t letterA) noexcept;
+
+/// The number of units that EncodeHex writes for `size` bytes.
+BRACKENMOOR_COMMON_API std::size_t HexLength(std::size_t size,
+                                             std::size_t separatorLength) noexcept;
+
+/// Writes the two units of each byte of `data`, with `separator` after every second byte that
+/// is followed by more (an empty separator gives none). `out` must have room for HexLength.
+BRACKENMOOR_COMMON_API void EncodeHex(Kernel kernel, const HexDigits& digits,
+                                      std::span<const std::uint8_t> data,
+                                      std::u16string_view separator, char16_t* out) noexcept;
+
+/// What a fused decoding pass found.
+enum class HexScan : std::uint8_t {
+  Decoded,     ///< every unit was a strip unit or a digit, in even number; the bytes are written
+  OddLength,   ///< every unit was a strip unit or a digit, in odd number
+  NeedsChunks  ///< some other unit is there: the chunks must be parsed one by one
+};
+
+/// The result of DecodeHex: what it found and how many bytes it wrote.
+struct HexDecoded {
+  HexScan scan;
+  std::size_t size;
+};
+
+/// Drops the units of `text` that are in `strip` and decodes the remaining digits in pairs
+/// into `out`, in one pass; stops at the first unit that is neither. `out` must have room for
+/// text.size() / 2 bytes.
+BRACKENMOOR_COMMON_API HexDecoded DecodeHex(Kernel kernel, std::u16string_view text,
+                                            const CharSet& strip, std::uint8_t* out) noexcept;
+
+/// The value of a hexadecimal digit of either case, or -1 for any other unit.
+constexpr int HexValue(char16_t c) noexcept {
+  if (c >= u'0' && c <= u'9')
+    return c - u'0';
+  if (c >= u'a' && c <= u'f')
+    return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F')
+    return c - u'A' + 10;
+  return -1;
+}
+
+}  // namespace brackenmoor::common::detail

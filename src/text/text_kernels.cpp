@@ -1,0 +1,576 @@
+#include "text/detail/text_kernels.h"
+
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace brackenmoor::common::detail {
+namespace {
+
+// The vector kernels compare each unit with every member of a strip set; larger sets go
+// through the scalar kernel's bitmap.
+constexpr std::size_t kMaxVectorMembers = 16;
+
+// ---------------------------------------------------------------------------------------------
+// Scalar kernels.
+
+std::size_t StripScalar(std::u16string_view value, const CharSet& set, char16_t* out) noexcept {
+  std::size_t n = 0;
+  for (char16_t c : value) {
+    out[n] = c;
+    n += !set.Contains(c);
+  }
+  return n;
+}
+
+// Encodes data[begin, end) to `out`; `begin` must be even when a separator is given.
+char16_t* EncodeScalar(const HexDigits& digits, const std::uint8_t* data, std::size_t begin,
+                       std::size_t end, std::size_t size, std::u16string_view separator,
+                       char16_t* out) noexcept {
+  for (std::size_t i = begin; i < end; ++i) {
+    *out++ = digits.pairs[data[i]][0];
+    *out++ = digits.pairs[data[i]][1];
+    if ((i & 1) && i + 1 < size && !separator.empty()) {
+      std::memcpy(out, separator.data(), separator.size() * sizeof(char16_t));
+      out += separator.size();
+    }
+  }
+  return out;
+}
+
+// Decoding state shared by the kernels: a pending high digit between units.
+struct DigitPairer {
+  std::uint8_t* out;
+  std::size_t size = 0;
+  int high = -1;
+
+  void Add(int digit) noexcept {
+    if (high < 0) {
+      high = digit;
+    } else {
+      out[size++] = static_cast<std::uint8_t>(high << 4 | digit);
+      high = -1;
+    }
+  }
+  HexDecoded Finish() const noexcept {
+    return {high < 0 ? HexScan::Decoded : HexScan::OddLength, size};
+  }
+};
+
+// Runs the scalar decoding over text[begin, end); false at a unit that is neither.
+bool DecodeScalarRange(std::u16string_view text, std::size_t begin, const CharSet& strip,
+                       DigitPairer& pairer) noexcept {
+  for (std::size_t i = begin; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (strip.Contains(c))
+      continue;
+    const int digit = HexValue(c);
+    if (digit < 0)
+      return false;
+    pairer.Add(digit);
+  }
+  return true;
+}
+
+// Whether no member of the set is a hexadecimal digit.
+bool DigitsFree(const CharSet& set) noexcept {
+  for (char16_t c : set.Members())
+    if (HexValue(c) >= 0)
+      return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared vector pieces (SSE2; inlined into the AVX2 functions as well).
+
+// Lanes of 0xFFFF where the unit is a member of the set.
+inline __m128i MemberMask(__m128i units, const __m128i* members, std::size_t count) noexcept {
+  __m128i mask = _mm_setzero_si128();
+  for (std::size_t k = 0; k < count; ++k)
+    mask = _mm_or_si128(mask, _mm_cmpeq_epi16(units, members[k]));
+  return mask;
+}
+
+struct Members128 {
+  __m128i units[kMaxVectorMembers];
+  std::size_t count;
+};
+
+inline Members128 Broadcast128(const CharSet& set) noexcept {
+  Members128 m{};
+  m.count = set.Members().size();
+  for (std::size_t k = 0; k < m.count; ++k)
+    m.units[k] = _mm_set1_epi16(static_cast<short>(set.Members()[k]));
+  return m;
+}
+
+// Nibbles 0..15 (one per byte) as the bytes of hexadecimal digits.
+inline __m128i NibbleDigits(__m128i nibbles, __m128i letterOffset) noexcept {
+  const __m128i isLetter = _mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9));
+  return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')),
+                      _mm_and_si128(isLetter, letterOffset));
+}
+
+// The offset from '0' + 10 to the first letter.
+inline __m128i LetterOffset(char16_t letterA) noexcept {
+  return _mm_set1_epi8(static_cast<char>(letterA - u'0' - 10));
+}
+
+// Stores the 8 units of `units` (two groups of two bytes' digits) at `out`, each group
+// followed by the separator: 5 units a group. Each store writes 8 units; the next store
+// overwrites the 3 beyond the group.
+inline char16_t* StoreGroups(__m128i units, __m128i separator, char16_t* out) noexcept {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(units, separator));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 5), _mm_unpackhi_epi64(units, separator));
+  return out + 10;
+}
+
+// Classifies 8 units for decoding: the digit values (one per 16-bit lane), lanes of 0xFFFF for
+// digits that stay and for strip units.
+struct Classified128 {
+  __m128i values, keep, strip;
+};
+
+inline Classified128 Classify(__m128i units, const Members128& members) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i d = _mm_sub_epi16(units, _mm_set1_epi16('0'));
+  const __m128i isDigit = _mm_cmpeq_epi16(_mm_subs_epu16(d, _mm_set1_epi16(9)), zero);
+  const __m128i l = _mm_sub_epi16(_mm_or_si128(units, _mm_set1_epi16(0x20)), _mm_set1_epi16('a'));
+  const __m128i isLetter = _mm_cmpeq_epi16(_mm_subs_epu16(l, _mm_set1_epi16(5)), zero);
+  const __m128i values = _mm_or_si128(
+      _mm_and_si128(isDigit, d), _mm_andnot_si128(isDigit, _mm_add_epi16(l, _mm_set1_epi16(10))));
+  const __m128i strip = MemberMask(units, members.units, members.count);
+  return {values, _mm_andnot_si128(strip, _mm_or_si128(isDigit, isLetter)), strip};
+}
+
+// Pairs 2 * count nibbles (count a multiple of 16) into count bytes.
+inline void PairNibbles(const std::uint8_t* nibbles, std::size_t count,
+                        std::uint8_t* out) noexcept {
+  const __m128i low = _mm_set1_epi16(0x00FF);
+  for (std::size_t i = 0; i < count; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles + 2 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles + 2 * i + 16));
+    // Each 16-bit lane holds the high digit in its low byte and the low digit above it.
+    const __m128i pa = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low), 4), _mm_srli_epi16(a, 8));
+    const __m128i pb = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 4), _mm_srli_epi16(b, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pa, pb));
+  }
+}
+
+// The digits that the vector loops found, gathered until there are enough to pair in vectors.
+struct NibbleBuffer {
+  static constexpr std::size_t kFlush = 64;
+  alignas(32) std::uint8_t nibbles[2 * kFlush];
+  std::size_t count = 0;
+
+  void FlushFull(DigitPairer& pairer) noexcept {
+    if (count < kFlush)
+      return;
+    PairNibbles(nibbles, kFlush / 2, pairer.out + pairer.size);
+    pairer.size += kFlush / 2;
+    count -= kFlush;
+    // Fewer than kFlush are left; a copy of fixed size compiles to a few vector moves.
+    std::memcpy(nibbles, nibbles + kFlush, kFlush);
+  }
+  // Hands what is left to the scalar pairer, which carries on with the tail.
+  void Drain(DigitPairer& pairer) noexcept {
+    for (std::size_t i = 0; i < count; ++i)
+      pairer.Add(nibbles[i]);
+    count = 0;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// SSE2 kernels.
+
+std::size_t StripSse2(std::u16string_view value, const CharSet& set, char16_t* out) noexcept {
+  const Members128 members = Broadcast128(set);
+  const char16_t* p = value.data();
+  std::size_t i = 0, n = 0;
+  // Writes of 8 units at out + n stay within out[0, value.size()) because n <= i.
+  for (; i + 8 <= value.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hit = MemberMask(units, members.units, members.count);
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), units);
+      n += 8;
+      continue;
+    }
+    for (std::size_t j = 0; j < 8; ++j) {
+      out[n] = p[i + j];
+      n += !((mask >> (2 * j)) & 1);
+    }
+  }
+  return n + StripScalar(value.substr(i), set, out + n);
+}
+
+void EncodeSse2(const HexDigits& digits, std::span<const std::uint8_t> data,
+                std::u16string_view separator, char16_t* out) noexcept {
+  const std::size_t size = data.size();
+  const bool grouped = !separator.empty();
+  const __m128i offset = LetterOffset(digits.letterA);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i separatorUnits = _mm_set1_epi16(grouped ? static_cast<short>(separator[0]) : 0);
+  // A grouped block writes 3 units beyond its end (and a separator after its last group): it
+  // runs only while at least one more group follows.
+  const std::size_t reserve = grouped ? 2 : 0;
+  std::size_t i = 0;
+  for (; i + 16 + reserve <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + i));
+    const __m128i high =
+        NibbleDigits(_mm_and_si128(_mm_srli_epi16(bytes, 4), _mm_set1_epi8(0x0F)), offset);
+    const __m128i low = NibbleDigits(_mm_and_si128(bytes, _mm_set1_epi8(0x0F)), offset);
+    const __m128i first = _mm_unpacklo_epi8(high, low);
+    const __m128i second = _mm_unpackhi_epi8(high, low);
+    const __m128i units[4] = {_mm_unpacklo_epi8(first, zero), _mm_unpackhi_epi8(first, zero),
+                              _mm_unpacklo_epi8(second, zero), _mm_unpackhi_epi8(second, zero)};
+    for (const __m128i& u : units) {
+      if (grouped) {
+        out = StoreGroups(u, separatorUnits, out);
+      } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), u);
+        out += 8;
+      }
+    }
+  }
+  EncodeScalar(digits, data.data(), i, size, size, separator, out);
+}
+
+HexDecoded DecodeSse2(std::u16string_view text, const CharSet& strip, std::uint8_t* out) noexcept {
+  const Members128 members = Broadcast128(strip);
+  DigitPairer pairer{out};
+  NibbleBuffer buffer;
+  const char16_t* p = text.data();
+  std::size_t i = 0;
+  for (; i + 16 <= text.size(); i += 16) {
+    const Classified128 a =
+        Classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), members);
+    const Classified128 b =
+        Classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), members);
+    const unsigned keep = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a.keep, b.keep)));
+    const unsigned dropped =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a.strip, b.strip)));
+    if ((keep | dropped) != 0xFFFF)
+      return {HexScan::NeedsChunks, 0};
+    const __m128i values = _mm_packus_epi16(a.values, b.values);
+    if (keep == 0xFFFF && buffer.count == 0) {
+      // Digits only, in step with the pairs: pair them in the register.
+      const __m128i low = _mm_set1_epi16(0x00FF);
+      const __m128i pairs =
+          _mm_or_si128(_mm_slli_epi16(_mm_and_si128(values, low), 4), _mm_srli_epi16(values, 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(pairer.out + pairer.size),
+                       _mm_packus_epi16(pairs, pairs));
+      pairer.size += 8;
+      continue;
+    }
+    if (keep == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer.nibbles + buffer.count), values);
+      buffer.count += 16;
+    } else {
+      alignas(16) std::uint8_t v[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(v), values);
+      for (std::size_t j = 0; j < 16; ++j) {
+        buffer.nibbles[buffer.count] = v[j];
+        buffer.count += (keep >> j) & 1;
+      }
+    }
+    buffer.FlushFull(pairer);
+  }
+  buffer.Drain(pairer);
+  if (!DecodeScalarRange(text, i, strip, pairer))
+    return {HexScan::NeedsChunks, 0};
+  return pairer.Finish();
+}
+
+// ---------------------------------------------------------------------------------------------
+// AVX2 kernels.
+
+// For each mask of 8 kept lanes, the shuffle that packs them to the front, for bytes and for
+// 16-bit units.
+struct CompactTables {
+  std::uint8_t bytes[256][8];
+  std::uint8_t units[256][16];
+};
+
+constexpr CompactTables MakeCompactTables() {
+  CompactTables t{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned k = 0;
+    for (unsigned j = 0; j < 8; ++j) {
+      if ((mask >> j) & 1) {
+        t.bytes[mask][k] = static_cast<std::uint8_t>(j);
+        t.units[mask][2 * k] = static_cast<std::uint8_t>(2 * j);
+        t.units[mask][2 * k + 1] = static_cast<std::uint8_t>(2 * j + 1);
+        ++k;
+      }
+    }
+    for (; k < 8; ++k) {
+      t.bytes[mask][k] = 0x80;
+      t.units[mask][2 * k] = t.units[mask][2 * k + 1] = 0x80;
+    }
+  }
+  return t;
+}
+
+constexpr CompactTables kCompact = MakeCompactTables();
+
+struct Members256 {
+  __m256i units[kMaxVectorMembers];
+  std::size_t count;
+};
+
+__attribute__((target("avx2"))) inline void Broadcast256(const CharSet& set,
+                                                         Members256& m) noexcept {
+  m.count = set.Members().size();
+  for (std::size_t k = 0; k < m.count; ++k)
+    m.units[k] = _mm256_set1_epi16(static_cast<short>(set.Members()[k]));
+}
+
+// Packs the 16-bit lanes of a and b to bytes, in order (packing itself works per 128-bit lane).
+__attribute__((target("avx2"))) inline __m256i PackSigned(__m256i a, __m256i b) noexcept {
+  return _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8);
+}
+__attribute__((target("avx2"))) inline __m256i PackUnsigned(__m256i a, __m256i b) noexcept {
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+}
+
+__attribute__((target("avx2"))) inline __m256i MemberMask256(__m256i units,
+                                                             const Members256& members) noexcept {
+  __m256i mask = _mm256_setzero_si256();
+  for (std::size_t k = 0; k < members.count; ++k)
+    mask = _mm256_or_si256(mask, _mm256_cmpeq_epi16(units, members.units[k]));
+  return mask;
+}
+
+__attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value, const CharSet& set,
+                                                      char16_t* out) noexcept {
+  Members256 members;
+  Broadcast256(set, members);
+  const char16_t* p = value.data();
+  std::size_t i = 0, n = 0;
+  // Writes of 16 units at out + n stay within out[0, value.size()) because n <= i.
+  for (; i + 16 <= value.size(); i += 16) {
+    const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i hit = MemberMask256(units, members);
+    if (_mm256_testz_si256(hit, hit)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), units);
+      n += 16;
+      continue;
+    }
+    // One bit a unit, set for the units that stay.
+    const __m128i packed =
+        _mm_packs_epi16(_mm256_castsi256_si128(hit), _mm256_extracti128_si256(hit, 1));
+    const unsigned keep = ~static_cast<unsigned>(_mm_movemask_epi8(packed)) & 0xFFFF;
+    const __m128i halves[2] = {_mm256_castsi256_si128(units), _mm256_extracti128_si256(units, 1)};
+    for (unsigned h = 0; h < 2; ++h) {
+      const unsigned m = (keep >> (8 * h)) & 0xFF;
+      const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompact.units[m]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(halves[h], shuffle));
+      n += static_cast<std::size_t>(std::popcount(m));
+    }
+  }
+  return n + StripScalar(value.substr(i), set, out + n);
+}
+
+__attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
+                                                std::span<const std::uint8_t> data,
+                                                std::u16string_view separator,
+                                                char16_t* out) noexcept {
+  const std::size_t size = data.size();
+  const bool grouped = !separator.empty();
+  const __m256i offset = _mm256_set1_epi8(static_cast<char>(digits.letterA - u'0' - 10));
+  const __m256i nine = _mm256_set1_epi8(9), zeroDigit = _mm256_set1_epi8('0');
+  const __m256i nibbleMask = _mm256_set1_epi8(0x0F);
+  const __m128i separatorUnits = _mm_set1_epi16(grouped ? static_cast<short>(separator[0]) : 0);
+  const std::size_t reserve = grouped ? 2 : 0;  // as in EncodeSse2
+  std::size_t i = 0;
+  for (; i + 32 + reserve <= size; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data.data() + i));
+    const __m256i nibbles[2] = {_mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibbleMask),
+                                _mm256_and_si256(bytes, nibbleMask)};
+    __m256i chars[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m256i isLetter = _mm256_cmpgt_epi8(nibbles[k], nine);
+      chars[k] = _mm256_add_epi8(_mm256_add_epi8(nibbles[k], zeroDigit),
+                                 _mm256_and_si256(isLetter, offset));
+    }
+    // In each 128-bit lane: the digits of bytes 0-7 and of bytes 8-15 of that lane.
+    const __m256i first = _mm256_unpacklo_epi8(chars[0], chars[1]);
+    const __m256i second = _mm256_unpackhi_epi8(chars[0], chars[1]);
+    const __m128i ordered[4] = {_mm256_castsi256_si128(first), _mm256_castsi256_si128(second),
+                                _mm256_extracti128_si256(first, 1),
+                                _mm256_extracti128_si256(second, 1)};
+    for (const __m128i& digits16 : ordered) {
+      const __m256i units = _mm256_cvtepu8_epi16(digits16);
+      if (grouped) {
+        out = StoreGroups(_mm256_castsi256_si128(units), separatorUnits, out);
+        out = StoreGroups(_mm256_extracti128_si256(units, 1), separatorUnits, out);
+      } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), units);
+        out += 16;
+      }
+    }
+  }
+  EncodeScalar(digits, data.data(), i, size, size, separator, out);
+}
+
+__attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
+                                                      const CharSet& strip,
+                                                      std::uint8_t* out) noexcept {
+  Members256 members;
+  Broadcast256(strip, members);
+  const bool digitsFree = DigitsFree(strip);
+  const __m256i zero = _mm256_setzero_si256();
+  DigitPairer pairer{out};
+  NibbleBuffer buffer;
+  const char16_t* p = text.data();
+  std::size_t i = 0;
+  for (; i + 32 <= text.size(); i += 32) {
+    __m256i units[2], values[2], hex[2];
+    for (int k = 0; k < 2; ++k) {
+      units[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 * k));
+      const __m256i d = _mm256_sub_epi16(units[k], _mm256_set1_epi16('0'));
+      const __m256i isDigit = _mm256_cmpeq_epi16(_mm256_subs_epu16(d, _mm256_set1_epi16(9)), zero);
+      const __m256i l = _mm256_sub_epi16(_mm256_or_si256(units[k], _mm256_set1_epi16(0x20)),
+                                         _mm256_set1_epi16('a'));
+      const __m256i isLetter = _mm256_cmpeq_epi16(_mm256_subs_epu16(l, _mm256_set1_epi16(5)), zero);
+      values[k] = _mm256_blendv_epi8(_mm256_add_epi16(l, _mm256_set1_epi16(10)), d, isDigit);
+      hex[k] = _mm256_or_si256(isDigit, isLetter);
+    }
+    unsigned keepBits = static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(hex[0], hex[1])));
+    // A block of digits only needs no look-up in the strip set unless the set holds digits.
+    if (keepBits != 0xFFFFFFFFu || !digitsFree) {
+      __m256i keep[2], dropped[2];
+      for (int k = 0; k < 2; ++k) {
+        dropped[k] = MemberMask256(units[k], members);
+        keep[k] = _mm256_andnot_si256(dropped[k], hex[k]);
+      }
+      keepBits = static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(keep[0], keep[1])));
+      const unsigned dropBits =
+          static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(dropped[0], dropped[1])));
+      if ((keepBits | dropBits) != 0xFFFFFFFFu)
+        return {HexScan::NeedsChunks, 0};
+    }
+    const __m256i nibbles = PackUnsigned(values[0], values[1]);
+    if (keepBits == 0xFFFFFFFFu && buffer.count == 0) {
+      // Digits only, in step with the pairs: 16 * high + low for each pair of bytes.
+      const __m256i pairs = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(pairer.out + pairer.size),
+          _mm_packus_epi16(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1)));
+      pairer.size += 16;
+      continue;
+    }
+    if (keepBits == 0xFFFFFFFFu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer.nibbles + buffer.count), nibbles);
+      buffer.count += 32;
+    } else {
+      alignas(32) std::uint8_t v[32];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(v), nibbles);
+      for (unsigned g = 0; g < 4; ++g) {
+        const unsigned m = (keepBits >> (8 * g)) & 0xFF;
+        const __m128i group = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 8 * g));
+        const __m128i shuffle =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompact.bytes[m]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(buffer.nibbles + buffer.count),
+                         _mm_shuffle_epi8(group, shuffle));
+        buffer.count += static_cast<std::size_t>(std::popcount(m));
+      }
+    }
+    buffer.FlushFull(pairer);
+  }
+  buffer.Drain(pairer);
+  if (!DecodeScalarRange(text, i, strip, pairer))
+    return {HexScan::NeedsChunks, 0};
+  return pairer.Finish();
+}
+
+bool HasAvx2() noexcept {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The kernel that actually runs a strip-set comparison: sets too large to compare in vectors
+// go through the scalar bitmap.
+Kernel ForSet(Kernel kernel, const CharSet& set) noexcept {
+  if (set.Members().size() > kMaxVectorMembers || !KernelAvailable(kernel))
+    return Kernel::Scalar;
+  return kernel;
+}
+
+}  // namespace
+
+Kernel FastestKernel() noexcept {
+  return HasAvx2() ? Kernel::Avx2 : Kernel::Sse2;
+}
+
+bool KernelAvailable(Kernel kernel) noexcept {
+  return kernel != Kernel::Avx2 || HasAvx2();
+}
+
+std::size_t StripInto(Kernel kernel, std::u16string_view value, const CharSet& set,
+                      char16_t* out) noexcept {
+  switch (ForSet(kernel, set)) {
+    case Kernel::Avx2:
+      return StripAvx2(value, set, out);
+    case Kernel::Sse2:
+      return StripSse2(value, set, out);
+    case Kernel::Scalar:
+      break;
+  }
+  return StripScalar(value, set, out);
+}
+
+HexDigits HexPattern(char16_t letterA) noexcept {
+  HexDigits digits{};
+  const auto unit = [letterA](unsigned nibble) {
+    return static_cast<char16_t>(nibble < 10 ? u'0' + nibble : letterA + nibble - 10);
+  };
+  for (unsigned b = 0; b < 256; ++b) {
+    digits.pairs[b][0] = unit(b >> 4);
+    digits.pairs[b][1] = unit(b & 15);
+  }
+  digits.letterA = letterA;
+  return digits;
+}
+
+std::size_t HexLength(std::size_t size, std::size_t separatorLength) noexcept {
+  return size == 0 ? 0 : 2 * size + (size - 1) / 2 * separatorLength;
+}
+
+void EncodeHex(Kernel kernel, const HexDigits& digits, std::span<const std::uint8_t> data,
+               std::u16string_view separator, char16_t* out) noexcept {
+  // The vector kernels compute the plain pattern and store one-unit separators.
+  if (digits.letterA == 0 || separator.size() > 1 || !KernelAvailable(kernel))
+    kernel = Kernel::Scalar;
+  switch (kernel) {
+    case Kernel::Avx2:
+      return EncodeAvx2(digits, data, separator, out);
+    case Kernel::Sse2:
+      return EncodeSse2(digits, data, separator, out);
+    case Kernel::Scalar:
+      break;
+  }
+  EncodeScalar(digits, data.data(), 0, data.size(), data.size(), separator, out);
+}
+
+HexDecoded DecodeHex(Kernel kernel, std::u16string_view text, const CharSet& strip,
+                     std::uint8_t* out) noexcept {
+  switch (ForSet(kernel, strip)) {
+    case Kernel::Avx2:
+      return DecodeAvx2(text, strip, out);
+    case Kernel::Sse2:
+      return DecodeSse2(text, strip, out);
+    case Kernel::Scalar:
+      break;
+  }
+  DigitPairer pairer{out};
+  if (!DecodeScalarRange(text, 0, strip, pairer))
+    return {HexScan::NeedsChunks, 0};
+  return pairer.Finish();
+}
+
+}  // namespace brackenmoor::common::detail

@@ -1,0 +1,205 @@
+// Every kernel against plain references written from the definitions, on random inputs built
+// to cross the vector block boundaries.
+#include "text/detail/text_kernels.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace brackenmoor::common::detail {
+namespace {
+
+std::vector<Kernel> Kernels() {
+  std::vector<Kernel> kernels;
+  for (Kernel k : {Kernel::Scalar, Kernel::Sse2, Kernel::Avx2})
+    if (KernelAvailable(k))
+      kernels.push_back(k);
+  return kernels;
+}
+
+const char* Name(Kernel k) {
+  return k == Kernel::Scalar ? "scalar" : k == Kernel::Sse2 ? "sse2" : "avx2";
+}
+
+// Lengths around every block size the kernels use, and some long ones.
+std::vector<std::size_t> Lengths() {
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 100; ++n)
+    lengths.push_back(n);
+  for (std::size_t n : {127, 128, 129, 255, 256, 257, 1000, 4099})
+    lengths.push_back(n);
+  return lengths;
+}
+
+std::u16string RandomText(std::mt19937& random, std::u16string_view alphabet, std::size_t size) {
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::u16string text(size, u'\0');
+  for (char16_t& c : text)
+    c = alphabet[pick(random)];
+  return text;
+}
+
+std::u16string StripReference(std::u16string_view value, std::u16string_view characters) {
+  std::u16string result;
+  for (char16_t c : value)
+    if (characters.find(c) == std::u16string_view::npos)
+      result += c;
+  return result;
+}
+
+TEST(TextKernels, StripAgreesWithThePlainDefinitionForEverySet) {
+  // Units chosen to look alike to careless vector code: the same low byte, sign bits, a lone
+  // surrogate.
+  std::u16string alphabet = u"abcxyz -\t\u0100\u0161\u8020\uFFFF\u00e9";
+  alphabet += {char16_t{0xD800}, char16_t{0}};
+  const std::u16string sets[] = {
+      u"",
+      u"a",
+      u"a-\t",
+      u"abcdefghijklmnop",   // 16 members: the most the vector kernels compare
+      u"abcdefghijklmnopq",  // one more: the bitmap
+      std::u16string{u'\u0161', char16_t{0xD800}, char16_t{0}},
+      u"a\u8020\u00e9 ",
+      u"aaaa",
+  };
+  std::mt19937 random(7);
+  for (const std::u16string& characters : sets) {
+    const CharSet set(characters);
+    for (std::size_t size : Lengths()) {
+      const std::u16string value = RandomText(random, alphabet, size);
+      const std::u16string expected = StripReference(value, characters);
+      for (Kernel kernel : Kernels()) {
+        std::u16string out(value.size(), u'?');
+        out.resize(StripInto(kernel, value, set, out.data()));
+        ASSERT_EQ(out, expected) << Name(kernel) << ", set of " << characters.size() << ", " << size
+                                 << " units";
+      }
+    }
+  }
+}
+
+std::u16string EncodeReference(const HexDigits& digits, const std::vector<std::uint8_t>& data,
+                               std::u16string_view separator) {
+  std::u16string text;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i > 0 && i % 2 == 0)
+      text += separator;
+    text += digits.pairs[data[i]][0];
+    text += digits.pairs[data[i]][1];
+  }
+  return text;
+}
+
+TEST(TextKernels, EncodeAgreesWithThePlainDefinitionForEveryTable) {
+  HexDigits other = HexPattern(u'A');  // a table that is not a plain pattern: scalar only
+  other.pairs[0x41][1] = u'\u00e9';
+  other.letterA = 0;
+  const HexDigits tables[] = {HexPattern(u'A'), HexPattern(u'a'), other};
+  EXPECT_EQ(tables[0].pairs[0xAF][0], u'A');
+  EXPECT_EQ(tables[1].pairs[0x0C][1], u'c');
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (const HexDigits& digits : tables) {
+    for (std::u16string_view separator : {u"", u"-", u"::"}) {
+      for (std::size_t size : Lengths()) {
+        std::vector<std::uint8_t> data(size);
+        for (auto& b : data)
+          b = static_cast<std::uint8_t>(byte(random));
+        const std::u16string expected = EncodeReference(digits, data, separator);
+        ASSERT_EQ(HexLength(size, separator.size()), expected.size());
+        for (Kernel kernel : Kernels()) {
+          // One unit of guard beyond the end, to catch a write past it.
+          std::u16string out(expected.size() + 1, u'#');
+          EncodeHex(kernel, digits, data, separator, out.data());
+          ASSERT_EQ(out.back(), u'#') << Name(kernel);
+          out.pop_back();
+          ASSERT_EQ(out, expected)
+              << Name(kernel) << ", separator of " << separator.size() << ", " << size << " bytes";
+        }
+      }
+    }
+  }
+}
+
+HexDecoded DecodeReference(std::u16string_view text, std::u16string_view strip,
+                           std::vector<std::uint8_t>& out) {
+  const std::u16string digits = StripReference(text, strip);
+  for (char16_t c : digits)
+    if (HexValue(c) < 0)
+      return {HexScan::NeedsChunks, 0};
+  if (digits.size() % 2 != 0)
+    return {HexScan::OddLength, 0};
+  out.clear();
+  for (std::size_t k = 0; k < digits.size(); k += 2)
+    out.push_back(static_cast<std::uint8_t>(HexValue(digits[k]) << 4 | HexValue(digits[k + 1])));
+  return {HexScan::Decoded, out.size()};
+}
+
+TEST(TextKernels, DecodeAgreesWithThePlainDefinition) {
+  const std::u16string strip = u"-: \t\r\n";
+  const CharSet set(strip);
+  // Clean digits; digits with separators; and now and then a unit that stops the pass:
+  // letters past f, white space outside the set, units whose low byte or lower-case form
+  // would be a digit.
+  const std::u16string clean = u"0123456789abcdefABCDEF";
+  const std::u16string separated = clean + u"--::  \t\r\n";
+  const std::u16string stoppers = u"gG\v\f\u0130\u0141\u0161\u8030\uFF10@`/";
+  std::mt19937 random(13);
+  std::bernoulli_distribution stop(0.002);
+  std::uniform_int_distribution<std::size_t> stopper(0, stoppers.size() - 1);
+  for (const std::u16string* alphabet : {&clean, &separated}) {
+    for (std::size_t size : Lengths()) {
+      for (int round = 0; round < 3; ++round) {
+        std::u16string text = RandomText(random, *alphabet, size);
+        if (round == 2 && size > 0)
+          text[std::uniform_int_distribution<std::size_t>(0, size - 1)(random)] =
+              stoppers[stopper(random)];
+        std::vector<std::uint8_t> expectedBytes;
+        const HexDecoded expected = DecodeReference(text, strip, expectedBytes);
+        for (Kernel kernel : Kernels()) {
+          std::vector<std::uint8_t> out(text.size() / 2 + 1, 0xEE);
+          const HexDecoded found = DecodeHex(kernel, text, set, out.data());
+          ASSERT_EQ(found.scan, expected.scan) << Name(kernel) << ", " << size << " units";
+          if (expected.scan != HexScan::Decoded)
+            continue;
+          ASSERT_EQ(found.size, expected.size) << Name(kernel);
+          ASSERT_EQ(out.back(), 0xEE) << Name(kernel);
+          out.resize(found.size);
+          ASSERT_EQ(out, expectedBytes) << Name(kernel) << ", " << size << " units";
+        }
+      }
+    }
+  }
+}
+
+TEST(TextKernels, ScalarDecodeReadsPairsAcrossStripUnits) {
+  const CharSet set(u"-");
+  struct Case {
+    std::u16string_view text;
+    HexScan scan;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {u"", HexScan::Decoded, {}},
+      {u"---", HexScan::Decoded, {}},
+      {u"0-A-f-F", HexScan::Decoded, {0x0A, 0xFF}},
+      {u"0aB", HexScan::OddLength, {}},
+      {u"0a g", HexScan::NeedsChunks, {}},
+      {u"0a b", HexScan::NeedsChunks, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> out(c.text.size() / 2);
+    const HexDecoded found = DecodeHex(Kernel::Scalar, c.text, set, out.data());
+    EXPECT_EQ(found.scan, c.scan) << std::string(c.text.begin(), c.text.end());
+    if (c.scan == HexScan::Decoded) {
+      out.resize(found.size);
+      EXPECT_EQ(out, c.bytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brackenmoor::common::detail
