@@ -1,5 +1,7 @@
 #include "brackenmoor/common/ordered_set.h"
 
+#include <typeinfo>
+
 #include "brackenmoor/platform/exceptions.h"
 #include "brackenmoor/platform/type.h"
 #include "collections/detail/operations.h"
@@ -32,31 +34,41 @@ ObjectRef OrderedSet::GetKey(const ObjectRef& item) const {
   return item ? item : NullKey();
 }
 
-ObjectRef OrderedSet::KeyOf(const ObjectRef& item) const {
-  ObjectRef key = GetKey(item);
-  if (!key)
+const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) const {
+  // A set of exactly this class keys items by themselves; the call to GetKey would only copy
+  // the reference, which costs two atomic count changes on the item per lookup. Any derived
+  // class is asked through GetKey, whether it replaces it or not.
+  KeySource source = _keySource.load(std::memory_order_relaxed);
+  if (source == KeySource::kUnknown) {
+    source = typeid(*this) == typeid(OrderedSet) ? KeySource::kOwn : KeySource::kDerived;
+    _keySource.store(source, std::memory_order_relaxed);
+  }
+  if (source == KeySource::kOwn)
+    return item ? item : NullKey();
+  holder = GetKey(item);
+  if (!holder)
     throw platform::InvalidOperationException(u"GetKey gave a null key.");
-  return key;
+  return holder;
 }
 
 ObjectRef OrderedSet::Item(std::int32_t index) const {
   return List().Item(index);
 }
 
-void OrderedSet::Add(ObjectRef value) {
-  ObjectRef key = KeyOf(value);
+void OrderedSet::Add(const ObjectRef& value) {
+  ObjectRef holder;
+  const ObjectRef& key = KeyOf(value, holder);
   const std::int32_t position = Count();
   if (!_keyIndex.try_emplace(key, position).second)
     return;
-  const platform::Object* const added = value.get();
   try {
-    List().Add(std::move(value));
+    List().Add(value);  // a copy: `key` may refer to `value`
   } catch (...) {
     // Withdraw the key only when the append did not happen or was undone, and nothing has
     // entered the key anew meanwhile.
     const auto items = InnerList();
     const bool held = static_cast<std::size_t>(position) < items.size() &&
-                      items[static_cast<std::size_t>(position)].get() == added;
+                      items[static_cast<std::size_t>(position)] == value;
     if (const auto entry = _keyIndex.find(key);
         !held && entry != _keyIndex.end() && entry->second == position) {
       _keyIndex.erase(entry);
@@ -87,12 +99,13 @@ void OrderedSet::SetItems(const platform::IEnumerable& items) {
 void OrderedSet::Set(ObjectRef item) {
   detail::RunBatch(*this, [&] {
     Clear();
-    OrderedSet::Add(std::move(item));
+    OrderedSet::Add(item);
   });
 }
 
 std::int32_t OrderedSet::IndexOf(const ObjectRef& value) {
-  const auto entry = _keyIndex.find(KeyOf(value));
+  ObjectRef holder;
+  const auto entry = _keyIndex.find(KeyOf(value, holder));
   if (entry == _keyIndex.end())
     return -1;
   const std::int32_t remembered = entry->second;
@@ -108,7 +121,8 @@ std::int32_t OrderedSet::IndexOf(const ObjectRef& value) {
 }
 
 void OrderedSet::Remove(const ObjectRef& value) {
-  const auto entry = _keyIndex.find(KeyOf(value));
+  ObjectRef holder;
+  const auto entry = _keyIndex.find(KeyOf(value, holder));
   if (entry == _keyIndex.end())
     return;
   // The key goes first, so that the deletion's notification already finds the item absent; the
@@ -124,7 +138,8 @@ void OrderedSet::Remove(const ObjectRef& value) {
 }
 
 bool OrderedSet::Contains(const ObjectRef& value) const {
-  return _keyIndex.contains(KeyOf(value));
+  ObjectRef holder;
+  return _keyIndex.contains(KeyOf(value, holder));
 }
 
 std::vector<ObjectRef> OrderedSet::GetItems() const {

@@ -306,10 +306,22 @@ TEST(ModelTest, BindingListAgreesWithTheReference) {
   }
 }
 
-TEST(ModelTest, OrderedSetAgreesWithTheReference) {
+// Sets of the class itself and of derived classes, which reach their keys through GetKey.
+class DerivedSet : public OrderedSet {};
+class RekeyedSet : public OrderedSet {
+ protected:
+  ObjectRef GetKey(const ObjectRef& item) const override { return OrderedSet::GetKey(item); }
+};
+
+template <class Set>
+class OrderedSetModelTest : public ::testing::Test {};
+using SetKinds = ::testing::Types<OrderedSet, DerivedSet, RekeyedSet>;
+TYPED_TEST_SUITE(OrderedSetModelTest, SetKinds);
+
+TYPED_TEST(OrderedSetModelTest, AgreesWithTheReference) {
   for (unsigned seed = 1; seed <= kSeeds; ++seed) {
     Driver driver(seed + 1000);
-    OrderedSet set;
+    TypeParam set;
     ListChangedRecorder recorder(set);
     Reference model;
     for (int i = 0; i < kSteps && !::testing::Test::HasFailure(); ++i) {

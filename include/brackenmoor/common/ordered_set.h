@@ -2,6 +2,7 @@
 // added and holds each item at most once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -38,7 +39,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
   /// Appends `value` (null allowed) unless its key is present; notifies ItemAdded with its
   /// position. The key is entered before the item is appended, so the hooks and subscribers of
   /// the append already find it; if the append fails, the key is withdrawn again.
-  void Add(platform::ObjectRef value);
+  void Add(const platform::ObjectRef& value);
   /// Adds every item of `items`, in order, through Add; one Reset at the end.
   void AddItems(const platform::IEnumerable& items);
   /// Removes every item of `items`, in order, through Remove; one Reset at the end.
@@ -74,11 +75,16 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
   void OnClearComplete() override;
 
  private:
-  platform::ObjectRef KeyOf(const platform::ObjectRef& item) const;
+  enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };
+
+  const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
+                                   platform::ObjectRef& holder) const;
 
   std::unordered_map<platform::ObjectRef, std::int32_t, platform::ObjectRefHash,
                      platform::ObjectRefEqual>
       _keyIndex;
+  // Whether GetKey is this class's own, found from the dynamic type on first use.
+  mutable std::atomic<KeySource> _keySource = KeySource::kUnknown;
 };
 
 }  // namespace brackenmoor::common

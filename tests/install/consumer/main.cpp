@@ -1,6 +1,7 @@
 // A program outside the tree, built against the installed package.
 #include <iostream>
 
+#include "brackenmoor/common/ordered_set.h"
 #include "brackenmoor/platform/box.h"
 #include "brackenmoor/platform/collection_base.h"
 #include "brackenmoor/platform/type.h"
@@ -21,5 +22,7 @@ int main() {
     names.List().Add(Box(name));
   std::cout << "consumer: " << names.Count() << " items, the core library is "
             << ToUtf8(Type::Of<Type>().Assembly().Name()) << "\n";
-  return names.Count() == 3 ? 0 : 1;
+  brackenmoor::common::OrderedSet unique;
+  unique.AddItems(SpanEnumerable({Box(u"a"), Box(u"b"), Box(u"a")}));
+  return names.Count() == 3 && unique.Count() == 2 ? 0 : 1;
 }
