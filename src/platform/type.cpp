@@ -157,7 +157,7 @@ class Registry {
     std::unique_lock lock(_mutex);
     auto [entry, inserted] = _assemblies.try_emplace(key, nullptr);
     if (inserted)
-      entry->second = new Assembly(location, info.dli_fbase);
+      entry->second = new Assembly(location);
     return entry->second;
   }
 
@@ -260,8 +260,8 @@ bool Type::IsSubclassOf(const Type& other) const noexcept {
   return this != &other && other.IsAssignableFrom(*this);
 }
 
-Assembly::Assembly(std::filesystem::path location, const void* base)
-    : _location(std::move(location)), _name(detail::ModuleName(_location)), _base(base) {}
+Assembly::Assembly(std::filesystem::path location)
+    : _location(std::move(location)), _name(detail::ModuleName(_location)) {}
 
 const Assembly* Assembly::Of(const void* address) {
   return detail::Registry::Instance().AssemblyOf(address);

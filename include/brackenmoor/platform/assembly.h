@@ -36,11 +36,10 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
 
  private:
   friend class detail::Registry;
-  Assembly(std::filesystem::path location, const void* base);
+  explicit Assembly(std::filesystem::path location);
 
   std::filesystem::path _location;
   std::u16string _name;
-  const void* _base;
   std::vector<const Type*> _types;  // guarded by the type registry's lock
 };
 
