@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "brackenmoor/platform/exceptions.h"
 #include "brackenmoor/platform/type.h"
@@ -68,9 +69,12 @@ void BindingCollectionBase::OnListChanged(const ListChangedEventArgs& e) {
   if (_suspendChangeNotificationCount > 0 || !_hasSubscribers.load(std::memory_order_acquire))
     return;
   // The snapshot keeps the subscribers of this delivery alive and unchanged, whatever
-  // subscriptions are made or ended meanwhile.
-  const std::shared_ptr<const Subscribers> subscribers =
-      _listChangedHandlers.load(std::memory_order_acquire);
+  // subscriptions are made or ended meanwhile, also by the subscribers themselves.
+  std::shared_ptr<const Subscribers> subscribers;
+  {
+    std::lock_guard lock(_listChangedMutex);
+    subscribers = _listChangedHandlers;
+  }
   if (!subscribers)
     return;
   for (const Subscriber& subscriber : *subscribers)
@@ -82,22 +86,23 @@ platform::ListChangedSubscription BindingCollectionBase::BindingListSubscribeLis
   if (!handler)
     throw platform::ArgumentNullException(u"handler"_stored);
   std::lock_guard lock(_listChangedMutex);
-  const auto current = _listChangedHandlers.load(std::memory_order_relaxed);
   auto next = std::make_shared<Subscribers>();
-  next->reserve((current ? current->size() : 0) + 1);
-  if (current)
-    *next = *current;
+  next->reserve((_listChangedHandlers ? _listChangedHandlers->size() : 0) + 1);
+  if (_listChangedHandlers)
+    *next = *_listChangedHandlers;
   const std::uint64_t id = ++_lastSubscriptionId;
   next->push_back({id, std::move(handler)});
-  _listChangedHandlers.store(std::move(next), std::memory_order_release);
+  _listChangedHandlers = std::move(next);
   _hasSubscribers.store(true, std::memory_order_release);
   return platform::ListChangedSubscription(id);
 }
 
 void BindingCollectionBase::BindingListUnsubscribeListChanged(
     platform::ListChangedSubscription subscription) {
+  // The list that goes is released after the mutex, in case a handler's clean-up subscribes.
+  std::shared_ptr<const Subscribers> previous;
   std::lock_guard lock(_listChangedMutex);
-  const auto current = _listChangedHandlers.load(std::memory_order_relaxed);
+  const auto& current = _listChangedHandlers;
   if (!current || !subscription)
     return;
   const auto found = std::find_if(current->begin(), current->end(),
@@ -113,7 +118,7 @@ void BindingCollectionBase::BindingListUnsubscribeListChanged(
     next = std::move(remaining);
   }
   _hasSubscribers.store(next != nullptr, std::memory_order_release);
-  _listChangedHandlers.store(std::move(next), std::memory_order_release);
+  previous = std::exchange(_listChangedHandlers, std::move(next));
 }
 
 void BindingCollectionBase::BindingListApplySort(const platform::PropertyDescriptor*,

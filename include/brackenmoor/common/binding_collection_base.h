@@ -127,9 +127,9 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
 
   std::int32_t _suspendChangeNotificationCount = 0;
   // Copy-on-write: subscribing and unsubscribing publish a new list under the mutex; a delivery
-  // reads the published list and calls it without any lock. _hasSubscribers lets a change
-  // without subscribers skip even that read.
-  std::atomic<std::shared_ptr<const Subscribers>> _listChangedHandlers;
+  // holds the mutex only to copy the reference to the published list, and calls the list
+  // without it. _hasSubscribers lets a change without subscribers skip even that.
+  std::shared_ptr<const Subscribers> _listChangedHandlers;  // guarded by _listChangedMutex
   std::atomic<bool> _hasSubscribers = false;
   std::mutex _listChangedMutex;
   std::uint64_t _lastSubscriptionId = 0;  // guarded by _listChangedMutex
