@@ -187,21 +187,29 @@ constexpr std::size_t kProbes = 1000;
 
 // IndexOf after kRemovals removals at the front: every remembered position behind them is too
 // high. Each probe is met once before the timing (the repairing search), then looked up again.
+// The prepared set is built once per kind and size, since the repairs are searches.
 template <class Set>
 void IndexOfAfterRemovals(benchmark::State& state) {
+  struct Prepared {
+    std::unique_ptr<Set> set;
+    std::vector<ObjectRef> probes;
+  };
+  static std::map<std::size_t, Prepared> cache;
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto& items = Items(count);
-  auto set = Filled<Set>(count);
-  for (int i = 0; i < kRemovals; ++i)
-    set->Remove(items[static_cast<std::size_t>(i)]);
-  std::vector<ObjectRef> probes;
-  for (std::size_t i = 0; i < kProbes; ++i)
-    probes.push_back(items[kRemovals + Scatter(i, count - kRemovals)]);
-  for (const auto& probe : probes)
-    set->IndexOf(probe);
+  auto& prepared = cache[count];
+  if (!prepared.set) {
+    const auto& items = Items(count);
+    prepared.set = Filled<Set>(count);
+    for (int i = 0; i < kRemovals; ++i)
+      prepared.set->Remove(items[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < kProbes; ++i)
+      prepared.probes.push_back(items[kRemovals + Scatter(i, count - kRemovals)]);
+    for (const auto& probe : prepared.probes)
+      prepared.set->IndexOf(probe);
+  }
   std::size_t step = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(set->IndexOf(probes[step++ % kProbes]));
+    benchmark::DoNotOptimize(prepared.set->IndexOf(prepared.probes[step++ % kProbes]));
 }
 
 // The first meeting of a stale position: the search that repairs it (the set's own cost only;
