@@ -425,12 +425,14 @@ void PrintRatios(const std::map<std::string, double>& t) {
   }
 
   const double append = at("Append/BindingList/0subscribers");
+  const double hooked = at("Append/CollectionBase");
   const double plain = at("Append/std::vector");
-  if (append > 0 && plain > 0)
+  if (append > 0 && hooked > 0 && plain > 0) {
     std::printf(
-        "\nA change without subscribers: BindingList::Add %.1f ns, vector::push_back "
-        "%.1f ns, ratio %.2f (goal <= 2)\n",
-        append, plain, append / plain);
+        "\nA change without subscribers: BindingList::Add %.1f ns; the list base's own "
+        "append %.1f ns (ratio %.2f); vector::push_back %.1f ns (ratio %.2f, goal <= 2)\n",
+        append, hooked, append / hooked, plain, append / plain);
+  }
 
   std::printf("\nListChanged delivery (ns per change)\n%-22s", "subscribers");
   const char* peers[] = {"BindingCollectionBase", "std::function loop", "boost::signals2"};
@@ -476,6 +478,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Delivery/BindingCollectionBase", &DeliveryOurs)->Arg(subscribers);
     benchmark::RegisterBenchmark("Delivery/FunctionLoop", &DeliveryFunctionLoop)->Arg(subscribers);
     benchmark::RegisterBenchmark("Delivery/Signals2", &DeliverySignals2)->Arg(subscribers);
+  }
+  // The items and the shared sets are made before any timing, in the same order for every
+  // kind, so that no kind finds the heap in a better state than another.
+  Items(2 * static_cast<std::size_t>(kSizes[2]) + 1000);
+  for (const auto size : kSizes) {
+    Pristine<Tsl>(static_cast<std::size_t>(size));
+    Pristine<Baseline>(static_cast<std::size_t>(size));
+    Pristine<Ours>(static_cast<std::size_t>(size));
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

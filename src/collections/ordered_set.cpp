@@ -55,7 +55,7 @@ ObjectRef OrderedSet::Item(std::int32_t index) const {
   return List().Item(index);
 }
 
-void OrderedSet::Add(const ObjectRef& value) {
+void OrderedSet::Add(ObjectRef value) {
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
   const std::int32_t position = Count();

@@ -39,7 +39,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
   /// Appends `value` (null allowed) unless its key is present; notifies ItemAdded with its
   /// position. The key is entered before the item is appended, so the hooks and subscribers of
   /// the append already find it; if the append fails, the key is withdrawn again.
-  void Add(const platform::ObjectRef& value);
+  void Add(platform::ObjectRef value);
   /// Adds every item of `items`, in order, through Add; one Reset at the end.
   void AddItems(const platform::IEnumerable& items);
   /// Removes every item of `items`, in order, through Remove; one Reset at the end.
