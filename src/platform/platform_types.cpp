@@ -1,5 +1,6 @@
 // The platform's own public types, registered so that the core library's types can be listed.
 #include "brackenmoor/platform/assembly.h"
+#include "brackenmoor/platform/binding_list.h"
 #include "brackenmoor/platform/box.h"
 #include "brackenmoor/platform/collection_base.h"
 #include "brackenmoor/platform/enumerable.h"
@@ -43,6 +44,8 @@ const TypeRegistration kICollection{RegisterType<ICollection>()};
 const TypeRegistration kIList{RegisterType<IList>()};
 const TypeRegistration kIFormattable{RegisterType<IFormattable>()};
 const TypeRegistration kCollectionBase{RegisterType<CollectionBase>().Base<Object>()};
+const TypeRegistration kIBindingList{RegisterType<IBindingList>()};
+const TypeRegistration kListChangedEventArgs{RegisterType<ListChangedEventArgs>()};
 
 const TypeRegistration kArgumentException{RegisterType<ArgumentException>()};
 const TypeRegistration kArgumentNullException{

@@ -28,6 +28,7 @@ struct TypeRecord {
   const Assembly* assembly = nullptr;
   bool isPublic = true;
   bool registered = false;
+  std::vector<EventDescription> events;
 };
 
 namespace {
@@ -114,6 +115,7 @@ class Registry {
       record->assembly = AssemblyOf(description.typeInfo);
     record->isPublic = description.isPublic;
     record->registered = true;
+    record->events = description.events;
 
     std::unique_lock lock(_mutex);
     if (type.Record().registered) {
@@ -225,6 +227,25 @@ bool Type::IsNestedPublic() const noexcept {
 
 bool Type::IsRegistered() const noexcept {
   return Record().registered;
+}
+
+const EventDescription* Type::GetEvent(std::u16string_view name) const noexcept {
+  for (const Type* type = this; type != nullptr; type = type->BaseType()) {
+    for (const auto& event : type->Record().events) {
+      if (event.name == name)
+        return &event;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<const EventDescription*> Type::GetEvents() const {
+  std::vector<const EventDescription*> events;
+  for (const Type* type = this; type != nullptr; type = type->BaseType()) {
+    for (const auto& event : type->Record().events)
+      events.push_back(&event);
+  }
+  return events;
 }
 
 bool Type::IsAssignableFrom(const Type& other) const noexcept {

@@ -15,6 +15,12 @@ namespace brackenmoor::platform {
 
 class Type;
 
+/// An event that a type raises, as design tools show it: its name and what it tells.
+struct EventDescription {
+  std::u16string name;
+  std::u16string description;
+};
+
 namespace detail {
 
 /// What a registration says of a type; the registry turns it into a Type's record.
@@ -24,6 +30,7 @@ struct TypeDescription {
   const std::type_info* base = nullptr;
   const std::type_info* declaringType = nullptr;
   bool isPublic = true;
+  std::vector<EventDescription> events;
 };
 
 struct TypeRecord;
@@ -73,6 +80,11 @@ class BRACKENMOOR_PLATFORM_API Type final {
   bool IsAssignableFrom(const Type& other) const noexcept;
   /// Whether this type derives from `other` (and is not `other` itself).
   bool IsSubclassOf(const Type& other) const noexcept;
+  /// The event named `name` that the type or one of its registered base types declares; null
+  /// when there is none.
+  const EventDescription* GetEvent(std::u16string_view name) const noexcept;
+  /// The events that the type and its registered base types declare, the type's own first.
+  std::vector<const EventDescription*> GetEvents() const;
   /// The C++ type information of the type.
   const std::type_info& TypeInfo() const noexcept { return *_typeInfo; }
   /// The full name.
@@ -113,6 +125,11 @@ class TypeBuilder {
   template <class Outer>
   TypeBuilder& NestedIn() {
     _description.declaringType = &typeid(Outer);
+    return *this;
+  }
+  /// Declares an event of T named `name`, with the `description` that design tools show.
+  TypeBuilder& Event(std::u16string_view name, std::u16string_view description) {
+    _description.events.push_back({std::u16string(name), std::u16string(description)});
     return *this;
   }
   /// Declares T as not public.

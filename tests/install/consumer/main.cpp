@@ -1,6 +1,7 @@
 // A program outside the tree, built against the installed package.
 #include <iostream>
 
+#include "brackenmoor/common/ordered_set.h"
 #include "brackenmoor/common/string_utilities.h"
 #include "brackenmoor/common/translator.h"
 #include "brackenmoor/platform/box.h"
@@ -28,5 +29,7 @@ int main() {
   if (Byte(0x0A).ToString(u"X2") != u"0A" || Byte::Parse(u" a", NumberStyles::HexNumber) != 10)
     return 1;
   const bool hexOk = brackenmoor::common::StringUtilities::ToHex(ByteArray{0xAB}, false) == u"AB";
-  return names.Count() == 3 && hexOk ? 0 : 1;
+  brackenmoor::common::OrderedSet unique;
+  unique.AddItems(SpanEnumerable({Box(u"a"), Box(u"b"), Box(u"a")}));
+  return names.Count() == 3 && hexOk && unique.Count() == 2 ? 0 : 1;
 }

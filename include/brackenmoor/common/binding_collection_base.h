@@ -1,0 +1,138 @@
+// BindingCollectionBase: a hooked list that notifies its ListChanged subscribers after every
+// completed change, with suspension of notification for batches of changes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "brackenmoor/common/export.h"
+#include "brackenmoor/platform/binding_list.h"
+#include "brackenmoor/platform/collection_base.h"
+#include "brackenmoor/platform/list_changed_event_args.h"
+#include "brackenmoor/platform/list_changed_event_handler.h"
+
+namespace brackenmoor::common {
+
+/// A list that bound controls can watch. After every completed change it hands a record to
+/// OnListChanged, which delivers it to the ListChanged subscribers unless notification is
+/// suspended:
+///
+///   add or insert   ItemAdded with the new item's position
+///   removal         ItemDeleted with the position that the item had
+///   replacement     ItemChanged with the position
+///   clear           Reset with index 0
+///
+/// SuspendChangeNotification raises the suspension level; while it is above 0 every record is
+/// dropped (not queued). ResumeChangeNotification lowers it and, by default, hands a Reset
+/// record on, which reaches the subscribers once the level is back at 0, so a nest of
+/// suspensions ends in one reset.
+///
+/// Subscribing and unsubscribing may come from any thread; everything else is used by one
+/// thread at a time, and notifications arrive on the thread that made the change, before the
+/// changing call returns. A delivery calls the subscribers held when it begins.
+///
+/// The data-binding contract answers: items may be edited and removed; new items, sorting,
+/// searching and indexes are not offered. Its members other than the event are reachable only
+/// through IBindingList.
+class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::CollectionBase,
+                                                     public virtual platform::IBindingList {
+ public:
+  /// The description of the ListChanged event that design tools show; it is also registered
+  /// with the type (Type::GetEvent(u"ListChanged")).
+  static constexpr std::u16string_view ListChangedDescription =
+      u"Raised when the list is changed (items added, removed or changed).";
+
+  /// An empty collection: no items, no subscribers, notification not suspended.
+  BindingCollectionBase();
+  ~BindingCollectionBase() override;
+
+  // SubscribeListChanged and UnsubscribeListChanged, inherited from IBindingList, are the
+  // public face of the ListChanged event.
+
+  /// Raises the suspension level by 1. Raises InvalidOperationException when the level cannot
+  /// count higher.
+  void SuspendChangeNotification();
+  /// When notification is suspended, lowers the suspension level by 1 and, when `notifyNow` is
+  /// true, hands a Reset record with index 0 to OnListChanged; at level 0 it does nothing. An
+  /// error of a subscriber reaches the caller with the level already lowered.
+  void ResumeChangeNotification(bool notifyNow);
+  /// ResumeChangeNotification(true).
+  void ResumeChangeNotification();
+
+ protected:
+  /// Accepts every item, null included.
+  void OnValidate(const platform::ObjectRef& value) override;
+  /// Hands Reset with index 0 to OnListChanged.
+  void OnClearComplete() override;
+  /// Hands ItemAdded with `index` to OnListChanged.
+  void OnInsertComplete(std::int32_t index, const platform::ObjectRef& value) override;
+  /// Hands ItemDeleted with `index` to OnListChanged.
+  void OnRemoveComplete(std::int32_t index, const platform::ObjectRef& value) override;
+  /// Hands ItemChanged with `index` to OnListChanged.
+  void OnSetComplete(std::int32_t index, const platform::ObjectRef& oldValue,
+                     const platform::ObjectRef& newValue) override;
+  /// The one gate of every notification: delivers `e` to the subscribers, in the order in which
+  /// they subscribed and with this collection as the sender, unless notification is suspended.
+  /// An error of a subscriber ends the delivery and reaches the caller.
+  virtual void OnListChanged(const platform::ListChangedEventArgs& e);
+
+ private:
+  struct Subscriber {
+    std::uint64_t id;
+    platform::ListChangedEventHandler handler;
+  };
+  using Subscribers = std::vector<Subscriber>;
+
+  // The contract's members, kept off the class's own surface.
+  using IBindingList::AddIndex;
+  using IBindingList::AddNew;
+  using IBindingList::AllowEdit;
+  using IBindingList::AllowNew;
+  using IBindingList::AllowRemove;
+  using IBindingList::ApplySort;
+  using IBindingList::Find;
+  using IBindingList::IsSorted;
+  using IBindingList::RemoveIndex;
+  using IBindingList::RemoveSort;
+  using IBindingList::SortDirection;
+  using IBindingList::SortProperty;
+  using IBindingList::SupportsChangeNotification;
+  using IBindingList::SupportsSearching;
+  using IBindingList::SupportsSorting;
+
+  bool BindingListAllowNew() const final { return false; }
+  void BindingListApplySort(const platform::PropertyDescriptor* property,
+                            platform::ListSortDirection direction) final;
+  const platform::PropertyDescriptor* BindingListSortProperty() const final;
+  std::int32_t BindingListFind(const platform::PropertyDescriptor* property,
+                               const platform::ObjectRef& key) const final;
+  bool BindingListSupportsSorting() const final { return false; }
+  bool BindingListIsSorted() const final { return false; }
+  bool BindingListAllowRemove() const final { return true; }
+  bool BindingListSupportsSearching() const final { return false; }
+  platform::ListSortDirection BindingListSortDirection() const final;
+  bool BindingListSupportsChangeNotification() const final { return true; }
+  void BindingListRemoveSort() final;
+  platform::ObjectRef BindingListAddNew() final;
+  bool BindingListAllowEdit() const final { return true; }
+  void BindingListAddIndex(const platform::PropertyDescriptor*) final {}
+  void BindingListRemoveIndex(const platform::PropertyDescriptor*) final {}
+  platform::ListChangedSubscription BindingListSubscribeListChanged(
+      platform::ListChangedEventHandler handler) final;
+  void BindingListUnsubscribeListChanged(platform::ListChangedSubscription subscription) final;
+
+  std::int32_t _suspendChangeNotificationCount = 0;
+  // Copy-on-write: subscribing and unsubscribing publish a new list under the mutex; a delivery
+  // holds the mutex only to copy the reference to the published list, and calls the list
+  // without it. _hasSubscribers lets a change without subscribers skip even that.
+  std::shared_ptr<const Subscribers> _listChangedHandlers;  // guarded by _listChangedMutex
+  std::atomic<bool> _hasSubscribers = false;
+  std::mutex _listChangedMutex;
+  std::uint64_t _lastSubscriptionId = 0;  // guarded by _listChangedMutex
+};
+
+}  // namespace brackenmoor::common

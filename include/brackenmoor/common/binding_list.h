@@ -1,0 +1,59 @@
+// BindingList: a change-notifying list of arbitrary items with batch operations that end in a
+// single reset notification.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brackenmoor/common/binding_collection_base.h"
+#include "brackenmoor/common/export.h"
+#include "brackenmoor/platform/enumerable.h"
+#include "brackenmoor/platform/object.h"
+
+namespace brackenmoor::common {
+
+/// A list of items, duplicates and null items allowed, that notifies its ListChanged
+/// subscribers of every change. Every operation but Item can be replaced by a derived class,
+/// and the batch operations reach Add and Remove through virtual dispatch, so replacing those
+/// changes the batches too.
+///
+/// A batch operation (AddItems, RemoveItems, SetItems, Set) runs under one suspension of its
+/// own: the notifications of its single changes are dropped, and it ends with one Reset when
+/// the list was not suspended before (none inside a caller's suspension, whose resume then
+/// brings the reset). When a batch fails, the changes made before the error stay, its
+/// suspension is ended all the same (with its reset), and the error reaches the caller.
+///
+/// These operations are the list's own: the list contract (IList) stays reachable through
+/// `IList&`, and changes made through it are notified alike.
+class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase {
+ public:
+  /// An empty list.
+  BindingList();
+  ~BindingList() override;
+
+  /// The item at `index`. Raises ArgumentOutOfRangeException for a position outside the list.
+  platform::ObjectRef Item(std::int32_t index) const;
+  /// Appends `value` (null allowed); notifies ItemAdded with its position.
+  virtual void Add(platform::ObjectRef value);
+  /// Appends every item of `items`, in order, through Add; one Reset at the end.
+  virtual void AddItems(const platform::IEnumerable& items);
+  /// Removes every item of `items`, in order, through Remove; one Reset at the end.
+  virtual void RemoveItems(const platform::IEnumerable& items);
+  /// Clears the list, then appends every item of `items` through Add; one Reset at the end.
+  /// Since the clear comes first, the list given as its own sequence ends up empty.
+  virtual void SetItems(const platform::IEnumerable& items);
+  /// Clears the list, then appends `item` through Add unless it is null; one Reset at the end.
+  virtual void Set(platform::ObjectRef item);
+  /// The position of the first item equal to `value`, or -1. Raises ArgumentNullException for
+  /// a null `value`.
+  virtual std::int32_t IndexOf(const platform::ObjectRef& value) const;
+  /// Removes the first item equal to `value` (null allowed); notifies ItemDeleted with the
+  /// position that it had. An item that the list does not hold is ignored.
+  virtual void Remove(const platform::ObjectRef& value);
+  /// Whether an item equal to `value` (null allowed) is held.
+  virtual bool Contains(const platform::ObjectRef& value) const;
+  /// A new array of the items in list order; later changes of the list do not touch it.
+  virtual std::vector<platform::ObjectRef> GetItems() const;
+};
+
+}  // namespace brackenmoor::common

@@ -1,0 +1,90 @@
+// OrderedSet: a change-notifying collection that keeps its items in the order in which they were
+// added and holds each item at most once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "brackenmoor/common/binding_collection_base.h"
+#include "brackenmoor/common/export.h"
+#include "brackenmoor/platform/enumerable.h"
+#include "brackenmoor/platform/object.h"
+
+namespace brackenmoor::common {
+
+/// An insertion-ordered set of items that notifies its ListChanged subscribers of every change.
+/// Two items are the same when their keys (GetKey: by default the item itself, and NullKey for
+/// a null item) are equal; adding an item whose key is present is ignored.
+///
+/// Beside the list the set keeps a key index: a hash table from each key to the position its
+/// item had when it was added. Membership and duplicate checks are one lookup; IndexOf tries
+/// the remembered position first and searches the list only when it has gone stale, storing
+/// what it finds. Removal does not renumber the positions of later items.
+///
+/// The batch operations (AddItems, RemoveItems, SetItems, Set) behave as BindingList's do, one
+/// suspension and one Reset each, but always call this class's own Add and Remove. The set's
+/// Add, Remove, IndexOf and Contains do not take the place of the list contract's: changes made
+/// through `IList&` are notified but bypass the key index, until Clear, SetItems or Set brings
+/// list and index together again.
+class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
+ public:
+  /// An empty set.
+  OrderedSet();
+  ~OrderedSet() override;
+
+  /// The item at `index`. Raises ArgumentOutOfRangeException for a position outside the set.
+  platform::ObjectRef Item(std::int32_t index) const;
+  /// Appends `value` (null allowed) unless its key is present; notifies ItemAdded with its
+  /// position. The key is entered before the item is appended, so the hooks and subscribers of
+  /// the append already find it; if the append fails, the key is withdrawn again.
+  void Add(platform::ObjectRef value);
+  /// Adds every item of `items`, in order, through Add; one Reset at the end.
+  void AddItems(const platform::IEnumerable& items);
+  /// Removes every item of `items`, in order, through Remove; one Reset at the end.
+  void RemoveItems(const platform::IEnumerable& items);
+  /// Clears the set, then adds every item of `items` through Add; one Reset at the end. Since
+  /// the clear comes first, the set given as its own sequence ends up empty.
+  void SetItems(const platform::IEnumerable& items);
+  /// Clears the set, then adds `item`, even a null one; one Reset at the end.
+  void Set(platform::ObjectRef item);
+  /// The position of `value` (null allowed), or -1 when its key is not entered. A remembered
+  /// position that no longer holds `value` is repaired by a search of the list, whose result
+  /// (-1 included) is remembered; hence not const.
+  std::int32_t IndexOf(const platform::ObjectRef& value);
+  /// Removes `value` (null allowed) when its key is entered: the key first, then the item;
+  /// notifies ItemDeleted with the position it had. If the removal fails, the key is entered
+  /// again.
+  void Remove(const platform::ObjectRef& value);
+  /// Whether the key of `value` is entered; the list is not consulted.
+  bool Contains(const platform::ObjectRef& value) const;
+  /// A new array of the items in list order; later changes of the set do not touch it.
+  std::vector<platform::ObjectRef> GetItems() const;
+
+ protected:
+  /// The key of the null item: one object for the whole program, equal only to itself.
+  static const platform::ObjectRef& NullKey();
+
+  /// The key of `item`: by default the item itself, or NullKey for null. Every operation of the
+  /// set derives keys through it. An override must not return null (the set raises
+  /// InvalidOperationException when it does).
+  virtual platform::ObjectRef GetKey(const platform::ObjectRef& item) const;
+
+  /// Empties the key index, then notifies Reset through BindingCollectionBase.
+  void OnClearComplete() override;
+
+ private:
+  enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };
+
+  const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
+                                   platform::ObjectRef& holder) const;
+
+  std::unordered_map<platform::ObjectRef, std::int32_t, platform::ObjectRefHash,
+                     platform::ObjectRefEqual>
+      _keyIndex;
+  // Whether GetKey is this class's own, found from the dynamic type on first use.
+  mutable std::atomic<KeySource> _keySource = KeySource::kUnknown;
+};
+
+}  // namespace brackenmoor::common

@@ -1,0 +1,150 @@
+#include "brackenmoor/common/binding_collection_base.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/type.h"
+#include "detail/stored_literal.h"
+
+namespace brackenmoor::common {
+
+using platform::ListChangedEventArgs;
+using platform::ListChangedType;
+using platform::ObjectRef;
+using namespace detail::literals;
+
+namespace {
+
+const platform::TypeRegistration kBindingCollectionBase{
+    platform::RegisterType<BindingCollectionBase>().Base<platform::CollectionBase>().Event(
+        u"ListChanged", BindingCollectionBase::ListChangedDescription)};
+
+}  // namespace
+
+BindingCollectionBase::BindingCollectionBase() = default;
+BindingCollectionBase::~BindingCollectionBase() = default;
+
+void BindingCollectionBase::SuspendChangeNotification() {
+  if (_suspendChangeNotificationCount == std::numeric_limits<std::int32_t>::max()) {
+    throw platform::InvalidOperationException(u"Change notification is suspended too deeply.");
+  }
+  ++_suspendChangeNotificationCount;
+}
+
+void BindingCollectionBase::ResumeChangeNotification(bool notifyNow) {
+  if (_suspendChangeNotificationCount <= 0)
+    return;
+  --_suspendChangeNotificationCount;
+  // Handed on at every level: this class delivers it only at level 0, while a derived
+  // OnListChanged sees each one.
+  if (notifyNow)
+    OnListChanged(ListChangedEventArgs(ListChangedType::Reset, 0));
+}
+
+void BindingCollectionBase::ResumeChangeNotification() {
+  ResumeChangeNotification(true);
+}
+
+void BindingCollectionBase::OnValidate(const ObjectRef&) {}
+
+void BindingCollectionBase::OnClearComplete() {
+  OnListChanged(ListChangedEventArgs(ListChangedType::Reset, 0));
+}
+
+void BindingCollectionBase::OnInsertComplete(std::int32_t index, const ObjectRef&) {
+  OnListChanged(ListChangedEventArgs(ListChangedType::ItemAdded, index));
+}
+
+void BindingCollectionBase::OnRemoveComplete(std::int32_t index, const ObjectRef&) {
+  OnListChanged(ListChangedEventArgs(ListChangedType::ItemDeleted, index));
+}
+
+void BindingCollectionBase::OnSetComplete(std::int32_t index, const ObjectRef&, const ObjectRef&) {
+  OnListChanged(ListChangedEventArgs(ListChangedType::ItemChanged, index));
+}
+
+void BindingCollectionBase::OnListChanged(const ListChangedEventArgs& e) {
+  if (_suspendChangeNotificationCount > 0 || !_hasSubscribers.load(std::memory_order_acquire))
+    return;
+  // The snapshot keeps the subscribers of this delivery alive and unchanged, whatever
+  // subscriptions are made or ended meanwhile, also by the subscribers themselves.
+  std::shared_ptr<const Subscribers> subscribers;
+  {
+    std::lock_guard lock(_listChangedMutex);
+    subscribers = _listChangedHandlers;
+  }
+  if (!subscribers)
+    return;
+  for (const Subscriber& subscriber : *subscribers)
+    subscriber.handler(*this, e);
+}
+
+platform::ListChangedSubscription BindingCollectionBase::BindingListSubscribeListChanged(
+    platform::ListChangedEventHandler handler) {
+  if (!handler)
+    throw platform::ArgumentNullException(u"handler"_stored);
+  std::lock_guard lock(_listChangedMutex);
+  auto next = std::make_shared<Subscribers>();
+  next->reserve((_listChangedHandlers ? _listChangedHandlers->size() : 0) + 1);
+  if (_listChangedHandlers)
+    *next = *_listChangedHandlers;
+  const std::uint64_t id = ++_lastSubscriptionId;
+  next->push_back({id, std::move(handler)});
+  _listChangedHandlers = std::move(next);
+  _hasSubscribers.store(true, std::memory_order_release);
+  return platform::ListChangedSubscription(id);
+}
+
+void BindingCollectionBase::BindingListUnsubscribeListChanged(
+    platform::ListChangedSubscription subscription) {
+  // The list that goes is released after the mutex, in case a handler's clean-up subscribes.
+  std::shared_ptr<const Subscribers> previous;
+  std::lock_guard lock(_listChangedMutex);
+  const auto& current = _listChangedHandlers;
+  if (!current || !subscription)
+    return;
+  const auto found = std::find_if(current->begin(), current->end(),
+                                  [&](const Subscriber& s) { return s.id == subscription.Id(); });
+  if (found == current->end())
+    return;
+  std::shared_ptr<const Subscribers> next;
+  if (current->size() > 1) {
+    auto remaining = std::make_shared<Subscribers>();
+    remaining->reserve(current->size() - 1);
+    remaining->insert(remaining->end(), current->begin(), found);
+    remaining->insert(remaining->end(), found + 1, current->end());
+    next = std::move(remaining);
+  }
+  _hasSubscribers.store(next != nullptr, std::memory_order_release);
+  previous = std::exchange(_listChangedHandlers, std::move(next));
+}
+
+void BindingCollectionBase::BindingListApplySort(const platform::PropertyDescriptor*,
+                                                 platform::ListSortDirection) {
+  throw platform::NotSupportedException();
+}
+
+const platform::PropertyDescriptor* BindingCollectionBase::BindingListSortProperty() const {
+  throw platform::NotSupportedException();
+}
+
+std::int32_t BindingCollectionBase::BindingListFind(const platform::PropertyDescriptor*,
+                                                    const ObjectRef&) const {
+  throw platform::NotSupportedException();
+}
+
+platform::ListSortDirection BindingCollectionBase::BindingListSortDirection() const {
+  throw platform::NotSupportedException();
+}
+
+void BindingCollectionBase::BindingListRemoveSort() {
+  throw platform::NotSupportedException();
+}
+
+ObjectRef BindingCollectionBase::BindingListAddNew() {
+  throw platform::NotSupportedException();
+}
+
+}  // namespace brackenmoor::common

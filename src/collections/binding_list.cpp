@@ -1,0 +1,74 @@
+#include "brackenmoor/common/binding_list.h"
+
+#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/type.h"
+#include "collections/detail/operations.h"
+#include "detail/stored_literal.h"
+
+namespace brackenmoor::common {
+
+using platform::ObjectRef;
+using namespace detail::literals;
+
+namespace {
+
+const platform::TypeRegistration kBindingList{
+    platform::RegisterType<BindingList>().Base<BindingCollectionBase>()};
+
+}  // namespace
+
+BindingList::BindingList() = default;
+BindingList::~BindingList() = default;
+
+ObjectRef BindingList::Item(std::int32_t index) const {
+  return List().Item(index);
+}
+
+void BindingList::Add(ObjectRef value) {
+  List().Add(std::move(value));
+}
+
+void BindingList::AddItems(const platform::IEnumerable& items) {
+  detail::RunBatch(*this,
+                   [&] { detail::ForEachItem(items, [&](const ObjectRef& item) { Add(item); }); });
+}
+
+void BindingList::RemoveItems(const platform::IEnumerable& items) {
+  detail::RunBatch(
+      *this, [&] { detail::ForEachItem(items, [&](const ObjectRef& item) { Remove(item); }); });
+}
+
+void BindingList::SetItems(const platform::IEnumerable& items) {
+  detail::RunBatch(*this, [&] {
+    Clear();
+    detail::ForEachItem(items, [&](const ObjectRef& item) { Add(item); });
+  });
+}
+
+void BindingList::Set(ObjectRef item) {
+  detail::RunBatch(*this, [&] {
+    Clear();
+    if (item)
+      Add(std::move(item));
+  });
+}
+
+std::int32_t BindingList::IndexOf(const ObjectRef& value) const {
+  if (!value)
+    throw platform::ArgumentNullException(u"value"_stored);
+  return List().IndexOf(value);
+}
+
+void BindingList::Remove(const ObjectRef& value) {
+  List().Remove(value);
+}
+
+bool BindingList::Contains(const ObjectRef& value) const {
+  return List().Contains(value);
+}
+
+std::vector<ObjectRef> BindingList::GetItems() const {
+  return detail::CopyItems(List());
+}
+
+}  // namespace brackenmoor::common

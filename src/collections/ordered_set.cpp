@@ -1,0 +1,154 @@
+#include "brackenmoor/common/ordered_set.h"
+
+#include <typeinfo>
+
+#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/type.h"
+#include "collections/detail/operations.h"
+
+namespace brackenmoor::common {
+
+using platform::ObjectRef;
+
+namespace {
+
+const platform::TypeRegistration kOrderedSet{
+    platform::RegisterType<OrderedSet>().Base<BindingCollectionBase>()};
+
+// The sentinel behind NullKey: no content, equal only to itself.
+class NullKeyObject final : public platform::Object {};
+
+}  // namespace
+
+OrderedSet::OrderedSet() = default;
+OrderedSet::~OrderedSet() = default;
+
+const ObjectRef& OrderedSet::NullKey() {
+  // Made once, by whichever thread asks first, and never destroyed: sets that outlive static
+  // destruction still find it.
+  static const ObjectRef* const nullKey = new ObjectRef(std::make_shared<NullKeyObject>());
+  return *nullKey;
+}
+
+ObjectRef OrderedSet::GetKey(const ObjectRef& item) const {
+  return item ? item : NullKey();
+}
+
+const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) const {
+  // A set of exactly this class keys items by themselves; the call to GetKey would only copy
+  // the reference, which costs two atomic count changes on the item per lookup. Any derived
+  // class is asked through GetKey, whether it replaces it or not.
+  KeySource source = _keySource.load(std::memory_order_relaxed);
+  if (source == KeySource::kUnknown) {
+    source = typeid(*this) == typeid(OrderedSet) ? KeySource::kOwn : KeySource::kDerived;
+    _keySource.store(source, std::memory_order_relaxed);
+  }
+  if (source == KeySource::kOwn)
+    return item ? item : NullKey();
+  holder = GetKey(item);
+  if (!holder)
+    throw platform::InvalidOperationException(u"GetKey gave a null key.");
+  return holder;
+}
+
+ObjectRef OrderedSet::Item(std::int32_t index) const {
+  return List().Item(index);
+}
+
+void OrderedSet::Add(ObjectRef value) {
+  ObjectRef holder;
+  const ObjectRef& key = KeyOf(value, holder);
+  const std::int32_t position = Count();
+  if (!_keyIndex.try_emplace(key, position).second)
+    return;
+  try {
+    List().Add(value);  // a copy: `key` may refer to `value`
+  } catch (...) {
+    // Withdraw the key only when the append did not happen or was undone, and nothing has
+    // entered the key anew meanwhile.
+    const auto items = InnerList();
+    const bool held = static_cast<std::size_t>(position) < items.size() &&
+                      items[static_cast<std::size_t>(position)] == value;
+    if (const auto entry = _keyIndex.find(key);
+        !held && entry != _keyIndex.end() && entry->second == position) {
+      _keyIndex.erase(entry);
+    }
+    throw;
+  }
+}
+
+void OrderedSet::AddItems(const platform::IEnumerable& items) {
+  detail::RunBatch(*this, [&] {
+    detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Add(item); });
+  });
+}
+
+void OrderedSet::RemoveItems(const platform::IEnumerable& items) {
+  detail::RunBatch(*this, [&] {
+    detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Remove(item); });
+  });
+}
+
+void OrderedSet::SetItems(const platform::IEnumerable& items) {
+  detail::RunBatch(*this, [&] {
+    Clear();
+    detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Add(item); });
+  });
+}
+
+void OrderedSet::Set(ObjectRef item) {
+  detail::RunBatch(*this, [&] {
+    Clear();
+    OrderedSet::Add(item);
+  });
+}
+
+std::int32_t OrderedSet::IndexOf(const ObjectRef& value) {
+  ObjectRef holder;
+  const auto entry = _keyIndex.find(KeyOf(value, holder));
+  if (entry == _keyIndex.end())
+    return -1;
+  const std::int32_t remembered = entry->second;
+  const auto items = InnerList();
+  if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
+      platform::Equals(value, items[static_cast<std::size_t>(remembered)])) {
+    return remembered;
+  }
+  // Stale: a removal before it, a change through the list contract, or a key shared with an
+  // unequal item. The search result is remembered, -1 included.
+  entry->second = List().IndexOf(value);
+  return entry->second;
+}
+
+void OrderedSet::Remove(const ObjectRef& value) {
+  ObjectRef holder;
+  const auto entry = _keyIndex.find(KeyOf(value, holder));
+  if (entry == _keyIndex.end())
+    return;
+  // The key goes first, so that the deletion's notification already finds the item absent; the
+  // extracted node is kept to enter the key again should the removal fail.
+  auto node = _keyIndex.extract(entry);
+  try {
+    List().Remove(value);
+  } catch (...) {
+    if (List().Contains(value))
+      _keyIndex.insert(std::move(node));
+    throw;
+  }
+}
+
+bool OrderedSet::Contains(const ObjectRef& value) const {
+  ObjectRef holder;
+  return _keyIndex.contains(KeyOf(value, holder));
+}
+
+std::vector<ObjectRef> OrderedSet::GetItems() const {
+  return detail::CopyItems(List());
+}
+
+void OrderedSet::OnClearComplete() {
+  _keyIndex.clear();
+  BindingCollectionBase::OnClearComplete();
+}
+
+}  // namespace brackenmoor::common

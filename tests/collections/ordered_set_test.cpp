@@ -1,0 +1,446 @@
+#include "brackenmoor/common/ordered_set.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "brackenmoor/platform/box.h"
+#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/type.h"
+#include "collections/recorders.h"
+
+namespace brackenmoor::common::testing {
+namespace {
+
+using platform::Box;
+using platform::IList;
+using platform::SpanEnumerable;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// An item that counts the equality checks made on it, to tell a lookup from a search.
+class Probe final : public platform::Object {
+ public:
+  explicit Probe(int id, int* comparisons) : _id(id), _comparisons(comparisons) {}
+  bool Equals(const Object& other) const override {
+    ++*_comparisons;
+    const auto* probe = dynamic_cast<const Probe*>(&other);
+    return probe != nullptr && probe->_id == _id;
+  }
+  std::size_t GetHashCode() const override { return static_cast<std::size_t>(_id); }
+  std::u16string ToString() const override {
+    return u"p" + platform::FromUtf8(std::to_string(_id));
+  }
+
+ private:
+  int _id;
+  int* _comparisons;
+};
+
+// Exposes the protected members, and can key texts by their first letter.
+class TestSet : public OrderedSet {
+ public:
+  bool byFirstLetter = false;
+  bool nullKeys = false;
+  std::vector<std::string>* keyLog = nullptr;
+
+  using OrderedSet::NullKey;
+  ObjectRef KeyOf(const ObjectRef& item) const { return GetKey(item); }
+
+ protected:
+  ObjectRef GetKey(const ObjectRef& item) const override {
+    if (keyLog)
+      keyLog->push_back("GetKey " + Text(item));
+    if (nullKeys)
+      return nullptr;
+    if (byFirstLetter && item)
+      return Box(item->ToString().substr(0, 1));
+    return OrderedSet::GetKey(item);
+  }
+};
+
+class OrderedSetTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Shown() const { return Texts(set.GetItems()); }
+  void Fill(std::initializer_list<const char16_t*> texts) {
+    for (const auto& item : Items(texts))
+      set.Add(item);
+    recorder.Take();
+  }
+
+  TestSet set;
+  IList& contract = set;
+  ListChangedRecorder recorder{set};
+};
+
+TEST_F(OrderedSetTest, AddKeepsTheFirstOfEqualItemsAndIgnoresTheRestSilently) {
+  set.Add(Box(u"a"));
+  set.Add(Box(u"b"));
+  set.Add(Box(u"a"));
+  EXPECT_THAT(Shown(), ElementsAre("a", "b"));
+  EXPECT_THAT(recorder.Take(), ElementsAre("ItemAdded 0", "ItemAdded 1"));
+  set.AddItems(SpanEnumerable(Items({u"c", u"b", u"d", u"c"})));
+  EXPECT_THAT(Shown(), ElementsAre("a", "b", "c", "d"));
+  EXPECT_THAT(recorder.Take(), ElementsAre("Reset 0"));
+  EXPECT_EQ(Text(set.Item(2)), "c");
+  EXPECT_THROW(set.Item(4), platform::ArgumentOutOfRangeException);
+}
+
+TEST_F(OrderedSetTest, ANullItemIsHeldOnceUnderTheNullKey) {
+  EXPECT_EQ(set.IndexOf(nullptr), -1);
+  EXPECT_FALSE(set.Contains(nullptr));
+  Fill({u"a"});
+  set.Add(nullptr);
+  set.Add(nullptr);
+  EXPECT_THAT(Shown(), ElementsAre("a", "null"));
+  EXPECT_TRUE(set.Contains(nullptr));
+  EXPECT_EQ(set.IndexOf(nullptr), 1);
+  set.Remove(nullptr);
+  EXPECT_FALSE(set.Contains(nullptr));
+  EXPECT_THAT(recorder.Take(), ElementsAre("ItemAdded 1", "ItemDeleted 1"));
+}
+
+TEST_F(OrderedSetTest, TheNullKeyIsOneObjectEqualOnlyToItself) {
+  TestSet other;
+  EXPECT_EQ(TestSet::NullKey().get(), other.NullKey().get());
+  ASSERT_TRUE(TestSet::NullKey());
+  EXPECT_EQ(set.KeyOf(nullptr).get(), TestSet::NullKey().get());
+  EXPECT_FALSE(TestSet::NullKey()->Equals(*Box(u"")));
+  // An item is its own key.
+  const auto a = Box(u"a");
+  EXPECT_EQ(set.KeyOf(a).get(), a.get());
+  // The sentinel as an item is not the null item.
+  set.Add(TestSet::NullKey());
+  EXPECT_FALSE(set.Contains(Box(u"")));
+  EXPECT_TRUE(set.Contains(nullptr));
+}
+
+TEST_F(OrderedSetTest, RemovalDoesNotRenumberAndIndexOfRepairsWhatItMeets) {
+  int comparisons = 0;
+  auto probe = [&](int id) { return std::make_shared<Probe>(id, &comparisons); };
+  for (int id : {0, 1, 2, 3})
+    set.Add(probe(id));
+  recorder.Take();
+  set.Remove(probe(0));
+  EXPECT_THAT(recorder.Take(), ElementsAre("ItemDeleted 0"));
+
+  struct Step {
+    int id;
+    int position;
+    bool searches;
+  };
+  const Step steps[] = {
+      {1, 0, true},   // remembered 1, now at 0: repaired by a search
+      {1, 0, false},  // repaired: one lookup and one check
+      {3, 2, true},   // remembered 3, past the end: a mismatch like any other, no error
+      {3, 2, false}, {2, 1, true},
+  };
+  for (const auto& step : steps) {
+    comparisons = 0;
+    EXPECT_EQ(set.IndexOf(probe(step.id)), step.position) << step.id;
+    // Without a search: at most one equality check in the table and one at the position.
+    EXPECT_EQ(comparisons > 2, step.searches) << step.id << ": " << comparisons << " comparisons";
+  }
+  set.Add(probe(4));  // remembers its true position, 3
+  comparisons = 0;
+  EXPECT_EQ(set.IndexOf(probe(4)), 3);
+  EXPECT_LE(comparisons, 2);
+}
+
+TEST_F(OrderedSetTest, MembershipNeverSearchesTheList) {
+  int comparisons = 0;
+  for (int id = 0; id < 50; ++id)
+    set.Add(std::make_shared<Probe>(id, &comparisons));
+  comparisons = 0;
+  EXPECT_TRUE(set.Contains(std::make_shared<Probe>(42, &comparisons)));
+  set.Add(std::make_shared<Probe>(7, &comparisons));  // duplicate
+  EXPECT_FALSE(set.Contains(std::make_shared<Probe>(99, &comparisons)));
+  set.Remove(std::make_shared<Probe>(99, &comparisons));
+  EXPECT_LE(comparisons, 3);
+}
+
+TEST_F(OrderedSetTest, SubscribersSeeTheKeyIndexAlreadyUpdated) {
+  Fill({u"a", u"b"});
+  std::vector<std::string> seen;
+  recorder.during = [&](const ListChangedEventArgs& e) {
+    seen.push_back(Describe(e) + " contains c:" + (set.Contains(Box(u"c")) ? "yes" : "no") +
+                   " at " + std::to_string(set.IndexOf(Box(u"c"))) +
+                   " count:" + std::to_string(set.Count()));
+  };
+  set.Add(Box(u"c"));
+  set.Remove(Box(u"c"));
+  set.Add(Box(u"c"));
+  set.Clear();
+  EXPECT_THAT(seen, ElementsAre("ItemAdded 2 contains c:yes at 2 count:3",
+                                "ItemDeleted 2 contains c:no at -1 count:2",
+                                "ItemAdded 2 contains c:yes at 2 count:3",
+                                "Reset 0 contains c:no at -1 count:0"));
+}
+
+TEST_F(OrderedSetTest, ClearEmptiesListAndIndexSoEveryItemCanBeAddedAgain) {
+  Fill({u"a", u"b"});
+  set.Clear();
+  EXPECT_THAT(recorder.Take(), ElementsAre("Reset 0"));
+  EXPECT_FALSE(set.Contains(Box(u"a")));
+  set.Add(Box(u"b"));
+  set.Add(Box(u"a"));
+  EXPECT_THAT(Shown(), ElementsAre("b", "a"));
+  EXPECT_EQ(set.IndexOf(Box(u"a")), 1);
+}
+
+TEST_F(OrderedSetTest, BatchesDeliverExactlyOneReset) {
+  struct Case {
+    const char* name;
+    std::function<void(OrderedSet&)> run;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"AddItems of nothing", [](OrderedSet& s) { s.AddItems(SpanEnumerable({})); }, {"x", "y"}},
+      {"AddItems of items present",
+       [](OrderedSet& s) {
+         s.AddItems(SpanEnumerable(Items({u"y", u"x"})));
+       },
+       {"x", "y"}},
+      {"RemoveItems",
+       [](OrderedSet& s) {
+         s.RemoveItems(SpanEnumerable(Items({u"x", u"q"})));
+       },
+       {"y"}},
+      {"SetItems",
+       [](OrderedSet& s) {
+         s.SetItems(SpanEnumerable(Items({u"b", nullptr, u"b"})));
+       },
+       {"b", "null"}},
+      {"SetItems given the set itself", [](OrderedSet& s) { s.SetItems(s); }, {}},
+      {"Set", [](OrderedSet& s) { s.Set(Box(u"y")); }, {"y"}},
+      {"Set(null) holds the null item", [](OrderedSet& s) { s.Set(nullptr); }, {"null"}},
+  };
+  for (const auto& c : cases) {
+    OrderedSet fresh;
+    fresh.Add(Box(u"x"));
+    fresh.Add(Box(u"y"));
+    ListChangedRecorder watcher(fresh);
+    c.run(fresh);
+    EXPECT_EQ(Texts(fresh.GetItems()), c.after) << c.name;
+    EXPECT_THAT(watcher.Take(), ElementsAre("Reset 0")) << c.name;
+    // List and index agree afterwards.
+    for (const auto& item : fresh.GetItems()) {
+      EXPECT_TRUE(fresh.Contains(item)) << c.name;
+      EXPECT_EQ(fresh.Item(fresh.IndexOf(item)), item) << c.name;
+    }
+  }
+}
+
+TEST_F(OrderedSetTest, InsideACallersSuspensionBatchesWaitForTheCallersResume) {
+  set.SuspendChangeNotification();
+  set.AddItems(SpanEnumerable(Items({u"a", u"a"})));
+  set.Set(nullptr);
+  EXPECT_THAT(recorder.Take(), IsEmpty());
+  set.ResumeChangeNotification();
+  EXPECT_THAT(recorder.Take(), ElementsAre("Reset 0"));
+}
+
+TEST_F(OrderedSetTest, ABatchWalksItsSequenceOnceAndCleansUpBeforeTheReset) {
+  Fill({u"x"});
+  std::vector<std::string> log;
+  ListChangedRecorder watcher(set, &log);
+  set.keyLog = &log;
+  set.SetItems(LoggedSequence(Items({u"a", u"a"}), log));
+  EXPECT_THAT(log, ElementsAre("GetEnumerator", "MoveNext", "GetKey a", "MoveNext", "GetKey a",
+                               "MoveNext", "Dispose", "Reset 0"));
+}
+
+TEST_F(OrderedSetTest, AFailedBatchEndsItsSuspensionAndPassesItsErrorOn) {
+  Fill({u"x"});
+  std::vector<std::string> log;
+  ListChangedRecorder watcher(set, &log);
+  EXPECT_THROW(set.AddItems(LoggedSequence(Items({u"a", u"b"}), log, 1)), TestError);
+  EXPECT_THAT(Shown(), ElementsAre("x", "a"));
+  EXPECT_THAT(log, ElementsAre("GetEnumerator", "MoveNext", "MoveNext", "Dispose", "Reset 0"));
+  log.clear();
+  set.Add(Box(u"c"));
+  EXPECT_THAT(log, ElementsAre("ItemAdded 2"));
+}
+
+TEST_F(OrderedSetTest, AFailedAppendWithdrawsItsKeyAgain) {
+  Fill({u"a"});
+  recorder.during = [](const ListChangedEventArgs& e) {
+    if (e.ListChangedType() == ListChangedType::ItemAdded)
+      throw TestError("subscriber failed");
+  };
+  EXPECT_THROW(set.Add(Box(u"b")), TestError);
+  EXPECT_THAT(Shown(), ElementsAre("a"));  // the list base undid the append
+  EXPECT_FALSE(set.Contains(Box(u"b")));
+  EXPECT_EQ(set.IndexOf(Box(u"b")), -1);
+  recorder.during = nullptr;
+  set.Add(Box(u"b"));
+  EXPECT_THAT(Shown(), ElementsAre("a", "b"));
+  EXPECT_EQ(set.IndexOf(Box(u"b")), 1);
+}
+
+TEST_F(OrderedSetTest, AFailedRemovalEntersItsKeyAgain) {
+  Fill({u"a", u"b", u"c"});
+  recorder.during = [](const ListChangedEventArgs& e) {
+    if (e.ListChangedType() == ListChangedType::ItemDeleted)
+      throw TestError("subscriber failed");
+  };
+  EXPECT_THROW(set.Remove(Box(u"b")), TestError);
+  EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));  // the list base put it back
+  EXPECT_TRUE(set.Contains(Box(u"b")));
+  EXPECT_EQ(set.IndexOf(Box(u"b")), 1);
+  set.Add(Box(u"b"));
+  EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));
+  recorder.during = nullptr;
+  set.Remove(Box(u"b"));
+  EXPECT_THAT(Shown(), ElementsAre("a", "c"));
+  EXPECT_FALSE(set.Contains(Box(u"b")));
+}
+
+TEST_F(OrderedSetTest, ANullKeyFromADerivedGetKeyIsRefusedAndChangesNothing) {
+  Fill({u"a"});
+  set.nullKeys = true;
+  const std::function<void()> calls[] = {
+      [&] { set.Add(Box(u"b")); },
+      [&] { set.Remove(Box(u"a")); },
+      [&] { set.Contains(Box(u"a")); },
+      [&] { set.IndexOf(Box(u"a")); },
+  };
+  for (const auto& call : calls)
+    EXPECT_THROW(call(), platform::InvalidOperationException);
+  set.nullKeys = false;
+  EXPECT_THAT(Shown(), ElementsAre("a"));
+  EXPECT_TRUE(set.Contains(Box(u"a")));
+  EXPECT_THAT(recorder.Take(), IsEmpty());
+}
+
+TEST_F(OrderedSetTest, ADerivedKeyDecidesSamenessEverywhere) {
+  set.byFirstLetter = true;
+  set.AddItems(SpanEnumerable(Items({u"apple", u"avocado", u"banana"})));
+  EXPECT_THAT(Shown(), ElementsAre("apple", "banana"));
+  EXPECT_TRUE(set.Contains(Box(u"avocado")));  // shares apple's key
+  // IndexOf finds no item equal to avocado and stores -1 for the shared key...
+  EXPECT_EQ(set.IndexOf(Box(u"avocado")), -1);
+  // ...and apple is found again by a search that repairs the entry.
+  EXPECT_EQ(set.IndexOf(Box(u"apple")), 0);
+  set.Remove(Box(u"blueberry"));  // removes the key b, but no item equals blueberry
+  EXPECT_THAT(Shown(), ElementsAre("apple", "banana"));
+  EXPECT_FALSE(set.Contains(Box(u"banana")));
+  set.RemoveItems(SpanEnumerable(Items({u"apple"})));
+  EXPECT_THAT(Shown(), ElementsAre("banana"));
+}
+
+// Changes through the list contract are notified but bypass the key index.
+TEST_F(OrderedSetTest, ChangesThroughTheListContractBypassTheKeyIndex) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"removal by position leaves the key entered", [&] { contract.RemoveAt(1); },
+       [&] {
+         EXPECT_TRUE(set.Contains(Box(u"b")));
+         set.Add(Box(u"b"));  // ignored
+         EXPECT_THAT(Shown(), ElementsAre("a", "c"));
+         EXPECT_EQ(set.IndexOf(Box(u"b")), -1);
+         set.Remove(Box(u"b"));  // withdraws the key; the list holds no b
+         EXPECT_FALSE(set.Contains(Box(u"b")));
+         EXPECT_THAT(recorder.Take(), ElementsAre("ItemDeleted 1"));
+       }},
+      {"removal by item leaves the key entered", [&] { contract.Remove(Box(u"a")); },
+       [&] {
+         EXPECT_TRUE(set.Contains(Box(u"a")));
+         EXPECT_EQ(set.IndexOf(Box(u"a")), -1);
+         EXPECT_EQ(set.IndexOf(Box(u"c")), 1);  // repaired
+       }},
+      {"an added item has no key", [&] { contract.Add(Box(u"d")); },
+       [&] {
+         EXPECT_FALSE(set.Contains(Box(u"d")));
+         EXPECT_EQ(set.IndexOf(Box(u"d")), -1);
+         set.Add(Box(u"d"));  // a second copy
+         EXPECT_THAT(Shown(), ElementsAre("a", "b", "c", "d", "d"));
+         EXPECT_EQ(set.IndexOf(Box(u"d")), 4);
+       }},
+      {"an inserted copy is unknown to the index", [&] { contract.Insert(0, Box(u"c")); },
+       [&] {
+         EXPECT_THAT(Shown(), ElementsAre("c", "a", "b", "c"));
+         EXPECT_EQ(set.IndexOf(Box(u"a")), 1);  // remembered 0, one too low: repaired
+         EXPECT_EQ(set.IndexOf(Box(u"c")),
+                   0);  // remembered 2 holds b now: the search finds the copy
+       }},
+      {"a replacement keeps the old key and gives the new item none",
+       [&] { contract.SetItem(1, Box(u"x")); },
+       [&] {
+         EXPECT_TRUE(set.Contains(Box(u"b")));
+         EXPECT_FALSE(set.Contains(Box(u"x")));
+         EXPECT_EQ(set.IndexOf(Box(u"b")), -1);
+         set.Add(Box(u"x"));
+         EXPECT_THAT(Shown(), ElementsAre("a", "x", "c", "x"));
+       }},
+      {"a clear through the contract empties the index too", [&] { contract.Clear(); },
+       [&] {
+         EXPECT_FALSE(set.Contains(Box(u"a")));
+         set.Add(Box(u"a"));
+         EXPECT_THAT(Shown(), ElementsAre("a"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set.SetItems(SpanEnumerable(Items({u"a", u"b", u"c"})));
+    recorder.Take();
+    c.change();
+    c.check();
+    // SetItems brings list and index together again.
+    set.SetItems(SpanEnumerable(Items({u"b", u"a"})));
+    EXPECT_THAT(Shown(), ElementsAre("b", "a"));
+    EXPECT_FALSE(set.Contains(Box(u"c")));
+    EXPECT_EQ(set.IndexOf(Box(u"a")), 1);
+    recorder.Take();
+  }
+}
+
+TEST_F(OrderedSetTest, GetItemsIsASnapshotThatTheCallerOwns) {
+  EXPECT_THAT(set.GetItems(), IsEmpty());
+  Fill({u"a", u"b"});
+  const auto items = set.GetItems();
+  set.Remove(Box(u"a"));
+  set.Add(Box(u"c"));
+  EXPECT_THAT(Texts(items), ElementsAre("a", "b"));
+  EXPECT_NE(set.GetItems().data(), set.GetItems().data());
+}
+
+// A derived clear hook that calls the base's keeps the notification and the emptied index.
+class AuditedSet : public OrderedSet {
+ public:
+  std::vector<std::string> log;
+
+ protected:
+  void OnClearComplete() override {
+    log.push_back("before base");
+    OrderedSet::OnClearComplete();
+    log.push_back(std::string("after base, contains a: ") + (Contains(Box(u"a")) ? "yes" : "no"));
+  }
+};
+
+TEST(OrderedSetHookTest, ADerivedClearHookCallsTheBaseToKeepTheReset) {
+  AuditedSet set;
+  ListChangedRecorder recorder(set, &set.log);
+  set.Add(Box(u"a"));
+  set.Clear();
+  EXPECT_THAT(set.log,
+              ElementsAre("ItemAdded 0", "before base", "Reset 0", "after base, contains a: no"));
+}
+
+TEST(OrderedSetTypeTest, IsRegisteredOnTheBindingBase) {
+  const auto& type = platform::Type::Of<OrderedSet>();
+  EXPECT_EQ(type.FullName(), u"brackenmoor::common::OrderedSet");
+  EXPECT_EQ(type.BaseType(), &platform::Type::Of<BindingCollectionBase>());
+  EXPECT_EQ(type.GetEvent(u"ListChanged")->description,
+            BindingCollectionBase::ListChangedDescription);
+}
+
+}  // namespace
+}  // namespace brackenmoor::common::testing
