@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -386,17 +387,24 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   const __m256i nibbleMask = _mm256_set1_epi8(0x0F);
   const __m128i separatorUnits = _mm_set1_epi16(grouped ? static_cast<short>(separator[0]) : 0);
   const std::size_t reserve = grouped ? 2 : 0;  // as in EncodeSse2
+  const __m256i ramp = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1,
+                                        2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i lut = _mm256_add_epi8(_mm256_add_epi8(ramp, zeroDigit),
+                                      _mm256_and_si256(_mm256_cmpgt_epi8(ramp, nine), offset));
   std::size_t i = 0;
+  // Plain output moves 4 bytes a byte: when it can, bring it to a 32-byte boundary first, so
+  // that no store of the loop crosses a cache line.
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
+  if (!grouped && address % 4 == 0) {
+    i = std::min<std::size_t>(size, (0 - address) % 32 / 4);
+    out = EncodeScalar(digits, data.data(), 0, i, size, separator, out);
+  }
   for (; i + 32 + reserve <= size; i += 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data.data() + i));
     const __m256i nibbles[2] = {_mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibbleMask),
                                 _mm256_and_si256(bytes, nibbleMask)};
-    __m256i chars[2];
-    for (int k = 0; k < 2; ++k) {
-      const __m256i isLetter = _mm256_cmpgt_epi8(nibbles[k], nine);
-      chars[k] = _mm256_add_epi8(_mm256_add_epi8(nibbles[k], zeroDigit),
-                                 _mm256_and_si256(isLetter, offset));
-    }
+    const __m256i chars[2] = {_mm256_shuffle_epi8(lut, nibbles[0]),
+                              _mm256_shuffle_epi8(lut, nibbles[1])};
     // In each 128-bit lane: the digits of bytes 0-7 and of bytes 8-15 of that lane.
     const __m256i first = _mm256_unpacklo_epi8(chars[0], chars[1]);
     const __m256i second = _mm256_unpackhi_epi8(chars[0], chars[1]);

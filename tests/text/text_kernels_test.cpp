@@ -111,13 +111,17 @@ TEST(TextKernels, EncodeAgreesWithThePlainDefinitionForEveryTable) {
         const std::u16string expected = EncodeReference(digits, data, separator);
         ASSERT_EQ(HexLength(size, separator.size()), expected.size());
         for (Kernel kernel : Kernels()) {
-          // One unit of guard beyond the end, to catch a write past it.
-          std::u16string out(expected.size() + 1, u'#');
-          EncodeHex(kernel, digits, data, separator, out.data());
-          ASSERT_EQ(out.back(), u'#') << Name(kernel);
-          out.pop_back();
-          ASSERT_EQ(out, expected)
-              << Name(kernel) << ", separator of " << separator.size() << ", " << size << " bytes";
+          // At every alignment of the output within 32 bytes, with a unit of guard on either
+          // side to catch a write beyond the output.
+          for (std::size_t offset = 1; offset <= 16; ++offset) {
+            std::u16string out(expected.size() + offset + 1, u'#');
+            EncodeHex(kernel, digits, data, separator, out.data() + offset);
+            ASSERT_EQ(out.back(), u'#') << Name(kernel);
+            ASSERT_EQ(out[offset - 1], u'#') << Name(kernel);
+            ASSERT_EQ(out.substr(offset, expected.size()), expected)
+                << Name(kernel) << ", separator of " << separator.size() << ", " << size
+                << " bytes, at " << offset;
+          }
         }
       }
     }
