@@ -133,6 +133,9 @@ void RegisterHex() {
         std::memcpy(target->data(), source->data(), source->size() * sizeof(char16_t));
         benchmark::ClobberMemory();
       });
+      // The limit for a function that gives back a new text: allocating one and copying into it.
+      Register(Name("encode", variant, "alloc+memcpy", size), size,
+               [source] { benchmark::DoNotOptimize(std::u16string(*source)); });
       Register(Name("encode", variant, "scalar-table", size), size,
                [data, hyphenate] { benchmark::DoNotOptimize(PlainEncode(data, hyphenate)); });
       // The decoding floor: narrowing the same UTF-16 text to bytes.

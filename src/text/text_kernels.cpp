@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -386,17 +387,24 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   const __m256i nibbleMask = _mm256_set1_epi8(0x0F);
   const __m128i separatorUnits = _mm_set1_epi16(grouped ? static_cast<short>(separator[0]) : 0);
   const std::size_t reserve = grouped ? 2 : 0;  // as in EncodeSse2
+  const __m256i ramp = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1,
+                                        2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i lut = _mm256_add_epi8(_mm256_add_epi8(ramp, zeroDigit),
+                                      _mm256_and_si256(_mm256_cmpgt_epi8(ramp, nine), offset));
   std::size_t i = 0;
+  // Plain output moves 4 bytes a byte: when it can, bring it to a 32-byte boundary first, so
+  // that no store of the loop crosses a cache line.
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
+  if (!grouped && address % 4 == 0) {
+    i = std::min<std::size_t>(size, (0 - address) % 32 / 4);
+    out = EncodeScalar(digits, data.data(), 0, i, size, separator, out);
+  }
   for (; i + 32 + reserve <= size; i += 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data.data() + i));
     const __m256i nibbles[2] = {_mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibbleMask),
                                 _mm256_and_si256(bytes, nibbleMask)};
-    __m256i chars[2];
-    for (int k = 0; k < 2; ++k) {
-      const __m256i isLetter = _mm256_cmpgt_epi8(nibbles[k], nine);
-      chars[k] = _mm256_add_epi8(_mm256_add_epi8(nibbles[k], zeroDigit),
-                                 _mm256_and_si256(isLetter, offset));
-    }
+    const __m256i chars[2] = {_mm256_shuffle_epi8(lut, nibbles[0]),
+                              _mm256_shuffle_epi8(lut, nibbles[1])};
     // In each 128-bit lane: the digits of bytes 0-7 and of bytes 8-15 of that lane.
     const __m256i first = _mm256_unpacklo_epi8(chars[0], chars[1]);
     const __m256i second = _mm256_unpackhi_epi8(chars[0], chars[1]);
@@ -417,6 +425,76 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   EncodeScalar(digits, data.data(), i, size, size, separator, out);
 }
 
+// Shuffles that gather the 16 digits of four groups of four digits and a separator (20 units
+// narrowed to bytes): 12 from units 0-15, the last 4 from units 4-19.
+constexpr std::uint8_t kZ = 0x80;  // a shuffle index that gives zero
+alignas(32) constexpr std::uint8_t kGroupDigitsLow[32] = {
+    0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, kZ, kZ, kZ, kZ,
+    0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, kZ, kZ, kZ, kZ};
+alignas(32) constexpr std::uint8_t kGroupDigitsHigh[32] = {
+    kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, 11, 12, 13, 14,
+    kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, 11, 12, 13, 14};
+
+// Loads 8 units at `low` into the low 128-bit lane and 8 at `high` into the high one.
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const char16_t* low,
+                                                         const char16_t* high) noexcept {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Decodes the text's leading blocks of eight groups of four digits, each group followed by
+// `separator` (40 units, 16 bytes), the layout that grouped encoding writes, and stops at the
+// first block that differs in any unit. Gives back the number of units decoded (a multiple of
+// 40); the block where it stopped is left to the general loop. `separator` must be neither a
+// digit, nor 0, nor beyond ASCII, so that no other unit narrows to it.
+__attribute__((target("avx2"))) std::size_t DecodeGroupsAvx2(std::u16string_view text,
+                                                             char16_t separator,
+                                                             std::uint8_t* out) noexcept {
+  const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsLow));
+  const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsHigh));
+  const __m256i separators = _mm256_set1_epi8(static_cast<char>(separator));
+  const __m256i zeroDigit = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
+  const __m256i lowerCase = _mm256_set1_epi8(0x20), letterA = _mm256_set1_epi8('a');
+  const __m256i five = _mm256_set1_epi8(5), ten = _mm256_set1_epi8(10);
+  // The separators' places: units 4, 9 and 14 of each 20 among units 0-15, unit 19 among 4-19.
+  constexpr unsigned kSeparatorsLow = 0x42104210u, kSeparatorsHigh = 0x80008000u;
+  const char16_t* p = text.data();
+  std::size_t i = 0;
+  for (; i + 40 <= text.size(); i += 40) {
+    // Each 128-bit lane holds one half of the block: units 0-19 and 20-39. Narrowing saturates,
+    // so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the separator.
+    const char16_t* b = p + i;
+    const __m256i first =
+        _mm256_packus_epi16(LoadLanes(b, b + 20), LoadLanes(b + 8, b + 28));  // 0-15
+    const __m256i second =
+        _mm256_packus_epi16(LoadLanes(b + 4, b + 24), LoadLanes(b + 12, b + 32));  // 4-19
+    const unsigned separatorsLow =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, separators)));
+    const unsigned separatorsHigh =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, separators)));
+    const __m256i digits =
+        _mm256_or_si256(_mm256_shuffle_epi8(first, low), _mm256_shuffle_epi8(second, high));
+    const __m256i d = _mm256_sub_epi8(digits, zeroDigit);
+    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
+    const __m256i l = _mm256_sub_epi8(_mm256_or_si256(digits, lowerCase), letterA);
+    const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, five), l);
+    const unsigned hex =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(isDigit, isLetter)));
+    if (hex != 0xFFFFFFFFu || (separatorsLow & kSeparatorsLow) != kSeparatorsLow ||
+        (separatorsHigh & kSeparatorsHigh) != kSeparatorsHigh)
+      break;
+    const __m256i nibbles = _mm256_blendv_epi8(_mm256_add_epi8(l, ten), d, isDigit);
+    // 16 * high + low for each pair of bytes, then the 8 bytes of each lane side by side.
+    const __m256i pairs = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
+    const __m256i bytes = _mm256_packus_epi16(pairs, pairs);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + i / 40 * 16),
+        _mm_unpacklo_epi64(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+  }
+  return i;
+}
+
 __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
                                                       const CharSet& strip,
                                                       std::uint8_t* out) noexcept {
@@ -428,6 +506,11 @@ __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
   NibbleBuffer buffer;
   const char16_t* p = text.data();
   std::size_t i = 0;
+  // Text in the grouped layout goes through its own loop first, as far as the layout holds.
+  if (text.size() >= 40 && digitsFree && text[4] > 0 && text[4] < 0x80 && strip.Contains(text[4])) {
+    i = DecodeGroupsAvx2(text, text[4], out);
+    pairer.size = i / 40 * 16;
+  }
   for (; i + 32 <= text.size(); i += 32) {
     __m256i units[2], values[2], hex[2];
     for (int k = 0; k < 2; ++k) {

@@ -111,13 +111,17 @@ TEST(TextKernels, EncodeAgreesWithThePlainDefinitionForEveryTable) {
         const std::u16string expected = EncodeReference(digits, data, separator);
         ASSERT_EQ(HexLength(size, separator.size()), expected.size());
         for (Kernel kernel : Kernels()) {
-          // One unit of guard beyond the end, to catch a write past it.
-          std::u16string out(expected.size() + 1, u'#');
-          EncodeHex(kernel, digits, data, separator, out.data());
-          ASSERT_EQ(out.back(), u'#') << Name(kernel);
-          out.pop_back();
-          ASSERT_EQ(out, expected)
-              << Name(kernel) << ", separator of " << separator.size() << ", " << size << " bytes";
+          // At every alignment of the output within 32 bytes, with a unit of guard on either
+          // side to catch a write beyond the output.
+          for (std::size_t offset = 1; offset <= 16; ++offset) {
+            std::u16string out(expected.size() + offset + 1, u'#');
+            EncodeHex(kernel, digits, data, separator, out.data() + offset);
+            ASSERT_EQ(out.back(), u'#') << Name(kernel);
+            ASSERT_EQ(out[offset - 1], u'#') << Name(kernel);
+            ASSERT_EQ(out.substr(offset, expected.size()), expected)
+                << Name(kernel) << ", separator of " << separator.size() << ", " << size
+                << " bytes, at " << offset;
+          }
         }
       }
     }
@@ -170,6 +174,91 @@ TEST(TextKernels, DecodeAgreesWithThePlainDefinition) {
           out.resize(found.size);
           ASSERT_EQ(out, expectedBytes) << Name(kernel) << ", " << size << " units";
         }
+      }
+    }
+  }
+}
+
+// Decodes `text` with every kernel and checks each against the plain definition.
+void ExpectDecodeAgrees(std::u16string_view text, std::u16string_view strip,
+                        const std::string& what) {
+  const CharSet set(strip);
+  std::vector<std::uint8_t> expectedBytes;
+  const HexDecoded expected = DecodeReference(text, strip, expectedBytes);
+  for (Kernel kernel : Kernels()) {
+    std::vector<std::uint8_t> out(text.size() / 2 + 1, 0xEE);
+    const HexDecoded found = DecodeHex(kernel, text, set, out.data());
+    ASSERT_EQ(found.scan, expected.scan) << Name(kernel) << ", " << what;
+    if (expected.scan != HexScan::Decoded)
+      continue;
+    ASSERT_EQ(found.size, expected.size) << Name(kernel) << ", " << what;
+    ASSERT_EQ(out[found.size], 0xEE) << Name(kernel) << ", " << what;
+    out.resize(found.size);
+    ASSERT_EQ(out, expectedBytes) << Name(kernel) << ", " << what;
+  }
+}
+
+std::vector<std::uint8_t> RandomBytes(std::mt19937& random, std::size_t size) {
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::vector<std::uint8_t> data(size);
+  for (auto& b : data)
+    b = static_cast<std::uint8_t>(byte(random));
+  return data;
+}
+
+// Grouped text (four digits, then a separator) has a loop of its own, which must hand over to
+// the general one wherever the layout stops.
+TEST(TextKernels, DecodeOfGroupedTextAgreesForEverySeparatorAndLength) {
+  std::mt19937 random(17);
+  // Separators in the set, one outside it, and units that narrow to a member.
+  const std::u16string separators[] = {u"-", u":", u" ", u"/", u"\u012D", u"\uFF2D"};
+  for (const std::u16string& separator : separators) {
+    for (char16_t letterA : {u'A', u'a'}) {
+      for (std::size_t size : Lengths()) {
+        const std::u16string text =
+            EncodeReference(HexPattern(letterA), RandomBytes(random, size), separator);
+        ExpectDecodeAgrees(text, u"-: \t\r\n", std::to_string(size) + " bytes");
+        // A set with digits in it: those digits are dropped, not decoded.
+        ExpectDecodeAgrees(text, u"-7", std::to_string(size) + " bytes, digit in the set");
+      }
+    }
+  }
+}
+
+TEST(TextKernels, DecodeOfGroupedTextAgreesWhereverTheLayoutBreaks) {
+  std::mt19937 random(19);
+  // 66 bytes: 164 units, four blocks of eight groups and a tail.
+  const std::vector<std::uint8_t> data = RandomBytes(random, 66);
+  // A digit where a separator belongs, another member of the set, units outside it, units
+  // whose narrowed value would be a digit or the separator, the values that saturation gives.
+  std::u16string replacements = u"7f:  g\u012D\u0130\u0146\u00FF\u01FF\uFF10";
+  replacements += {char16_t{0x8000}, char16_t{0x802D}, char16_t{0}};
+  struct Layout {
+    std::u16string separator, strip;
+  };
+  // The usual separator, and separators that other units narrow to.
+  const Layout layouts[] = {
+      {u"-", u"-: \t\r\n"},
+      {u"\u00FF", u"\u00FF"},
+      {std::u16string(1, u'\0'), std::u16string(1, u'\0')},
+  };
+  for (const Layout& layout : layouts) {
+    const std::u16string text = EncodeReference(HexPattern(u'A'), data, layout.separator);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const std::string at =
+          "separator " + std::to_string(layout.separator[0]) + ", at " + std::to_string(k);
+      for (char16_t c : replacements) {
+        std::u16string changed = text;
+        changed[k] = c;
+        ExpectDecodeAgrees(changed, layout.strip, at + " replaced by " + std::to_string(c));
+      }
+      std::u16string removed = text;
+      removed.erase(k, 1);
+      ExpectDecodeAgrees(removed, layout.strip, at + " removed");
+      for (char16_t c : {layout.separator[0], u'a'}) {
+        std::u16string inserted = text;
+        inserted.insert(k, 1, c);
+        ExpectDecodeAgrees(inserted, layout.strip, at + " inserted " + std::to_string(c));
       }
     }
   }
