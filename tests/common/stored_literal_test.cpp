@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,29 +7,12 @@
 #include "brackenmoor/platform/text.h"
 #include "detail/stored_literal.h"
 #include "literals.h"
+#include "support/module_bytes.h"
 
 namespace brackenmoor::common::detail {
 namespace {
 
 using namespace literals;
-
-std::string ReadFile(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-bool Holds(const std::string& bytes, const std::string& needle) {
-  return std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end()) != bytes.end();
-}
-
-std::string Utf16Bytes(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
-}
 
 TEST(StoredLiteral, DeciphersToItsTextOnceForEveryCaller) {
   EXPECT_EQ(u"plain"_stored, u"plain");
@@ -54,13 +34,12 @@ TEST(StoredLiteral, DeciphersToItsTextOnceForEveryCaller) {
 TEST(StoredLiteral, ItsTextDoesNotAppearInTheBuiltModule) {
   const std::u16string& text = literals_probe::ProbeText();
   ASSERT_EQ(text, u"Probe: wolves howl at the lilac moon");
-  const std::string module = ReadFile(LITERALS_MODULE_PATH);
+  const std::string module = brackenmoor::testing::ReadModule(LITERALS_MODULE_PATH);
   ASSERT_FALSE(module.empty());
   // The whole text, and any run of eight characters of it, in UTF-8 and in UTF-16.
   for (std::size_t i = 0; i + 8 <= text.size(); ++i) {
     const auto piece = std::u16string_view(text).substr(i, 8);
-    EXPECT_FALSE(Holds(module, platform::ToUtf8(piece))) << i;
-    EXPECT_FALSE(Holds(module, Utf16Bytes(piece))) << i;
+    EXPECT_FALSE(brackenmoor::testing::ModuleHolds(module, piece)) << i;
   }
 }
 

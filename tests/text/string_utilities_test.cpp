@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -16,6 +14,7 @@
 #include "brackenmoor/platform/box.h"
 #include "brackenmoor/platform/exceptions.h"
 #include "brackenmoor/platform/number_format.h"
+#include "support/module_bytes.h"
 
 namespace brackenmoor::common {
 namespace {
@@ -258,26 +257,8 @@ TEST(StringUtilitiesHex, FirstUseFromManyThreadsAtOnce) {
   }
 }
 
-std::string ReadFile(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-bool Holds(const std::string& bytes, const std::string& needle) {
-  return std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end()) != bytes.end();
-}
-
-std::string Utf16Bytes(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
-}
-
 TEST(StringUtilitiesLiterals, TheFixedTextsAreNotInTheModule) {
-  const std::string module = ReadFile(COMMON_MODULE_PATH);
+  const std::string module = brackenmoor::testing::ReadModule(COMMON_MODULE_PATH);
   ASSERT_FALSE(module.empty());
   // The texts long enough not to occur by chance among the module's bytes; the one-unit
   // separator, the two-unit byte format and the parameter names (which the debug information
@@ -287,8 +268,7 @@ TEST(StringUtilitiesLiterals, TheFixedTextsAreNotInTheModule) {
         std::u16string_view(u"-: \t\r\n"),
         std::u16string_view(u"The range does not lie within the source array.")}) {
     SCOPED_TRACE(platform::ToUtf8(text));
-    EXPECT_FALSE(Holds(module, platform::ToUtf8(text)));
-    EXPECT_FALSE(Holds(module, Utf16Bytes(text)));
+    EXPECT_FALSE(brackenmoor::testing::ModuleHolds(module, text));
   }
 }
 
