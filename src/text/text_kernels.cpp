@@ -378,13 +378,14 @@ __attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value,
 
 // The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
 // vectors of 16 units. Vector k is built from a window of 16 digits that starts at digit
-// kGroupWindow[k] (the 64 digits of the block in order, two per byte); each unit takes a digit
-// of the window, or zero where a separator goes.
+// kGroupWindow[k] (the 64 digits of the block in order, two per byte), copied to both 128-bit
+// lanes: one byte shuffle puts a digit in the low byte of each unit and zero in the high one,
+// or zero in both where a separator goes.
 constexpr std::size_t kGroupVectors = 5;
 constexpr unsigned kGroupWindow[kGroupVectors] = {0, 13, 26, 39, 48};
 
 struct GroupShuffles {
-  alignas(16) std::uint8_t digits[kGroupVectors][16];       // window index, 0x80 for a separator
+  alignas(32) std::uint8_t units[kGroupVectors][32];        // low bytes: window index; 0x80 gives 0
   alignas(32) std::uint16_t separators[kGroupVectors][16];  // 0xFFFF where a separator goes
 };
 
@@ -394,8 +395,9 @@ constexpr GroupShuffles MakeGroupShuffles() {
     for (unsigned u = 0; u < 16; ++u) {
       const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
       const bool separator = place == 4;
-      s.digits[k][u] =
+      s.units[k][2 * u] =
           separator ? 0x80 : static_cast<std::uint8_t>(4 * group + place - kGroupWindow[k]);
+      s.units[k][2 * u + 1] = 0x80;
       s.separators[k][u] = separator ? 0xFFFF : 0;
     }
   }
@@ -469,10 +471,11 @@ __attribute__((target("avx2"))) inline void EncodeGroupBlock(const Digits256& d,
   static_assert(kGroupWindow[1] == 13 && kGroupWindow[2] == 16 + 10 && kGroupWindow[3] == 32 + 7 &&
                 kGroupWindow[4] == 48);
   for (std::size_t k = 0; k < kGroupVectors; ++k) {
-    const __m128i placed = _mm_shuffle_epi8(
-        windows[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kGroupShuffles.digits[k])));
+    const __m256i placed = _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(windows[k]),
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.units[k])));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
-                        _mm256_or_si256(_mm256_cvtepu8_epi16(placed), separators[k]));
+                        _mm256_or_si256(placed, separators[k]));
   }
 }
 
