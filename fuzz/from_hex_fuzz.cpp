@@ -1,5 +1,6 @@
 // FromHex either gives bytes or raises FormatException, and its answer always agrees with a
 // slow decoder written plainly from the definition: strip, check the length, parse each chunk.
+// ToHex of the same input bytes agrees with a plain encoder, in both forms, and reads back.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -53,6 +54,28 @@ Answer Decode(const std::optional<std::u16string>& hex) {
   // Any other error escapes and ends the run as a finding.
 }
 
+// Two upper-case digits a byte, with a hyphen after every second byte that more bytes follow.
+std::u16string EncodeReference(const std::uint8_t* data, std::size_t size, bool hyphenate) {
+  const char16_t* digits = u"0123456789ABCDEF";
+  std::u16string text;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (hyphenate && i > 0 && i % 2 == 0)
+      text += u'-';
+    text += digits[data[i] >> 4];
+    text += digits[data[i] & 15];
+  }
+  return text;
+}
+
+void CheckEncode(const std::uint8_t* data, std::size_t size) {
+  for (bool hyphenate : {false, true}) {
+    const std::u16string hex = brackenmoor::common::StringUtilities::ToHex({data, size}, hyphenate);
+    if (hex != EncodeReference(data, size, hyphenate) ||
+        Decode(hex) != Answer(ByteArray(data, data + size)))
+      std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       size > 0 && data[0] == 0xFF ? std::nullopt : std::optional<std::u16string>(text);
   if (Decode(hex) != Reference(hex))
     std::abort();
+  CheckEncode(data, size);
   return 0;
 }

@@ -376,53 +376,146 @@ __attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value,
   return n + StripScalar(value.substr(i), set, out + n);
 }
 
+// The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
+// vectors of 16 units. Vector k is built from a window of 16 digits that starts at digit
+// kGroupWindow[k] (the 64 digits of the block in order, two per byte), copied to both 128-bit
+// lanes: one byte shuffle puts a digit in the low byte of each unit and zero in the high one,
+// or zero in both where a separator goes.
+constexpr std::size_t kGroupVectors = 5;
+constexpr unsigned kGroupWindow[kGroupVectors] = {0, 13, 26, 39, 48};
+
+struct GroupShuffles {
+  alignas(32) std::uint8_t units[kGroupVectors][32];        // low bytes: window index; 0x80 gives 0
+  alignas(32) std::uint16_t separators[kGroupVectors][16];  // 0xFFFF where a separator goes
+};
+
+constexpr GroupShuffles MakeGroupShuffles() {
+  GroupShuffles s{};
+  for (unsigned k = 0; k < kGroupVectors; ++k) {
+    for (unsigned u = 0; u < 16; ++u) {
+      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
+      const bool separator = place == 4;
+      s.units[k][2 * u] =
+          separator ? 0x80 : static_cast<std::uint8_t>(4 * group + place - kGroupWindow[k]);
+      s.units[k][2 * u + 1] = 0x80;
+      s.separators[k][u] = separator ? 0xFFFF : 0;
+    }
+  }
+  return s;
+}
+
+constexpr GroupShuffles kGroupShuffles = MakeGroupShuffles();
+
+// The digits of 32 bytes as four vectors of 16 digits each, in order, two digits a byte (high
+// nibble first).
+struct Digits256 {
+  __m256i lut, nibbleMask;
+};
+
+__attribute__((target("avx2"))) inline Digits256 MakeDigits256(char16_t letterA) noexcept {
+  const __m256i ramp = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1,
+                                        2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i offset = _mm256_set1_epi8(static_cast<char>(letterA - u'0' - 10));
+  const __m256i isLetter = _mm256_cmpgt_epi8(ramp, _mm256_set1_epi8(9));
+  return {_mm256_add_epi8(_mm256_add_epi8(ramp, _mm256_set1_epi8('0')),
+                          _mm256_and_si256(isLetter, offset)),
+          _mm256_set1_epi8(0x0F)};
+}
+
+// The high and the low digit of each byte of `bytes`, interleaved within each 128-bit lane:
+// [low] the digits of the lane's bytes 0-7, [high] those of its bytes 8-15.
+__attribute__((target("avx2"))) inline void InterleavedDigits(const Digits256& d, __m256i bytes,
+                                                              __m256i& low,
+                                                              __m256i& high) noexcept {
+  const __m256i h =
+      _mm256_shuffle_epi8(d.lut, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), d.nibbleMask));
+  const __m256i l = _mm256_shuffle_epi8(d.lut, _mm256_and_si256(bytes, d.nibbleMask));
+  low = _mm256_unpacklo_epi8(h, l);
+  high = _mm256_unpackhi_epi8(h, l);
+}
+
+// Writes the 128 units of 64 bytes. The bytes are first ordered so that every later step
+// stays within its 128-bit lane: each lane gets every other 4 bytes, so that widening the
+// interleaved digits with zero gives 16 units in order.
+__attribute__((target("avx2"))) inline void EncodePlainBlock(const Digits256& d,
+                                                             const std::uint8_t* data,
+                                                             char16_t* out) noexcept {
+  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i zero = _mm256_setzero_si256();
+  for (int half = 0; half < 2; ++half) {
+    const __m256i bytes = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * half)), order);
+    __m256i low, high;
+    InterleavedDigits(d, bytes, low, high);
+    __m256i* target = reinterpret_cast<__m256i*>(out + 64 * half);
+    _mm256_storeu_si256(target, _mm256_unpacklo_epi8(low, zero));
+    _mm256_storeu_si256(target + 1, _mm256_unpackhi_epi8(low, zero));
+    _mm256_storeu_si256(target + 2, _mm256_unpacklo_epi8(high, zero));
+    _mm256_storeu_si256(target + 3, _mm256_unpackhi_epi8(high, zero));
+  }
+}
+
+// Writes the 80 units of 32 bytes in the grouped layout, the separator after the last group
+// included.
+__attribute__((target("avx2"))) inline void EncodeGroupBlock(const Digits256& d,
+                                                             const __m256i* separators,
+                                                             const std::uint8_t* data,
+                                                             char16_t* out) noexcept {
+  __m256i low, high;
+  InterleavedDigits(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)), low, high);
+  // Digits 0-15, 16-31, 32-47 and 48-63.
+  const __m128i x0 = _mm256_castsi256_si128(low), x1 = _mm256_castsi256_si128(high);
+  const __m128i x2 = _mm256_extracti128_si256(low, 1), x3 = _mm256_extracti128_si256(high, 1);
+  const __m128i windows[kGroupVectors] = {
+      x0, _mm_alignr_epi8(x1, x0, 13), _mm_alignr_epi8(x2, x1, 10), _mm_alignr_epi8(x3, x2, 7), x3};
+  static_assert(kGroupWindow[1] == 13 && kGroupWindow[2] == 16 + 10 && kGroupWindow[3] == 32 + 7 &&
+                kGroupWindow[4] == 48);
+  for (std::size_t k = 0; k < kGroupVectors; ++k) {
+    const __m256i placed = _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(windows[k]),
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.units[k])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
+                        _mm256_or_si256(placed, separators[k]));
+  }
+}
+
 __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
                                                 std::span<const std::uint8_t> data,
                                                 std::u16string_view separator,
                                                 char16_t* out) noexcept {
   const std::size_t size = data.size();
-  const bool grouped = !separator.empty();
-  const __m256i offset = _mm256_set1_epi8(static_cast<char>(digits.letterA - u'0' - 10));
-  const __m256i nine = _mm256_set1_epi8(9), zeroDigit = _mm256_set1_epi8('0');
-  const __m256i nibbleMask = _mm256_set1_epi8(0x0F);
-  const __m128i separatorUnits = _mm_set1_epi16(grouped ? static_cast<short>(separator[0]) : 0);
-  const std::size_t reserve = grouped ? 2 : 0;  // as in EncodeSse2
-  const __m256i ramp = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1,
-                                        2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m256i lut = _mm256_add_epi8(_mm256_add_epi8(ramp, zeroDigit),
-                                      _mm256_and_si256(_mm256_cmpgt_epi8(ramp, nine), offset));
-  std::size_t i = 0;
-  // Plain output moves 4 bytes a byte: when it can, bring it to a 32-byte boundary first, so
-  // that no store of the loop crosses a cache line.
+  const std::uint8_t* bytes = data.data();
+  const Digits256 d = MakeDigits256(digits.letterA);
+  // The scalar encoder first writes as many bytes (whole groups, when grouped) as bring the
+  // output to a 32-byte boundary, so that no store of the loop crosses a cache line: 4 bytes a
+  // byte, or 10 bytes a group of two. Output that is not aligned to its units is left as it is.
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
-  if (!grouped && address % 4 == 0) {
-    i = std::min<std::size_t>(size, (0 - address) % 32 / 4);
-    out = EncodeScalar(digits, data.data(), 0, i, size, separator, out);
-  }
-  for (; i + 32 + reserve <= size; i += 32) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data.data() + i));
-    const __m256i nibbles[2] = {_mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibbleMask),
-                                _mm256_and_si256(bytes, nibbleMask)};
-    const __m256i chars[2] = {_mm256_shuffle_epi8(lut, nibbles[0]),
-                              _mm256_shuffle_epi8(lut, nibbles[1])};
-    // In each 128-bit lane: the digits of bytes 0-7 and of bytes 8-15 of that lane.
-    const __m256i first = _mm256_unpacklo_epi8(chars[0], chars[1]);
-    const __m256i second = _mm256_unpackhi_epi8(chars[0], chars[1]);
-    const __m128i ordered[4] = {_mm256_castsi256_si128(first), _mm256_castsi256_si128(second),
-                                _mm256_extracti128_si256(first, 1),
-                                _mm256_extracti128_si256(second, 1)};
-    for (const __m128i& digits16 : ordered) {
-      const __m256i units = _mm256_cvtepu8_epi16(digits16);
-      if (grouped) {
-        out = StoreGroups(_mm256_castsi256_si128(units), separatorUnits, out);
-        out = StoreGroups(_mm256_extracti128_si256(units, 1), separatorUnits, out);
-      } else {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), units);
-        out += 16;
-      }
+  const std::size_t misaligned = (0 - address) % 32;
+  std::size_t i = 0;
+  if (separator.empty()) {
+    if (address % 4 == 0)
+      i = std::min<std::size_t>(size, misaligned / 4);
+    out = EncodeScalar(digits, bytes, 0, i, size, separator, out);
+    for (; i + 64 <= size; i += 64, out += 128)
+      EncodePlainBlock(d, bytes + i, out);
+  } else {
+    if (address % 2 == 0) {
+      std::size_t groups = 0;
+      while ((10 * groups) % 32 != misaligned)
+        ++groups;
+      i = std::min<std::size_t>(size & ~std::size_t{1}, 2 * groups);
     }
+    out = EncodeScalar(digits, bytes, 0, i, size, separator, out);
+    __m256i separators[kGroupVectors];
+    for (std::size_t k = 0; k < kGroupVectors; ++k)
+      separators[k] = _mm256_and_si256(
+          _mm256_set1_epi16(static_cast<short>(separator[0])),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.separators[k])));
+    // A block ends with a separator: it runs only while more bytes follow.
+    for (; i + 32 < size; i += 32, out += 80)
+      EncodeGroupBlock(d, separators, bytes + i, out);
   }
-  EncodeScalar(digits, data.data(), i, size, size, separator, out);
+  EncodeScalar(digits, bytes, i, size, size, separator, out);
 }
 
 // Shuffles that gather the 16 digits of four groups of four digits and a separator (20 units

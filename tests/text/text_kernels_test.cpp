@@ -24,12 +24,13 @@ const char* Name(Kernel k) {
   return k == Kernel::Scalar ? "scalar" : k == Kernel::Sse2 ? "sse2" : "avx2";
 }
 
-// Lengths around every block size the kernels use, and some long ones.
+// Every length up to a few of the largest blocks (64 bytes, after a lead-in of up to 30 that
+// aligns the output), and some long ones.
 std::vector<std::size_t> Lengths() {
   std::vector<std::size_t> lengths;
-  for (std::size_t n = 0; n <= 100; ++n)
+  for (std::size_t n = 0; n <= 200; ++n)
     lengths.push_back(n);
-  for (std::size_t n : {127, 128, 129, 255, 256, 257, 1000, 4099})
+  for (std::size_t n : {255, 256, 257, 1000, 4099})
     lengths.push_back(n);
   return lengths;
 }
