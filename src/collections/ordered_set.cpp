@@ -137,7 +137,7 @@ void OrderedSet::Remove(const ObjectRef& value) {
   }
 }
 
-bool OrderedSet::Contains(const ObjectRef& value) const {
+bool OrderedSet::ContainsByKey(const ObjectRef& value) const {
   ObjectRef holder;
   return _keyIndex.contains(KeyOf(value, holder));
 }

@@ -58,7 +58,14 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
   /// again.
   void Remove(const platform::ObjectRef& value);
   /// Whether the key of `value` is entered; the list is not consulted.
-  bool Contains(const platform::ObjectRef& value) const;
+  bool Contains(const platform::ObjectRef& value) const {
+    // Inline for a set of exactly this class, whose key is the item itself: a lookup stays a
+    // few instructions in the caller's loop, so independent lookups overlap their memory waits.
+    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
+      return _keyIndex.contains(value ? value : NullKey());
+    }
+    return ContainsByKey(value);
+  }
   /// A new array of the items in list order; later changes of the set do not touch it.
   std::vector<platform::ObjectRef> GetItems() const;
 
@@ -79,6 +86,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
 
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
                                    platform::ObjectRef& holder) const;
+  bool ContainsByKey(const platform::ObjectRef& value) const;
 
   std::unordered_map<platform::ObjectRef, std::int32_t, platform::ObjectRefHash,
                      platform::ObjectRefEqual>
