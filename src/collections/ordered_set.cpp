@@ -103,17 +103,13 @@ void OrderedSet::Set(ObjectRef item) {
   });
 }
 
-std::int32_t OrderedSet::IndexOf(const ObjectRef& value) {
+std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
   ObjectRef holder;
   const auto entry = _keyIndex.find(KeyOf(value, holder));
-  if (entry == _keyIndex.end())
-    return -1;
-  const std::int32_t remembered = entry->second;
-  const auto items = InnerList();
-  if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
-      platform::Equals(value, items[static_cast<std::size_t>(remembered)])) {
-    return remembered;
-  }
+  return entry == _keyIndex.end() ? -1 : PositionOf(entry, value);
+}
+
+std::int32_t OrderedSet::Repair(KeyIndex::iterator entry, const ObjectRef& value) {
   // Stale: a removal before it, a change through the list contract, or a key shared with an
   // unequal item. The search result is remembered, -1 included.
   entry->second = List().IndexOf(value);

@@ -29,6 +29,9 @@ namespace brackenmoor::common {
 /// through `IList&` are notified but bypass the key index, until Clear, SetItems or Set brings
 /// list and index together again.
 class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
+  using KeyIndex = std::unordered_map<platform::ObjectRef, std::int32_t, platform::ObjectRefHash,
+                                      platform::ObjectRefEqual>;
+
  public:
   /// An empty set.
   OrderedSet();
@@ -52,15 +55,22 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
   /// The position of `value` (null allowed), or -1 when its key is not entered. A remembered
   /// position that no longer holds `value` is repaired by a search of the list, whose result
   /// (-1 included) is remembered; hence not const.
-  std::int32_t IndexOf(const platform::ObjectRef& value);
+  std::int32_t IndexOf(const platform::ObjectRef& value) {
+    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
+      const auto entry = _keyIndex.find(value ? value : NullKey());
+      return entry == _keyIndex.end() ? -1 : PositionOf(entry, value);
+    }
+    return IndexOfByKey(value);
+  }
   /// Removes `value` (null allowed) when its key is entered: the key first, then the item;
   /// notifies ItemDeleted with the position it had. If the removal fails, the key is entered
   /// again.
   void Remove(const platform::ObjectRef& value);
   /// Whether the key of `value` is entered; the list is not consulted.
   bool Contains(const platform::ObjectRef& value) const {
-    // Inline for a set of exactly this class, whose key is the item itself: a lookup stays a
-    // few instructions in the caller's loop, so independent lookups overlap their memory waits.
+    // Inline for a set of exactly this class, whose key is the item itself (as in IndexOf): a
+    // lookup stays a few instructions in the caller's loop, so that independent lookups overlap
+    // their memory waits.
     if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
       return _keyIndex.contains(value ? value : NullKey());
     }
@@ -87,10 +97,21 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
                                    platform::ObjectRef& holder) const;
   bool ContainsByKey(const platform::ObjectRef& value) const;
+  std::int32_t IndexOfByKey(const platform::ObjectRef& value);
+  // The position of `value` whose key's entry is `entry`: the remembered one when it still holds
+  // `value`, otherwise the result of a search, which is remembered (-1 included).
+  std::int32_t PositionOf(KeyIndex::iterator entry, const platform::ObjectRef& value) {
+    const std::int32_t remembered = entry->second;
+    const auto items = InnerList();
+    if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
+        platform::Equals(value, items[static_cast<std::size_t>(remembered)])) {
+      return remembered;
+    }
+    return Repair(entry, value);
+  }
+  std::int32_t Repair(KeyIndex::iterator entry, const platform::ObjectRef& value);
 
-  std::unordered_map<platform::ObjectRef, std::int32_t, platform::ObjectRefHash,
-                     platform::ObjectRefEqual>
-      _keyIndex;
+  KeyIndex _keyIndex;
   // Whether GetKey is this class's own, found from the dynamic type on first use.
   mutable std::atomic<KeySource> _keySource = KeySource::kUnknown;
 };
