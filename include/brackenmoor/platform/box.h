@@ -76,7 +76,9 @@ class BRACKENMOOR_PLATFORM_API Boxed final : public Object, public detail::Boxed
   /// The boxed value.
   const T& Value() const noexcept { return _value; }
 
+  /// Whether `other` boxes the same value type and an equal value.
   bool Equals(const Object& other) const override;
+  /// A hash of the value, equal for equal boxes.
   std::size_t GetHashCode() const override;
   /// The value as text: "True"/"False", decimal digits, the shortest text that reads back as the
   /// same double, the character, or the text itself. For a number it is the "G" form.
@@ -131,13 +133,14 @@ template <class T>
 struct BoxAs {
   using Type = void;
 };
+// An integer type that is boxed as a number: not bool and not a character type.
 template <class T>
-requires std::is_integral_v<T> &&
-    (!std::is_same_v<T, bool>)&&(!std::is_same_v<T, char>)&&(!std::is_same_v<T, wchar_t>)&&(
-        !std::is_same_v<
-            T, char8_t>)&&(!std::is_same_v<T,
-                                           char16_t>)&&(!std::is_same_v<T,
-                                                                        char32_t>)struct BoxAs<T> {
+concept PlainInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+    !std::is_same_v<T, char32_t>;
+template <PlainInteger T>
+struct BoxAs<T> {
   template <std::size_t N, bool S>
   static auto Pick() {
     if constexpr (N == 1) {
@@ -210,8 +213,7 @@ inline ObjectRef Box(const Text& value) {
 /// InvalidCastException when `value` is null or boxes another value type.
 template <class T>
 T Unbox(const ObjectRef& value) {
-  using As = std::conditional_t<std::is_same_v<T, std::u16string>, std::u16string,
-                                typename detail::BoxAs<T>::Type>;
+  using As = typename detail::BoxAs<T>::Type;
   static_assert(!std::is_void_v<As>, "T is not a boxed value type");
   if (const auto* boxed = dynamic_cast<const Boxed<As>*>(value.get())) {
     return static_cast<T>(boxed->Value());
