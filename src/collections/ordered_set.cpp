@@ -31,7 +31,7 @@ const ObjectRef& OrderedSet::NullKey() {
 }
 
 ObjectRef OrderedSet::GetKey(const ObjectRef& item) const {
-  return item ? item : NullKey();
+  return OwnKey(item);
 }
 
 const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) const {
@@ -44,7 +44,7 @@ const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) con
     _keySource.store(source, std::memory_order_relaxed);
   }
   if (source == KeySource::kOwn)
-    return item ? item : NullKey();
+    return OwnKey(item);
   holder = GetKey(item);
   if (!holder)
     throw platform::InvalidOperationException(u"GetKey gave a null key.");

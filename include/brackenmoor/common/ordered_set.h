@@ -57,7 +57,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
   /// (-1 included) is remembered; hence not const.
   std::int32_t IndexOf(const platform::ObjectRef& value) {
     if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
-      const auto entry = _keyIndex.find(value ? value : NullKey());
+      const auto entry = _keyIndex.find(OwnKey(value));
       return entry == _keyIndex.end() ? -1 : PositionOf(entry, value);
     }
     return IndexOfByKey(value);
@@ -72,7 +72,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
     // lookup stays a few instructions in the caller's loop, so that independent lookups overlap
     // their memory waits.
     if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
-      return _keyIndex.contains(value ? value : NullKey());
+      return _keyIndex.contains(OwnKey(value));
     }
     return ContainsByKey(value);
   }
@@ -93,6 +93,11 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
 
  private:
   enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };
+
+  // The key that this class's own GetKey gives, without copying the reference.
+  static const platform::ObjectRef& OwnKey(const platform::ObjectRef& item) {
+    return item ? item : NullKey();
+  }
 
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
                                    platform::ObjectRef& holder) const;
