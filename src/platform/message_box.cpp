@@ -91,6 +91,8 @@ std::u16string_view ToString(MessageBoxIcon icon) {
 
 DialogResult MessageBox::Show(TextView text, TextView caption, MessageBoxButtons buttons,
                               MessageBoxIcon icon) {
+  // Both raise ArgumentException for a value outside their enumeration, so a bad argument is
+  // reported before any presenter is chosen.
   GetDialogResults(buttons);
   ToString(icon);
   const MessageBoxRequest request{std::u16string(text.value_or(u"")),
