@@ -97,8 +97,8 @@ void CollectionBase::CollectionCopyTo(std::span<ObjectRef> array, std::int32_t i
   if (index < 0) {
     throw ArgumentOutOfRangeException(u"index", u"Non-negative number required.");
   }
-  if (array.size() - static_cast<std::size_t>(index) < _items.size() ||
-      static_cast<std::size_t>(index) > array.size()) {
+  if (static_cast<std::size_t>(index) > array.size() ||
+      array.size() - static_cast<std::size_t>(index) < _items.size()) {
     throw ArgumentException(
         u"Destination array is not long enough to copy all the items in the collection.", u"array");
   }
