@@ -7,21 +7,11 @@
 
 #include "brackenmoor/common/string_utilities.h"
 #include "fuzz_text.h"
-
-namespace {
-
-std::u16string Reference(std::u16string_view value, std::u16string_view characters) {
-  std::u16string result;
-  for (char16_t c : value)
-    if (characters.find(c) == std::u16string_view::npos)
-      result += c;
-  return result;
-}
-
-}  // namespace
+#include "support/strip_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using brackenmoor::common::StringUtilities;
+  using brackenmoor::testing::StripReference;
   if (size == 0)
     return 0;
   // The first byte splits the rest into the set and the text.
@@ -29,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string_view alphabet = u"abcAB -:\t\n\r\v\f\u00e9\u2013";
   const std::u16string characters = fuzz_text::Units(data + 1, setBytes, alphabet);
   const std::u16string value = fuzz_text::Units(data + 1 + setBytes, size - 1 - setBytes, alphabet);
-  if (StringUtilities::Strip(value, characters) != Reference(value, characters))
+  if (StringUtilities::Strip(value, characters) != StripReference(value, characters))
     std::abort();
-  if (StringUtilities::Strip(value) != Reference(value, u" \t\n\r\v\f"))
+  if (StringUtilities::Strip(value) != StripReference(value, u" \t\n\r\v\f"))
     std::abort();
   return 0;
 }

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/strip_reference.h"
+
 namespace brackenmoor::common::detail {
 namespace {
+
+using brackenmoor::testing::StripReference;
 
 std::vector<Kernel> Kernels() {
   std::vector<Kernel> kernels;
@@ -41,14 +45,6 @@ std::u16string RandomText(std::mt19937& random, std::u16string_view alphabet, st
   for (char16_t& c : text)
     c = alphabet[pick(random)];
   return text;
-}
-
-std::u16string StripReference(std::u16string_view value, std::u16string_view characters) {
-  std::u16string result;
-  for (char16_t c : value)
-    if (characters.find(c) == std::u16string_view::npos)
-      result += c;
-  return result;
 }
 
 TEST(TextKernels, StripAgreesWithThePlainDefinitionForEverySet) {
