@@ -125,12 +125,19 @@ void RegisterHex() {
       const std::u16string text = StringUtilities::ToHex(data, hyphenate);
       // The encoding limit: copying as many bytes as the encoder writes.
       auto source = std::make_shared<std::u16string>(text);
-      auto target = std::make_shared<std::u16string>(text.size(), u'\0');
+      auto target = std::make_shared<std::u16string>(text.size() + 2048, u'\0');
+      // The copy lands half a page from its source, counted modulo 4 KiB: some processors
+      // (AMD's among them) run `rep movsb` many times slower when the two lie a short distance
+      // apart modulo 4 KiB, as two buffers allocated one after the other may, which would make
+      // this limit look far lower than it is.
+      const auto from = reinterpret_cast<std::uintptr_t>(source->data());
+      const auto base = reinterpret_cast<std::uintptr_t>(target->data());
+      char16_t* const to = target->data() + ((from + 2048 - base) % 4096) / sizeof(char16_t);
       Register(Name("encode", variant, "ToHex", size), size, [data, hyphenate] {
         benchmark::DoNotOptimize(StringUtilities::ToHex(data, hyphenate));
       });
-      Register(Name("encode", variant, "memcpy", size), size, [source, target] {
-        std::memcpy(target->data(), source->data(), source->size() * sizeof(char16_t));
+      Register(Name("encode", variant, "memcpy", size), size, [source, target, to] {
+        std::memcpy(to, source->data(), source->size() * sizeof(char16_t));
         benchmark::ClobberMemory();
       });
       // The limit for a function that gives back a new text: allocating one and copying into it.
