@@ -34,7 +34,11 @@ char16_t* EncodeScalar(const HexDigits& digits, const std::uint8_t* data, std::s
     *out++ = digits.pairs[data[i]][0];
     *out++ = digits.pairs[data[i]][1];
     if ((i & 1) && i + 1 < size && !separator.empty()) {
-      std::memcpy(out, separator.data(), separator.size() * sizeof(char16_t));
+      // A one-unit separator is stored as such: a call to memcpy costs more than the group.
+      if (separator.size() == 1)
+        *out = separator[0];
+      else
+        std::memcpy(out, separator.data(), separator.size() * sizeof(char16_t));
       out += separator.size();
     }
   }
@@ -323,6 +327,14 @@ struct Members256 {
   std::size_t count;
 };
 
+// Ends the vector work of an AVX2 kernel: clears the upper halves of the vector registers
+// before the kernel's scalar part and its return. GCC 12 does not always do it itself (not
+// around calls to functions of this file), and code that runs on with them dirty, the
+// caller's or the C library's, stalls for a long time on some processors.
+__attribute__((target("avx2"))) inline void EndVectorWork() noexcept {
+  _mm256_zeroupper();
+}
+
 __attribute__((target("avx2"))) inline void Broadcast256(const CharSet& set,
                                                          Members256& m) noexcept {
   m.count = set.Members().size();
@@ -373,6 +385,7 @@ __attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value,
       n += static_cast<std::size_t>(std::popcount(m));
     }
   }
+  EndVectorWork();
   return n + StripScalar(value.substr(i), set, out + n);
 }
 
@@ -627,8 +640,10 @@ __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
       keepBits = static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(keep[0], keep[1])));
       const unsigned dropBits =
           static_cast<unsigned>(_mm256_movemask_epi8(PackSigned(dropped[0], dropped[1])));
-      if ((keepBits | dropBits) != 0xFFFFFFFFu)
+      if ((keepBits | dropBits) != 0xFFFFFFFFu) {
+        EndVectorWork();
         return {HexScan::NeedsChunks, 0};
+      }
     }
     const __m256i nibbles = PackUnsigned(values[0], values[1]);
     if (keepBits == 0xFFFFFFFFu && buffer.count == 0) {
@@ -659,6 +674,7 @@ __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
     buffer.FlushFull(pairer);
   }
   buffer.Drain(pairer);
+  EndVectorWork();
   if (!DecodeScalarRange(text, i, strip, pairer))
     return {HexScan::NeedsChunks, 0};
   return pairer.Finish();
