@@ -20,8 +20,8 @@
 #include "brackenmoor/common/binding_collection_base.h"
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/ordered_set.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/collection_base.h"
+#include "brackenmoor/platform/collections/collection_base.h"
+#include "brackenmoor/platform/core/box.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "brackenmoor/platform/number_format.h"
+#include "brackenmoor/platform/formatting/number_format.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/composite_format.h"
-#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/formatting/composite_format.h"
 
 namespace {
 

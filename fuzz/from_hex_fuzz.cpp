@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "brackenmoor/common/string_utilities.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/number_format.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/formatting/number_format.h"
 #include "fuzz_text.h"
 
 namespace {

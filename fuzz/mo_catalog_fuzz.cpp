@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "brackenmoor/platform/exceptions.h"
-#include "platform/detail/mo_catalog.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "platform/resources/detail/mo_catalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brackenmoor::platform;

@@ -1,10 +1,6 @@
 // The bindable collections: a console "grid" bound to an ordered set follows its changes.
 #include <string>
 
-#include "brackenmoor/common/ordered_set.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/enumerable.h"
-#include "brackenmoor/platform/list_changed_event_args.h"
 #include "tour.h"
 
 namespace {

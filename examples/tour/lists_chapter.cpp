@@ -1,7 +1,4 @@
 // The hooked list base: every change runs the derived class's hooks.
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/collection_base.h"
-#include "brackenmoor/platform/exceptions.h"
 #include "tour.h"
 
 namespace {

@@ -1,8 +1,4 @@
 // The translator: texts in the user's language, composed texts, and a question in a box.
-#include "brackenmoor/common/translator.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/culture_info.h"
-#include "brackenmoor/platform/type.h"
 #include "tour.h"
 
 namespace tour {

@@ -1,7 +1,4 @@
 // Items, boxing and the types and modules behind them.
-#include "brackenmoor/platform/assembly.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/type.h"
 #include "tour.h"
 
 namespace {

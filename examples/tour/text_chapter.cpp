@@ -3,10 +3,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "brackenmoor/common/array_utilities.h"
-#include "brackenmoor/common/exception_utilities.h"
-#include "brackenmoor/common/string_utilities.h"
-#include "brackenmoor/platform/exceptions.h"
 #include "tour.h"
 
 namespace {

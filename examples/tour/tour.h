@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "brackenmoor/platform/object.h"
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/common.h"
 
 namespace tour {
 

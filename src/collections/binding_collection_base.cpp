@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/type.h"
 #include "detail/stored_literal.h"
 
 namespace brackenmoor::common {

@@ -1,7 +1,7 @@
 #include "brackenmoor/common/binding_list.h"
 
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/type.h"
 #include "collections/detail/operations.h"
 #include "detail/stored_literal.h"
 

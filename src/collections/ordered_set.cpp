@@ -2,8 +2,8 @@
 
 #include <typeinfo>
 
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/type.h"
 #include "collections/detail/operations.h"
 
 namespace brackenmoor::common {

@@ -1,8 +1,8 @@
 #include "brackenmoor/common/translator.h"
 
-#include "brackenmoor/platform/composite_format.h"
-#include "brackenmoor/platform/message_box.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/dialogs/message_box.h"
+#include "brackenmoor/platform/formatting/composite_format.h"
 
 namespace brackenmoor::common {
 

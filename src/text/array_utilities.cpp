@@ -1,6 +1,6 @@
 #include "brackenmoor/common/array_utilities.h"
 
-#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/core/exceptions.h"
 #include "detail/stored_literal.h"
 
 namespace brackenmoor::common {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/number_format.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/formatting/number_format.h"
 #include "detail/stored_literal.h"
 #include "text/detail/char_set.h"
 #include "text/detail/text_kernels.h"

@@ -7,10 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/binding_list.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/component_model/binding_list.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/type.h"
 #include "collections/recorders.h"
 
 namespace brackenmoor::common::testing {

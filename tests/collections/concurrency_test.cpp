@@ -9,7 +9,7 @@
 
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/ordered_set.h"
-#include "brackenmoor/platform/box.h"
+#include "brackenmoor/platform/core/box.h"
 
 namespace brackenmoor::common::testing {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/ordered_set.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
 #include "collections/recorders.h"
 
 namespace brackenmoor::common::testing {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "brackenmoor/common/binding_collection_base.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/enumerable.h"
-#include "brackenmoor/platform/list_changed_event_args.h"
-#include "brackenmoor/platform/object.h"
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/component_model/list_changed_event_args.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/enumerable.h"
+#include "brackenmoor/platform/core/object.h"
+#include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::common::testing {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/core/text.h"
 #include "detail/stored_literal.h"
 #include "literals.h"
 #include "support/module_bytes.h"

@@ -1,14 +1,14 @@
 // Composite formatting: items, alignment, format strings, escapes, and malformed formats.
-#include "brackenmoor/platform/composite_format.h"
+#include "brackenmoor/platform/formatting/composite_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/formattable.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/formattable.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Cultures: names, gettext's fallback between them, and the order of the environment.
-#include "brackenmoor/platform/culture_info.h"
+#include "brackenmoor/platform/globalization/culture_info.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Message boxes: checked values, the presenter chosen, and each presenter at work: the
 // recorder, the terminal prompt on a pseudo-terminal, and the desktop's dialog tool, both a
 // stand-in script that records its arguments and the real zenity under a virtual display.
-#include "brackenmoor/platform/message_box.h"
+#include "brackenmoor/platform/dialogs/message_box.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "brackenmoor/platform/desktop_dialog_presenter.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/recording_presenter.h"
-#include "brackenmoor/platform/terminal_presenter.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/dialogs/desktop_dialog_presenter.h"
+#include "brackenmoor/platform/dialogs/recording_presenter.h"
+#include "brackenmoor/platform/dialogs/terminal_presenter.h"
 
 extern char** environ;
 

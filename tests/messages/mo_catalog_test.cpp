@@ -1,6 +1,6 @@
 // The .mo reader: both byte orders, plural and header entries, character sets, and every way a
 // catalog can point outside itself.
-#include "platform/detail/mo_catalog.h"
+#include "platform/resources/detail/mo_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // ResourceManager on real catalogs, compiled by msgfmt beside the test program.
-#include "brackenmoor/platform/resource_manager.h"
+#include "brackenmoor/platform/resources/resource_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "brackenmoor/platform/culture_info.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/globalization/culture_info.h"
 
 namespace messages_test {
 class Catalogs {};

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/culture_info.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/message_box.h"
-#include "brackenmoor/platform/recording_presenter.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/dialogs/message_box.h"
+#include "brackenmoor/platform/dialogs/recording_presenter.h"
+#include "brackenmoor/platform/globalization/culture_info.h"
 #include "messages/detail/translator_access.h"
 
 namespace messages_test {

@@ -1,6 +1,6 @@
 #include "widgets.h"
 
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/core/type.h"
 
 namespace widgets {
 namespace {

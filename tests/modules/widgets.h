@@ -1,7 +1,7 @@
 // Types registered by the test module libbrackenmoor-test-widgets.so.
 #pragma once
 
-#include "brackenmoor/platform/object.h"
+#include "brackenmoor/platform/core/object.h"
 
 namespace widgets {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/type.h"
 
 namespace brackenmoor::platform {
 namespace {

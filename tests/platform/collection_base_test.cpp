@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/collection_base.h"
-#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/collections/collection_base.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
 
 namespace brackenmoor::platform {
 namespace {

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/number_format.h"
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/formatting/number_format.h"
 
 namespace brackenmoor::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::platform {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/assembly.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/collection_base.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/platform/collections/collection_base.h"
+#include "brackenmoor/platform/core/assembly.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/type.h"
 #include "widgets.h"
 
 namespace brackenmoor::platform {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::testing {
 

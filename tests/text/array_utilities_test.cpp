@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
 
 namespace brackenmoor::common {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/exceptions.h"
+#include "brackenmoor/platform/core/exceptions.h"
 
 namespace brackenmoor::common {
 namespace {

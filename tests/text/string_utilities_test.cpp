@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/number_format.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/formatting/number_format.h"
 #include "support/module_bytes.h"
 
 namespace brackenmoor::common {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "brackenmoor/common/export.h"
-#include "brackenmoor/platform/byte_array.h"
+#include "brackenmoor/platform/core/byte_array.h"
 
 namespace brackenmoor::common {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "brackenmoor/common/export.h"
-#include "brackenmoor/platform/binding_list.h"
-#include "brackenmoor/platform/collection_base.h"
-#include "brackenmoor/platform/list_changed_event_args.h"
-#include "brackenmoor/platform/list_changed_event_handler.h"
+#include "brackenmoor/platform/collections/collection_base.h"
+#include "brackenmoor/platform/component_model/binding_list.h"
+#include "brackenmoor/platform/component_model/list_changed_event_args.h"
+#include "brackenmoor/platform/component_model/list_changed_event_handler.h"
 
 namespace brackenmoor::common {
 

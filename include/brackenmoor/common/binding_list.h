@@ -7,8 +7,8 @@
 
 #include "brackenmoor/common/binding_collection_base.h"
 #include "brackenmoor/common/export.h"
-#include "brackenmoor/platform/enumerable.h"
-#include "brackenmoor/platform/object.h"
+#include "brackenmoor/platform/core/enumerable.h"
+#include "brackenmoor/platform/core/object.h"
 
 namespace brackenmoor::common {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "brackenmoor/common/export.h"
-#include "brackenmoor/platform/byte_array.h"
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/core/byte_array.h"
+#include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::common {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "brackenmoor/common/export.h"
-#include "brackenmoor/platform/dialog_result.h"
-#include "brackenmoor/platform/object.h"
-#include "brackenmoor/platform/resource_manager.h"
-#include "brackenmoor/platform/text.h"
+#include "brackenmoor/platform/core/object.h"
+#include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/dialogs/dialog_result.h"
+#include "brackenmoor/platform/resources/resource_manager.h"
 
 namespace brackenmoor::platform {
 class Type;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "brackenmoor/common/binding_collection_base.h"
-#include "brackenmoor/platform/enumerable.h"
-#include "brackenmoor/platform/exceptions.h"
-#include "brackenmoor/platform/list.h"
-#include "brackenmoor/platform/object.h"
+#include "brackenmoor/platform/collections/list.h"
+#include "brackenmoor/platform/core/enumerable.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/object.h"
 
 namespace brackenmoor::common::detail {
 

@@ -1,12 +1,7 @@
 // A program outside the tree, built against the installed package.
 #include <iostream>
 
-#include "brackenmoor/common/ordered_set.h"
-#include "brackenmoor/common/string_utilities.h"
-#include "brackenmoor/common/translator.h"
-#include "brackenmoor/platform/box.h"
-#include "brackenmoor/platform/collection_base.h"
-#include "brackenmoor/platform/type.h"
+#include "brackenmoor/common.h"
 
 namespace {
 

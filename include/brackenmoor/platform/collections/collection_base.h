@@ -1,0 +1,103 @@
+// CollectionBase: an ordered list of items that calls overridable hooks around every change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "brackenmoor/platform/collections/list.h"
+#include "brackenmoor/platform/core/export.h"
+#include "brackenmoor/platform/core/object.h"
+
+namespace brackenmoor::platform {
+
+/// The base of hooked lists: positions from 0, duplicates and null items allowed. Every change,
+/// whether made through List(), Clear(), RemoveAt() or the list contract, runs the hooks:
+///
+///   add/insert   OnValidate, OnInsert, the insertion, OnInsertComplete
+///   remove       OnValidate, OnRemove, the removal, OnRemoveComplete
+///   replace      OnValidate, OnSet, the replacement, OnSetComplete
+///   clear        OnClear, the removal of every item, OnClearComplete
+///
+/// A completion hook runs once, after the list shows the change and before the call returns.
+/// When it raises an error the change is undone (an added item taken out, a removed item put
+/// back at its position, a replaced item restored; a clear is not undone) and the error goes on
+/// unchanged. An error from any other hook leaves the list unchanged. Removing an item that the
+/// list does not hold does nothing: it runs OnValidate only and changes and notifies nothing.
+/// The contract's members are reachable through IList whatever members a derived class adds.
+class BRACKENMOOR_PLATFORM_API CollectionBase : public Object, public virtual IList {
+ public:
+  ~CollectionBase() override;
+  CollectionBase(const CollectionBase&) = delete;
+  CollectionBase& operator=(const CollectionBase&) = delete;
+
+  /// The number of items.
+  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_items.size()); }
+  /// Removes every item: OnClear, the removal, then OnClearComplete.
+  void Clear();
+  /// Removes the item at `index` through the hooks. Raises ArgumentOutOfRangeException for a
+  /// position outside the list.
+  void RemoveAt(std::int32_t index);
+  /// An enumerator over the items in order. Its MoveNext raises InvalidOperationException once
+  /// the collection has changed.
+  std::unique_ptr<IEnumerator> GetEnumerator() const final;
+
+ protected:
+  /// An empty list.
+  CollectionBase();
+
+  /// The list itself, seen through the list contract; every change through it runs the hooks.
+  IList& List() noexcept { return *this; }
+  /// The list itself, read only.
+  const IList& List() const noexcept { return *this; }
+  /// The items, read without hooks or copies.
+  std::span<const ObjectRef> InnerList() const noexcept { return _items; }
+
+  /// Called before every change with the item concerned. By default refuses a null item with
+  /// ArgumentNullException.
+  virtual void OnValidate(const ObjectRef& value);
+  /// Called before `value` is inserted at `index`.
+  virtual void OnInsert(std::int32_t index, const ObjectRef& value);
+  /// Called after `value` was inserted at `index`.
+  virtual void OnInsertComplete(std::int32_t index, const ObjectRef& value);
+  /// Called before the item `value` at `index` is removed.
+  virtual void OnRemove(std::int32_t index, const ObjectRef& value);
+  /// Called after the item `value` was removed from `index`.
+  virtual void OnRemoveComplete(std::int32_t index, const ObjectRef& value);
+  /// Called before the item at `index` is replaced.
+  virtual void OnSet(std::int32_t index, const ObjectRef& oldValue, const ObjectRef& newValue);
+  /// Called after the item at `index` was replaced.
+  virtual void OnSetComplete(std::int32_t index, const ObjectRef& oldValue,
+                             const ObjectRef& newValue);
+  /// Called before every item is removed.
+  virtual void OnClear();
+  /// Called after every item was removed.
+  virtual void OnClearComplete();
+
+ private:
+  class Enumerator;
+
+  std::int32_t CollectionCount() const final { return Count(); }
+  void CollectionCopyTo(std::span<ObjectRef> array, std::int32_t index) const final;
+  ObjectRef ListItem(std::int32_t index) const final;
+  void ListSetItem(std::int32_t index, ObjectRef value) final;
+  std::int32_t ListAdd(ObjectRef value) final;
+  bool ListContains(const ObjectRef& value) const final { return ListIndexOf(value) >= 0; }
+  void ListClear() final { Clear(); }
+  std::int32_t ListIndexOf(const ObjectRef& value) const final;
+  void ListInsert(std::int32_t index, ObjectRef value) final;
+  void ListRemove(const ObjectRef& value) final;
+  void ListRemoveAt(std::int32_t index) final { RemoveAt(index); }
+  bool ListIsReadOnly() const final { return false; }
+  bool ListIsFixedSize() const final { return false; }
+
+  void InsertItem(std::int32_t index, ObjectRef value);
+  void RemoveItem(std::int32_t index);
+  void CheckIndex(std::int32_t index) const;
+
+  std::vector<ObjectRef> _items;
+  std::uint64_t _version = 0;  // changes on every change; enumerators compare it
+};
+
+}  // namespace brackenmoor::platform

@@ -1,0 +1,222 @@
+// Boxing: values (bool, integers, double, characters, texts) as items that compare and hash by
+// value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/formattable.h"
+#include "brackenmoor/platform/core/number_styles.h"
+#include "brackenmoor/platform/core/object.h"
+#include "brackenmoor/platform/core/text.h"
+
+namespace brackenmoor::platform {
+
+/// The value types that can be boxed.
+template <class T>
+concept BoxedValueType = std::is_same_v<T, bool> || std::is_same_v<T, char16_t> ||
+    std::is_same_v<T, std::int8_t> || std::is_same_v<T, std::uint8_t> ||
+    std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint16_t> ||
+    std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
+    std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t> ||
+    std::is_same_v<T, double> || std::is_same_v<T, std::u16string>;
+
+namespace detail {
+
+// The style that Parse reads with when none is named, as on the platform.
+template <NumberType T>
+inline constexpr NumberStyles kDefaultNumberStyles =
+    std::is_same_v<T, double> ? NumberStyles::Float | NumberStyles::AllowThousands
+                              : NumberStyles::Integer;
+
+// What a box of a text, a character or a bool adds to Object: nothing.
+class NotFormattable {
+ protected:
+  struct Tag {};
+  // Only there so that Boxed can name its base's ToString for every value type.
+  void ToString(Tag) const = delete;
+};
+
+// What a box of a number adds to Object: the format-aware text of IFormattable, and Parse.
+template <class T>
+class BRACKENMOOR_PLATFORM_API FormattableNumber : public IFormattable {
+ public:
+  /// The value as text under the numeric `format` (see FormatNumber); an empty `format` gives
+  /// the same text as ToString(). Raises FormatException for a format that is not valid.
+  std::u16string ToString(std::u16string_view format) const final;
+
+  /// Reads `text` as a number under `style` (by default Integer for integers, Float and
+  /// AllowThousands for double); see ParseNumber. Gives back the value. Raises FormatException,
+  /// OverflowException or ArgumentException as ParseNumber does.
+  static T Parse(std::u16string_view text, NumberStyles style = kDefaultNumberStyles<T>);
+};
+
+template <class T>
+using BoxedBase = std::conditional_t<NumberType<T>, FormattableNumber<T>, NotFormattable>;
+
+}  // namespace detail
+
+/// A boxed value. Two boxes are equal when they box the same value type and equal values (for
+/// double, NaN equals NaN and 0 equals -0); the hash follows the value. A boxed number is also
+/// IFormattable, ToString(format), and reads texts with the static Parse(text, style).
+template <BoxedValueType T>
+class BRACKENMOOR_PLATFORM_API Boxed final : public Object, public detail::BoxedBase<T> {
+ public:
+  using detail::BoxedBase<T>::ToString;
+
+  /// Boxes `value`.
+  explicit Boxed(T value) : _value(std::move(value)) {}
+
+  /// The boxed value.
+  const T& Value() const noexcept { return _value; }
+
+  /// Whether `other` boxes the same value type and an equal value.
+  bool Equals(const Object& other) const override;
+  /// A hash of the value, equal for equal boxes.
+  std::size_t GetHashCode() const override;
+  /// The value as text: "True"/"False", decimal digits, the shortest text that reads back as the
+  /// same double, the character, or the text itself. For a number it is the "G" form.
+  std::u16string ToString() const override;
+
+ private:
+  T _value;
+};
+
+using Boolean = Boxed<bool>;           ///< A boxed bool.
+using Char = Boxed<char16_t>;          ///< A boxed UTF-16 code unit.
+using SByte = Boxed<std::int8_t>;      ///< A boxed signed byte.
+using Byte = Boxed<std::uint8_t>;      ///< A boxed byte.
+using Int16 = Boxed<std::int16_t>;     ///< A boxed 16-bit integer.
+using UInt16 = Boxed<std::uint16_t>;   ///< A boxed unsigned 16-bit integer.
+using Int32 = Boxed<std::int32_t>;     ///< A boxed 32-bit integer.
+using UInt32 = Boxed<std::uint32_t>;   ///< A boxed unsigned 32-bit integer.
+using Int64 = Boxed<std::int64_t>;     ///< A boxed 64-bit integer.
+using UInt64 = Boxed<std::uint64_t>;   ///< A boxed unsigned 64-bit integer.
+using Double = Boxed<double>;          ///< A boxed double.
+using String = Boxed<std::u16string>;  ///< A boxed text.
+
+namespace detail {
+extern template class FormattableNumber<std::int8_t>;
+extern template class FormattableNumber<std::uint8_t>;
+extern template class FormattableNumber<std::int16_t>;
+extern template class FormattableNumber<std::uint16_t>;
+extern template class FormattableNumber<std::int32_t>;
+extern template class FormattableNumber<std::uint32_t>;
+extern template class FormattableNumber<std::int64_t>;
+extern template class FormattableNumber<std::uint64_t>;
+extern template class FormattableNumber<double>;
+}  // namespace detail
+
+extern template class Boxed<bool>;
+extern template class Boxed<char16_t>;
+extern template class Boxed<std::int8_t>;
+extern template class Boxed<std::uint8_t>;
+extern template class Boxed<std::int16_t>;
+extern template class Boxed<std::uint16_t>;
+extern template class Boxed<std::int32_t>;
+extern template class Boxed<std::uint32_t>;
+extern template class Boxed<std::int64_t>;
+extern template class Boxed<std::uint64_t>;
+extern template class Boxed<double>;
+extern template class Boxed<std::u16string>;
+
+namespace detail {
+
+// The value type that a C++ value is boxed as: integers by size and signedness, float as double.
+template <class T>
+struct BoxAs {
+  using Type = void;
+};
+// An integer type that is boxed as a number: not bool and not a character type.
+template <class T>
+concept PlainInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+    !std::is_same_v<T, char32_t>;
+template <PlainInteger T>
+struct BoxAs<T> {
+  template <std::size_t N, bool S>
+  static auto Pick() {
+    if constexpr (N == 1) {
+      return std::conditional_t<S, std::int8_t, std::uint8_t>{};
+    } else if constexpr (N == 2) {
+      return std::conditional_t<S, std::int16_t, std::uint16_t>{};
+    } else if constexpr (N == 4) {
+      return std::conditional_t<S, std::int32_t, std::uint32_t>{};
+    } else {
+      return std::conditional_t<S, std::int64_t, std::uint64_t>{};
+    }
+  }
+  using Type = decltype(Pick<sizeof(T), std::is_signed_v<T>>());
+};
+template <>
+struct BoxAs<bool> {
+  using Type = bool;
+};
+template <>
+struct BoxAs<char16_t> {
+  using Type = char16_t;
+};
+template <>
+struct BoxAs<float> {
+  using Type = double;
+};
+template <>
+struct BoxAs<double> {
+  using Type = double;
+};
+template <>
+struct BoxAs<std::u16string> {
+  using Type = std::u16string;
+};
+
+[[noreturn]] BRACKENMOOR_PLATFORM_API void ThrowUnboxError(const Object* value,
+                                                           const std::type_info& target);
+
+}  // namespace detail
+
+/// A C++ type that Box accepts: bool, char16_t, any integer type except the narrow and wide
+/// character types, float, double.
+template <class T>
+concept Boxable = !std::is_void_v<typename detail::BoxAs<T>::Type>;
+
+/// Boxes a value as an item.
+template <Boxable T>
+ObjectRef Box(T value) {
+  using As = typename detail::BoxAs<T>::Type;
+  return std::make_shared<Boxed<As>>(static_cast<As>(value));
+}
+/// Boxes a text as an item.
+inline ObjectRef Box(std::u16string value) {
+  return std::make_shared<String>(std::move(value));
+}
+/// Boxes a text as an item.
+inline ObjectRef Box(std::u16string_view value) {
+  return Box(std::u16string(value));
+}
+/// Boxes a text as an item.
+inline ObjectRef Box(const char16_t* value) {
+  return Box(std::u16string(value));
+}
+/// Boxes a text that may be null: null gives a null item.
+inline ObjectRef Box(const Text& value) {
+  return value ? Box(*value) : nullptr;
+}
+
+/// The value boxed in `value`, read as the C++ type T (boxed as described for Box). Raises
+/// InvalidCastException when `value` is null or boxes another value type.
+template <class T>
+T Unbox(const ObjectRef& value) {
+  using As = typename detail::BoxAs<T>::Type;
+  static_assert(!std::is_void_v<As>, "T is not a boxed value type");
+  if (const auto* boxed = dynamic_cast<const Boxed<As>*>(value.get())) {
+    return static_cast<T>(boxed->Value());
+  }
+  detail::ThrowUnboxError(value.get(), typeid(Boxed<As>));
+}
+
+}  // namespace brackenmoor::platform

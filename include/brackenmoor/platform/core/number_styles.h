@@ -1,0 +1,49 @@
+// NumberStyles and NumberType: the vocabulary of number texts, shared by the boxed numbers and
+// number formatting.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace brackenmoor::platform {
+
+/// What a number text may hold besides decimal digits, with the platform's values. The
+/// composite styles are unions of the single flags.
+enum class NumberStyles : std::int32_t {
+  None = 0,
+  AllowLeadingWhite = 1,
+  AllowTrailingWhite = 2,
+  AllowLeadingSign = 4,
+  AllowTrailingSign = 8,
+  AllowParentheses = 16,
+  AllowDecimalPoint = 32,
+  AllowThousands = 64,
+  AllowExponent = 128,
+  AllowCurrencySymbol = 256,
+  AllowHexSpecifier = 512,
+  Integer = 7,
+  HexNumber = 515,
+  Number = 111,
+  Float = 167,
+  Currency = 383,
+  Any = 511,
+};
+
+/// The union of two sets of styles.
+constexpr NumberStyles operator|(NumberStyles a, NumberStyles b) noexcept {
+  return static_cast<NumberStyles>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
+}
+/// The styles that two sets have in common.
+constexpr NumberStyles operator&(NumberStyles a, NumberStyles b) noexcept {
+  return static_cast<NumberStyles>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
+}
+
+/// The number types that format and parse: the boxed integers and double.
+template <class T>
+concept NumberType = std::is_same_v<T, std::int8_t> || std::is_same_v<T, std::uint8_t> ||
+    std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint16_t> ||
+    std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
+    std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t> ||
+    std::is_same_v<T, double>;
+
+}  // namespace brackenmoor::platform

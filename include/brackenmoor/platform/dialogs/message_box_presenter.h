@@ -1,0 +1,33 @@
+// IMessageBoxPresenter: what shows a message box to the user, and the request it is given.
+#pragma once
+
+#include <string>
+
+#include "brackenmoor/platform/core/export.h"
+#include "brackenmoor/platform/dialogs/dialog_result.h"
+#include "brackenmoor/platform/dialogs/message_box_buttons.h"
+#include "brackenmoor/platform/dialogs/message_box_icon.h"
+
+namespace brackenmoor::platform {
+
+/// One message box to show: its text, caption, buttons and icon (both checked valid).
+struct MessageBoxRequest {
+  std::u16string text;
+  std::u16string caption;
+  MessageBoxButtons buttons = MessageBoxButtons::OK;
+  MessageBoxIcon icon = MessageBoxIcon::None;
+
+  bool operator==(const MessageBoxRequest&) const = default;
+};
+
+/// Shows message boxes: a desktop dialog, a terminal prompt, a recorder for tests, or a
+/// program's own.
+class BRACKENMOOR_PLATFORM_API IMessageBoxPresenter {
+ public:
+  virtual ~IMessageBoxPresenter();
+  /// Shows `request` and waits until it is answered; gives back the button chosen, or
+  /// DialogResult::None when nobody can answer.
+  virtual DialogResult Show(const MessageBoxRequest& request) = 0;
+};
+
+}  // namespace brackenmoor::platform

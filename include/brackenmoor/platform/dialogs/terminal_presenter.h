@@ -1,0 +1,29 @@
+// TerminalPresenter: message boxes as prompts on a terminal.
+#pragma once
+
+#include "brackenmoor/platform/core/export.h"
+#include "brackenmoor/platform/dialogs/message_box_presenter.h"
+
+namespace brackenmoor::platform {
+
+/// Writes the box to `output` and, when `input` is a terminal, reads the answer from it: the
+/// first letter or the name of a button, or an empty line for the first button (any line for a
+/// box with one button). When `input` is not a terminal, or it ends before an answer, nobody can
+/// answer: the box is still written, with a note, and Show gives back DialogResult::None without
+/// waiting. Control characters in the texts are written as "?", so a text cannot drive the
+/// terminal.
+class BRACKENMOOR_PLATFORM_API TerminalPresenter final : public IMessageBoxPresenter {
+ public:
+  /// A presenter on the file descriptors `input` and `output` (standard input and standard
+  /// error unless given); it does not own them.
+  explicit TerminalPresenter(int input = 0, int output = 2) noexcept;
+
+  /// Prompts for `request` as described for the class.
+  DialogResult Show(const MessageBoxRequest& request) override;
+
+ private:
+  int _input;
+  int _output;
+};
+
+}  // namespace brackenmoor::platform

@@ -1,0 +1,71 @@
+#include "brackenmoor/platform/core/box.h"
+
+#include <cmath>
+#include <functional>
+
+#include "brackenmoor/platform/core/type.h"
+
+namespace brackenmoor::platform {
+template <BoxedValueType T>
+bool Boxed<T>::Equals(const Object& other) const {
+  const auto* that = dynamic_cast<const Boxed*>(&other);
+  if (that == nullptr)
+    return false;
+  if constexpr (std::is_same_v<T, double>) {
+    return _value == that->_value || (std::isnan(_value) && std::isnan(that->_value));
+  } else {
+    return _value == that->_value;
+  }
+}
+
+template <BoxedValueType T>
+std::size_t Boxed<T>::GetHashCode() const {
+  if constexpr (std::is_same_v<T, double>) {
+    if (std::isnan(_value))
+      return 0x7FF8;
+    return std::hash<double>{}(_value == 0 ? 0.0 : _value);
+  } else {
+    return std::hash<T>{}(_value);
+  }
+}
+
+template <BoxedValueType T>
+std::u16string Boxed<T>::ToString() const {
+  if constexpr (std::is_same_v<T, bool>) {
+    return _value ? u"True" : u"False";
+  } else if constexpr (std::is_same_v<T, char16_t>) {
+    return std::u16string(1, _value);
+  } else if constexpr (std::is_same_v<T, std::u16string>) {
+    return _value;
+  } else {
+    // The general form, as the number formatting writes it for an empty format.
+    return detail::FormattableNumber<T>::ToString(std::u16string_view{});
+  }
+}
+
+template class Boxed<bool>;
+template class Boxed<char16_t>;
+template class Boxed<std::int8_t>;
+template class Boxed<std::uint8_t>;
+template class Boxed<std::int16_t>;
+template class Boxed<std::uint16_t>;
+template class Boxed<std::int32_t>;
+template class Boxed<std::uint32_t>;
+template class Boxed<std::int64_t>;
+template class Boxed<std::uint64_t>;
+template class Boxed<double>;
+template class Boxed<std::u16string>;
+
+namespace detail {
+
+void ThrowUnboxError(const Object* value, const std::type_info& target) {
+  const std::u16string targetName = Type::Of(target).FullName();
+  if (value == nullptr) {
+    throw InvalidCastException(u"Cannot unbox a null item as '" + targetName + u"'.");
+  }
+  throw InvalidCastException(u"Unable to cast an item of type '" + value->GetType().FullName() +
+                             u"' to type '" + targetName + u"'.");
+}
+
+}  // namespace detail
+}  // namespace brackenmoor::platform

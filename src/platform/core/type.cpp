@@ -1,0 +1,274 @@
+#include "brackenmoor/platform/core/type.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+
+#include "brackenmoor/platform/core/assembly.h"
+#include "brackenmoor/platform/core/text.h"
+
+namespace brackenmoor::platform {
+namespace detail {
+
+// A Type's description; immutable once published.
+struct TypeRecord {
+  std::u16string fullName;
+  std::size_t nameOffset = 0;
+  const Type* base = nullptr;
+  const Type* declaringType = nullptr;
+  const Assembly* assembly = nullptr;
+  bool isPublic = true;
+  bool registered = false;
+  std::vector<EventDescription> events;
+};
+
+namespace {
+
+std::u16string Demangle(const std::type_info& info) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(info.name(), nullptr, nullptr, &status), std::free);
+  return FromUtf8(status == 0 && name ? name.get() : info.name());
+}
+
+// The start of the last name component: after the last "::" outside template arguments.
+std::size_t NameOffset(std::u16string_view fullName) {
+  std::size_t offset = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < fullName.size(); ++i) {
+    const char16_t c = fullName[i];
+    if (c == u'<' || c == u'(') {
+      ++depth;
+    } else if (c == u'>' || c == u')') {
+      --depth;
+    } else if (depth == 0 && c == u':' && i + 1 < fullName.size() && fullName[i + 1] == u':') {
+      offset = i + 2;
+      ++i;
+    }
+  }
+  return offset;
+}
+
+std::u16string ModuleName(const std::filesystem::path& location) {
+  std::string name = location.filename().string();
+  if (const auto so = name.find(".so");
+      so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.')) {
+    name.erase(so);
+  }
+  if (name.size() > 3 && name.starts_with("lib"))
+    name.erase(0, 3);
+  return FromUtf8(name);
+}
+
+}  // namespace
+
+// The program-wide tables of types and assemblies. Never destroyed, so that registrations and
+// lookups stay valid during static destruction.
+class Registry {
+ public:
+  static Registry& Instance() {
+    static Registry* const instance = new Registry;
+    return *instance;
+  }
+
+  const Type& TypeOf(const std::type_info& info) {
+    {
+      std::shared_lock lock(_mutex);
+      if (const auto found = _types.find(info); found != _types.end())
+        return *found->second;
+    }
+    // Described from the C++ name until a registration says more.
+    auto* record = new TypeRecord;
+    record->fullName = Demangle(info);
+    record->nameOffset = NameOffset(record->fullName);
+    record->assembly = AssemblyOf(&info);
+    std::unique_lock lock(_mutex);
+    auto [entry, inserted] = _types.try_emplace(info, nullptr);
+    if (inserted) {
+      entry->second = new Type(info, record);
+    } else {
+      delete record;
+    }
+    return *entry->second;
+  }
+
+  void Register(const TypeDescription& description, const void* moduleAddress) {
+    const Type& type = TypeOf(*description.typeInfo);
+    auto* record = new TypeRecord;
+    record->fullName =
+        description.fullName.empty() ? Demangle(*description.typeInfo) : description.fullName;
+    record->nameOffset = NameOffset(record->fullName);
+    record->base = description.base ? &TypeOf(*description.base) : nullptr;
+    record->declaringType =
+        description.declaringType ? &TypeOf(*description.declaringType) : nullptr;
+    record->assembly = AssemblyOf(moduleAddress);
+    if (record->assembly == nullptr)
+      record->assembly = AssemblyOf(description.typeInfo);
+    record->isPublic = description.isPublic;
+    record->registered = true;
+    record->events = description.events;
+
+    std::unique_lock lock(_mutex);
+    if (type.Record().registered) {
+      delete record;
+      return;
+    }
+    // The superseded record stays allocated: a reader may still hold it.
+    _retired.push_back(&type.Record());
+    const_cast<Type&>(type)._record.store(record, std::memory_order_release);
+    if (record->assembly != nullptr) {
+      const_cast<Assembly*>(record->assembly)->_types.push_back(&type);
+    }
+  }
+
+  const Assembly* AssemblyOf(const void* address) {
+    Dl_info info{};
+    link_map* map = nullptr;
+    if (address == nullptr ||
+        dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+        map == nullptr) {
+      return nullptr;
+    }
+    std::filesystem::path location;
+    if (map->l_name != nullptr && map->l_name[0] != '\0') {
+      location = map->l_name;
+    } else {
+      std::error_code error;
+      location = std::filesystem::read_symlink("/proc/self/exe", error);
+      if (error && info.dli_fname != nullptr)
+        location = info.dli_fname;
+    }
+    const auto key = std::make_pair(info.dli_fbase, location.string());
+    {
+      std::shared_lock lock(_mutex);
+      if (const auto found = _assemblies.find(key); found != _assemblies.end()) {
+        return found->second;
+      }
+    }
+    std::unique_lock lock(_mutex);
+    auto [entry, inserted] = _assemblies.try_emplace(key, nullptr);
+    if (inserted)
+      entry->second = new Assembly(location);
+    return entry->second;
+  }
+
+  std::vector<const Type*> TypesOf(const Assembly& assembly) {
+    std::shared_lock lock(_mutex);
+    return assembly._types;
+  }
+
+ private:
+  Registry() = default;
+
+  std::shared_mutex _mutex;
+  std::unordered_map<std::type_index, Type*> _types;
+  std::vector<const TypeRecord*> _retired;
+  // Keyed by load address and file, so a module loaded again at another place is another
+  // assembly, and a different module reusing an address is not mistaken for the first.
+  std::map<std::pair<const void*, std::string>, Assembly*> _assemblies;
+};
+
+void RegisterType(const TypeDescription& description, const void* moduleAddress) {
+  Registry::Instance().Register(description, moduleAddress);
+}
+
+}  // namespace detail
+
+Type::Type(const std::type_info& info, const detail::TypeRecord* record)
+    : _typeInfo(&info), _record(record) {}
+
+const Type& Type::Of(const std::type_info& info) {
+  return detail::Registry::Instance().TypeOf(info);
+}
+
+const std::u16string& Type::FullName() const noexcept {
+  return Record().fullName;
+}
+
+std::u16string_view Type::Name() const noexcept {
+  const auto& record = Record();
+  return std::u16string_view(record.fullName).substr(record.nameOffset);
+}
+
+const Type* Type::BaseType() const noexcept {
+  return Record().base;
+}
+
+const Type* Type::DeclaringType() const noexcept {
+  return Record().declaringType;
+}
+
+const Assembly& Type::Assembly() const noexcept {
+  return *Record().assembly;
+}
+
+bool Type::IsPublic() const noexcept {
+  const auto& record = Record();
+  return record.isPublic && record.declaringType == nullptr;
+}
+
+bool Type::IsNested() const noexcept {
+  return Record().declaringType != nullptr;
+}
+
+bool Type::IsNestedPublic() const noexcept {
+  const auto& record = Record();
+  return record.isPublic && record.declaringType != nullptr;
+}
+
+bool Type::IsRegistered() const noexcept {
+  return Record().registered;
+}
+
+const EventDescription* Type::GetEvent(std::u16string_view name) const noexcept {
+  for (const Type* type = this; type != nullptr; type = type->BaseType()) {
+    for (const auto& event : type->Record().events) {
+      if (event.name == name)
+        return &event;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<const EventDescription*> Type::GetEvents() const {
+  std::vector<const EventDescription*> events;
+  for (const Type* type = this; type != nullptr; type = type->BaseType()) {
+    for (const auto& event : type->Record().events)
+      events.push_back(&event);
+  }
+  return events;
+}
+
+bool Type::IsAssignableFrom(const Type& other) const noexcept {
+  for (const Type* type = &other; type != nullptr; type = type->BaseType()) {
+    if (type == this)
+      return true;
+  }
+  return false;
+}
+
+bool Type::IsSubclassOf(const Type& other) const noexcept {
+  return this != &other && other.IsAssignableFrom(*this);
+}
+
+Assembly::Assembly(std::filesystem::path location)
+    : _location(std::move(location)), _name(detail::ModuleName(_location)) {}
+
+const Assembly* Assembly::Of(const void* address) {
+  return detail::Registry::Instance().AssemblyOf(address);
+}
+
+std::vector<const Type*> Assembly::GetTypes() const {
+  return detail::Registry::Instance().TypesOf(*this);
+}
+
+}  // namespace brackenmoor::platform
