@@ -82,6 +82,15 @@ TEST(StackTrace, AReturnAddressIsMappedToItsCallSite) {
   }
 }
 
+TEST(StackTrace, AFunctionThatNoSymbolCoversHasNoName) {
+  // The nearest exported symbol below a hidden function is another function: it is not taken.
+  const StackTrace trace = assembly_a::SnapshotFromHidden();
+  ASSERT_GE(trace.FrameCount(), 2);
+  EXPECT_EQ(&ModuleOf(*trace.GetFrame(0)), &ModuleA());
+  EXPECT_EQ(trace.GetFrame(0)->GetMethod()->Name(), u"");
+  EXPECT_EQ(trace.GetFrame(1)->GetMethod()->Name(), u"assembly_a::SnapshotFromHidden()");
+}
+
 TEST(StackTrace, SkippedFramesAreLeftOut) {
   const StackTrace full;
   const StackTrace skipped(1);
