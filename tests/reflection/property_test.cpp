@@ -215,6 +215,13 @@ TEST(PropertyInfo, TellsWhetherAValueNeedsPersisting) {
     EXPECT_EQ(Declared(derived, c.property).ShouldSerializeValue(target), c.after);
   }
   EXPECT_TRUE(Declared(Type::Of<props::Base>(), u"Instances").ShouldSerializeValue(nullptr));
+
+  // NaN equals NaN, as boxed values compare.
+  auto gauge = std::make_shared<props::Gauge>();
+  const PropertyInfo& level = Declared(Type::Of<props::Gauge>(), u"Level");
+  EXPECT_FALSE(level.ShouldSerializeValue(gauge));
+  gauge->_level = 1;
+  EXPECT_TRUE(level.ShouldSerializeValue(gauge));
 }
 
 TEST(TypeBuilder, AModifierWithoutAPropertyOrADefaultOfAnotherTypeIsRefused) {

@@ -39,6 +39,10 @@ const TypeRegistration kDerived{RegisterType<Derived>()
                                     .Property(u"Note", &Derived::Note, &Derived::SetNote)
                                     .DefaultValue(std::nullopt)};
 
+const TypeRegistration kGauge{RegisterType<Gauge>()
+                                  .Base<Object>()
+                                  .Property(u"Level", &Gauge::Level, &Gauge::SetLevel)
+                                  .DefaultValue(std::numeric_limits<double>::quiet_NaN())};
 const TypeRegistration kMoreDerived{RegisterType<MoreDerived>().Base<Derived>()};
 const TypeRegistration kOther{RegisterType<Other>().Base<Object>().Property(u"Size", &Other::Size)};
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -83,6 +84,14 @@ class Derived : public Base {
 
 /// Derives from Derived: a type of its own, so copies between it and Derived are refused.
 class MoreDerived final : public Derived {};
+
+/// A number property whose default is NaN.
+class Gauge : public Object {
+ public:
+  double Level() const { return _level; }
+  void SetLevel(double level) { _level = level; }
+  double _level = std::numeric_limits<double>::quiet_NaN();
+};
 
 /// An unrelated class with a property of the same name as Base's.
 class Other : public Object {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -120,7 +121,14 @@ struct PropertyValue<V> {
   static V FromObject(const ObjectRef& value) {
     return static_cast<V>(static_cast<const BoxedType&>(*value).Value());
   }
-  static bool Same(const V& a, const V& b) { return a == b; }
+  // As boxed values compare: NaN equals NaN.
+  static bool Same(const V& a, const V& b) {
+    if constexpr (std::is_floating_point_v<V>) {
+      return a == b || (std::isnan(a) && std::isnan(b));
+    } else {
+      return a == b;
+    }
+  }
 };
 
 template <>
