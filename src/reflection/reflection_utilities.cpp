@@ -50,8 +50,11 @@ void ReflectionUtilities::CopyModifiedProperties(const ObjectRef& src, const Obj
   if (&src->GetType() != &dst->GetType())
     throw platform::ArgumentException(
         u"The source and the destination are not objects of one and the same type."_stored);
+  // Held here: a getter or setter may drop the references that the caller passed.
+  const ObjectRef source = src;
+  const ObjectRef destination = dst;
 
-  const auto properties = platform::TypeDescriptor::GetProperties(src);
+  const auto properties = platform::TypeDescriptor::GetProperties(source);
   // The enumerator's destructor releases the enumeration on every path out of the walk.
   const auto enumerator = properties->GetEnumerator();
   // A collection that can change may lose a descriptor to a getter or setter while it is in use,
@@ -65,10 +68,10 @@ void ReflectionUtilities::CopyModifiedProperties(const ObjectRef& src, const Obj
       continue;
     if (property.IsReadOnly())
       continue;
-    if (!property.ShouldSerializeValue(src))
+    if (!property.ShouldSerializeValue(source))
       continue;
     try {
-      property.SetValue(dst, property.GetValue(src));
+      property.SetValue(destination, property.GetValue(source));
     } catch (const abi::__forced_unwind&) {
       throw;  // a thread being cancelled must go on unwinding
     } catch (...) {

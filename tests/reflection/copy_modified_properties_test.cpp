@@ -224,6 +224,28 @@ TEST(CopyModifiedProperties, ADescriptorListChangedDuringTheWalkEndsTheCopy) {
                       "A.GetValue(src)", "A.SetValue(dst, A-value)"}));
 }
 
+TEST(CopyModifiedProperties, AGetterThatDropsTheCallersReferencesLeavesTheCopyWhole) {
+  // The caller's only references to both objects are dropped by the first read; the copy goes
+  // on with the objects it holds.
+  Log log;
+  ObjectRef src = std::make_shared<SelfDescribed>("src");
+  ObjectRef dst = std::make_shared<SelfDescribed>("dst");
+  auto& self = static_cast<SelfDescribed&>(*src);
+  Behaviour dropping;
+  dropping.onGet = [&src, &dst] {
+    src.reset();
+    dst.reset();
+  };
+  self.properties->Add(std::make_shared<Descriptor>(u"A", log, dropping));
+  self.properties->Add(std::make_shared<Descriptor>(u"B", log, Behaviour{}));
+  ReflectionUtilities::CopyModifiedProperties(src, dst);
+  EXPECT_EQ(log,
+            (Log{"A.IsBrowsable", "A.IsReadOnly", "A.ShouldSerializeValue(src)", "A.GetValue(src)",
+                 "A.SetValue(dst, A-value)", "B.IsBrowsable", "B.IsReadOnly",
+                 "B.ShouldSerializeValue(src)", "B.GetValue(src)", "B.SetValue(dst, B-value)"}));
+  EXPECT_EQ(src, nullptr);
+}
+
 TEST(CopyModifiedProperties, ItsThreeTextsAreNotStoredInTheClear) {
   const std::string module = brackenmoor::testing::ReadModule(COMMON_MODULE_PATH);
   ASSERT_FALSE(module.empty());

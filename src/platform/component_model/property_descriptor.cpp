@@ -242,8 +242,10 @@ std::shared_ptr<const PropertyDescriptorCollection> TypeDescriptor::GetPropertie
     if (entry.self == Self::No)
       return Reflected(entry, type);
   }
-  // The component's own description runs without the lock: it is someone else's code.
-  const auto& custom = dynamic_cast<const ICustomTypeDescriptor&>(*component);
+  // The component's own description runs without the lock: it is someone else's code, and
+  // may drop the reference it was reached through, so the component is held here.
+  const ObjectRef held = component;
+  const auto& custom = dynamic_cast<const ICustomTypeDescriptor&>(*held);
   auto properties = custom.GetProperties();
   if (properties == nullptr)
     throw InvalidOperationException(u"The component's own description gave no properties.");
