@@ -4,6 +4,7 @@
 
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/reflection/stack_trace.h"
 
 namespace plugin {
 
@@ -36,6 +37,15 @@ const TypeRegistration kNeedle{RegisterType<Gauge::Needle>().Base<Object>().Nest
 
 }  // namespace
 }  // namespace plugin
+
+// A snapshot taken while the loader runs the plug-in's static initialisation.
+const brackenmoor::platform::StackTrace kLoadTrace;
+
+/// The snapshot taken while the plug-in was being loaded.
+extern "C" __attribute__((visibility("default"))) const brackenmoor::platform::StackTrace*
+brackenmoor_test_plugin_load_trace() {
+  return &kLoadTrace;
+}
 
 /// Calls `callback` with `context` from the plug-in's code, for the stack tests.
 extern "C" __attribute__((visibility("default"))) void brackenmoor_test_plugin_call(

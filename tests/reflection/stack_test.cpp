@@ -132,6 +132,14 @@ TEST(StackTrace, AModuleLoadedAfterEarlierSnapshotsIsKnownToLaterOnes) {
   EXPECT_EQ(&ModuleOf(*trace->GetFrame(1)), plugin);
   EXPECT_EQ(trace->GetFrame(1)->GetMethod()->Name(), u"brackenmoor_test_plugin_call");
   EXPECT_EQ(&ModuleOf(*before.GetFrame(0)), &ThisProgram());
+  // A snapshot taken by the plug-in's static initialisation, while the loader was loading it,
+  // already knew the plug-in.
+  using LoadTrace = const StackTrace* (*)();
+  const auto loadTrace =
+      reinterpret_cast<LoadTrace>(dlsym(handle, "brackenmoor_test_plugin_load_trace"));
+  ASSERT_NE(loadTrace, nullptr);
+  ASSERT_GE(loadTrace()->FrameCount(), 1);
+  EXPECT_EQ(&ModuleOf(*loadTrace()->GetFrame(0)), plugin);
   dlclose(handle);  // the module's own count: the loader keeps it (it is never unloaded)
 }
 
