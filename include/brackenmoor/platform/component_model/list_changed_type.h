@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "brackenmoor/platform/core/export.h"
+
 namespace brackenmoor::platform {
 
 /// The kind of a list change.

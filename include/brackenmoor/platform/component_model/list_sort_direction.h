@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "brackenmoor/platform/core/export.h"
+
 namespace brackenmoor::platform {
 
 /// The direction of a sort.
