@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "brackenmoor/platform/core/export.h"
@@ -23,6 +24,12 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
 
   /// The module that holds `address` (code or data), or null when no loaded module holds it.
   static const Assembly* Of(const void* address);
+  /// The module that holds the code of `function` (`Assembly::Of(&SomeFunction)`), or null.
+  template <class Function>
+  requires std::is_function_v<std::remove_pointer_t<Function>>
+  static const Assembly* Of(Function function) {
+    return Of(reinterpret_cast<const void*>(function));
+  }
 
   /// The module's name: its file name without "lib" and ".so" and the version after it
   /// ("brackenmoor-platform" for libbrackenmoor-platform.so.0).
