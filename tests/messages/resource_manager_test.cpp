@@ -14,6 +14,7 @@
 namespace messages_test {
 class Catalogs {};
 class Broken {};
+class Folder {};
 class Uncatalogued {};
 }  // namespace messages_test
 
@@ -22,6 +23,7 @@ namespace {
 using namespace brackenmoor::platform;
 
 const TypeRegistration kBroken{RegisterType<messages_test::Broken>()};
+const TypeRegistration kFolder{RegisterType<messages_test::Folder>()};
 const TypeRegistration kUncatalogued{RegisterType<messages_test::Uncatalogued>()};
 
 class ResourceManagerTest : public testing::Test {
@@ -98,6 +100,30 @@ TEST_F(ResourceManagerTest, AMalformedCatalogIsReportedWithItsFileOnEveryLookup)
                 std::string::npos)
           << error.what();
     }
+  }
+}
+
+TEST_F(ResourceManagerTest, ACatalogThatCannotBeReadIsReportedWithItsFileOnEveryLookup) {
+  Use({CultureInfo(u"de")});
+  const ResourceManager manager(Type::Of<messages_test::Folder>());
+  for (int i = 0; i < 2; ++i) {
+    try {
+      manager.GetString(u"Hello");
+      ADD_FAILURE() << "no error";
+    } catch (const IOException& error) {
+      EXPECT_NE(std::string(error.what()).find("de/LC_MESSAGES/messages_test.Folder.mo"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+// Such a name cannot be a folder of catalogs; the lookup goes on with the next culture.
+TEST_F(ResourceManagerTest, ACultureNameTooLongForAFileNameIsSkipped) {
+  const ResourceManager manager(Type::Of<messages_test::Catalogs>());
+  for (const std::size_t length : {255u, 256u, 5000u}) {
+    Use({CultureInfo(std::u16string(length, u'x')), CultureInfo(u"de")});
+    EXPECT_EQ(manager.GetString(u"Hello"), u"Hallo") << length;
   }
 }
 

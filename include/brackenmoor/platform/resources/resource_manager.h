@@ -40,9 +40,12 @@ class BRACKENMOOR_PLATFORM_API ResourceManager {
 
   /// The stored text for the key `name` in the first catalog of the current cultures that has an
   /// entry for it (an entry may be the empty text), or null where no catalog has one. The
-  /// catalog's header entry is never found. Raises ArgumentNullException for a null `name`,
-  /// FormatException naming the file for a malformed catalog, and IOException for a catalog
-  /// that exists but cannot be read.
+  /// catalog's header entry is never found. A culture name that cannot name a folder (too long
+  /// for the file system, or a loop of links) is skipped like one without catalog. Raises
+  /// ArgumentNullException for a null `name`; FormatException naming the file for a malformed
+  /// catalog or one larger than MoCatalog's limit of 64 MiB; IOException naming the file for a
+  /// catalog that exists but cannot be read (a folder, a pipe or a device where the catalog
+  /// should be, or a read error), on every lookup that reaches it.
   virtual Text GetString(TextView name) const;
 
  protected:
