@@ -372,6 +372,73 @@ TEST_F(MessageBoxTest, TheDialogToolsAnswerIsReadFromItsExitAndOutput) {
   EXPECT_EQ(args[2], "--text=" + ToUtf8(text));
 }
 
+// An argument cannot hold a null character, and the kernel refuses one longer than its limit
+// (the tool would not start and nobody would answer): the tool gets a replacement character,
+// and a text cut after a whole character with an ellipsis.
+TEST_F(MessageBoxTest, TheToolGetsEveryTextWithNullsShownAndLongTextsCut) {
+  const SavedEnvironment saved({"FAKE_TOOL_OUTPUT", "FAKE_TOOL_EXIT", "FAKE_TOOL_SLEEP"});
+  ::setenv("FAKE_TOOL_EXIT", "0", 1);
+  ::unsetenv("FAKE_TOOL_SLEEP");
+  const TempFolder folder;
+  const auto tool = WriteFakeTool(folder.Path(), "dialog");
+  constexpr std::size_t kMax = DesktopDialogPresenter::kMaxArgumentBytes;
+  static_assert(kMax == 128 * 1024 - 1);
+  const std::string ellipsis = "\u2026";
+  const struct {
+    const char* name;
+    std::u16string text;
+    std::string expected;  // the argument after "--text="; with "…": its start, cut there
+  } cases[] = {
+      {"a null character", std::u16string(u"before\0after", 12), "before\uFFFDafter"},
+      {"a text at the limit", std::u16string(kMax - 7, u'x'), std::string(kMax - 7, 'x')},
+      {"one byte past the limit", std::u16string(kMax - 6, u'x'),
+       std::string(kMax - 10, 'x') + ellipsis},
+      {"two-byte characters", std::u16string(100000, u'\u00E9'), ""},
+      {"characters of two units",
+       [] {
+         std::u16string text;
+         for (int i = 0; i < 40000; ++i)
+           text += u"\U0001F600";
+         return text;
+       }(),
+       ""},
+  };
+  for (const auto& c : cases) {
+    DesktopDialogPresenter zenity(DesktopDialogPresenter::Tool::Zenity, tool);
+    EXPECT_EQ(zenity.Show({c.text, std::u16string(u"Cap\0tion", 8), MessageBoxButtons::OK,
+                           MessageBoxIcon::None}),
+              DialogResult::OK)
+        << c.name << ": the tool did not answer";
+    const Strings args = ReadLines(tool.string() + ".args");
+    ASSERT_GE(args.size(), 2u) << c.name;
+    EXPECT_EQ(args[0], "--info") << c.name;
+    EXPECT_EQ(args[1], "--title=Cap\uFFFDtion") << c.name;
+    const std::string& text = args[2];
+    EXPECT_LE(text.size(), kMax) << c.name;
+    EXPECT_EQ(text.rfind("--text=", 0), 0u) << c.name;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(text.substr(7), c.expected) << c.name;
+    } else {
+      // Cut within a byte of the limit's room for a whole character and the ellipsis, and
+      // still UTF-8 throughout: the cut falls between characters.
+      EXPECT_GT(text.size(), kMax - 4 - ellipsis.size()) << c.name;
+      EXPECT_EQ(text.substr(text.size() - ellipsis.size()), ellipsis) << c.name;
+      EXPECT_EQ(ToUtf8(FromUtf8(text)), text) << c.name;
+    }
+  }
+  // Escaped markup is cut only between whole escapes, and the rich text stays closed.
+  const DesktopDialogPresenter kdialog(DesktopDialogPresenter::Tool::KDialog, "/bin/kdialog");
+  const auto args = kdialog.Arguments(
+      {std::u16string(50000, u'<'), u"c", MessageBoxButtons::OK, MessageBoxIcon::None});
+  ASSERT_EQ(args.size(), 4u);
+  const std::string& rich = args[3];
+  EXPECT_LE(rich.size(), kMax);
+  EXPECT_GT(rich.size(), kMax - 4 - ellipsis.size() - 5);
+  const std::string tail = "&lt;" + ellipsis + "</qt>";
+  EXPECT_EQ(rich.substr(rich.size() - tail.size()), tail);
+  EXPECT_EQ((rich.size() - 4 - tail.size()) % 4, 0u);
+}
+
 TEST_F(MessageBoxTest, AToolThatCannotStartOrOutlivesTheTimeoutAnswersNone) {
   const SavedEnvironment saved({"FAKE_TOOL_SLEEP"});
   const TempFolder folder;
