@@ -24,6 +24,7 @@
 #include "brackenmoor/platform/dialogs/desktop_dialog_presenter.h"
 #include "brackenmoor/platform/dialogs/recording_presenter.h"
 #include "brackenmoor/platform/dialogs/terminal_presenter.h"
+#include "brackenmoor/platform/globalization/culture_info.h"
 
 extern char** environ;
 
@@ -93,9 +94,15 @@ Strings ReadLines(const std::filesystem::path& path) {
   return lines;
 }
 
+// The texts of the prompt are the platform's own and follow the user's language: English
+// (no translation) unless a test asks for another.
 class MessageBoxTest : public testing::Test {
  protected:
-  void TearDown() override { MessageBox::SetPresenter(nullptr); }
+  void SetUp() override { CultureInfo::SetCurrentUICultures({}); }
+  void TearDown() override {
+    MessageBox::SetPresenter(nullptr);
+    CultureInfo::ResetCurrentUICultures();
+  }
 };
 
 TEST_F(MessageBoxTest, ShowChecksTheValuesAndHandsTheRequestToThePresenter) {
@@ -255,6 +262,101 @@ TEST_F(MessageBoxTest, TheTerminalPromptShowsTheBoxAndNeutralisesControlCharacte
   EXPECT_NE(screen.find("Really."), std::string::npos) << screen;
   EXPECT_NE(screen.find("[Y]es / [N]o / [C]ancel (Enter for Yes): "), std::string::npos) << screen;
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+}
+
+// The prompt's words come from the platform's own catalogs; the letters follow the words.
+TEST_F(MessageBoxTest, TheTerminalPromptSpeaksTheUsersLanguage) {
+  const SavedEnvironment saved({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"});
+  const struct {
+    const char* language;  // LANGUAGE, the environment deciding
+    MessageBoxButtons buttons;
+    MessageBoxIcon icon;
+    std::string keys;
+    DialogResult expected;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"fr",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::Question,
+       "o\n",
+       DialogResult::Yes,
+       {"[Question] Fichier", "[O]ui / [N]on (Entrée pour Oui) : "}},
+      // The English letter is no answer in French: the prompt asks again.
+      {"fr_CA.UTF-8",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::None,
+       "y\nNON\n",
+       DialogResult::No,
+       {"[O]ui / [N]on (Entrée pour Oui) : "}},
+      {"fr",
+       MessageBoxButtons::AbortRetryIgnore,
+       MessageBoxIcon::Error,
+       "r\n",
+       DialogResult::Retry,
+       {"[Erreur] Fichier", "[A]bandonner / [R]éessayer / [I]gnorer (Entrée pour Abandonner) : "}},
+      {"fr",
+       MessageBoxButtons::OK,
+       MessageBoxIcon::Information,
+       "\n",
+       DialogResult::OK,
+       {"[Information] Fichier", "Appuyez sur Entrée pour OK : "}},
+      {"de",
+       MessageBoxButtons::YesNoCancel,
+       MessageBoxIcon::Warning,
+       "a\n",
+       DialogResult::Cancel,
+       {"[Warnung] Fichier", "[J]a / [N]ein / [A]bbrechen (Eingabetaste für Ja): "}},
+      {"de",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::None,
+       "nein\n",
+       DialogResult::No,
+       {"[J]a / [N]ein"}},
+      // A language without translation, then one with: the first with a catalog answers.
+      {"xx:de",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::None,
+       "j\n",
+       DialogResult::Yes,
+       {"[J]a / [N]ein"}},
+      // Untranslated: English.
+      {"xx",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::Warning,
+       "y\n",
+       DialogResult::Yes,
+       {"[Warning] Fichier", "[Y]es / [N]o (Enter for Yes): "}},
+  };
+  for (const auto& c : cases) {
+    CultureInfo::ResetCurrentUICultures();
+    ::setenv("LANGUAGE", c.language, 1);
+    ::setenv("LANG", "C.UTF-8", 1);
+    const PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    pty.Type(c.keys);
+    TerminalPresenter presenter(pty.Terminal(), pty.Terminal());
+    EXPECT_EQ(presenter.Show({u"Enregistrer ?", u"Fichier", c.buttons, c.icon}), c.expected)
+        << c.language << " " << c.keys;
+    const std::string screen = pty.Screen();
+    for (const std::string& text : c.shown)
+      EXPECT_NE(screen.find(text), std::string::npos) << c.language << ": " << screen;
+  }
+  // Nobody to answer: the note is translated too.
+  CultureInfo::SetCurrentUICultures({CultureInfo(u"fr")});
+  int input[2], output[2];
+  ASSERT_EQ(::pipe(input), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  EXPECT_EQ(TerminalPresenter(input[0], output[1])
+                .Show({u"t", u"c", MessageBoxButtons::YesNo, MessageBoxIcon::None}),
+            DialogResult::None);
+  ::close(output[1]);
+  std::string shown;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+    shown.append(buffer, static_cast<std::size_t>(got));
+  EXPECT_NE(shown.find("(personne ne peut répondre"), std::string::npos) << shown;
+  for (int fd : {input[0], input[1], output[0]})
+    ::close(fd);
 }
 
 TEST_F(MessageBoxTest, WithoutATerminalNobodyCanAnswerAndShowReturnsAtOnce) {

@@ -306,7 +306,7 @@ std::shared_ptr<DesktopDialogPresenter> DesktopDialogPresenter::Find() {
 
 std::vector<std::string> DesktopDialogPresenter::Arguments(const MessageBoxRequest& request) const {
   const std::vector<DialogResult> results = GetDialogResults(request.buttons);
-  ToString(request.icon);  // checks the icon
+  CheckMessageBoxIcon(request.icon);
   std::vector<std::string> args{_program.string()};
   const auto toolArgs = _tool == Tool::Zenity ? ZenityArguments(request, results)
                                               : KDialogArguments(request, results);

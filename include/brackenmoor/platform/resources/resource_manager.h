@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brackenmoor/platform/core/export.h"
@@ -11,6 +12,7 @@
 
 namespace brackenmoor::platform {
 
+class Assembly;
 class Type;
 
 namespace detail {
@@ -29,6 +31,10 @@ class BRACKENMOOR_PLATFORM_API ResourceManager {
   /// The resource set of `resourceSource`. Raises ArgumentException when the type's full name
   /// cannot be a catalog's file name (it holds a "/" or a null character, or is empty).
   explicit ResourceManager(const Type& resourceSource);
+  /// The resource set named `baseName` of `assembly`: the catalogs of the domain `baseName`
+  /// (such as "brackenmoor-platform"), looked for in the folders of a type of `assembly`. Raises
+  /// ArgumentException when `baseName` cannot be a catalog's file name.
+  ResourceManager(std::u16string_view baseName, const Assembly& assembly);
   virtual ~ResourceManager();
   ResourceManager(const ResourceManager&) = delete;
   ResourceManager& operator=(const ResourceManager&) = delete;
