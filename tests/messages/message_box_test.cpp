@@ -541,6 +541,27 @@ TEST_F(MessageBoxTest, TheToolGetsEveryTextWithNullsShownAndLongTextsCut) {
   EXPECT_EQ((rich.size() - 4 - tail.size()) % 4, 0u);
 }
 
+TEST_F(MessageBoxTest, TheDialogToolsButtonsSpeakTheUsersLanguage) {
+  const SavedEnvironment saved({"FAKE_TOOL_OUTPUT", "FAKE_TOOL_EXIT", "FAKE_TOOL_SLEEP"});
+  CultureInfo::SetCurrentUICultures({CultureInfo(u"fr_FR.UTF-8")});
+  const TempFolder folder;
+  const auto tool = WriteFakeTool(folder.Path(), "dialog");
+  DesktopDialogPresenter zenity(DesktopDialogPresenter::Tool::Zenity, tool);
+  const MessageBoxRequest request{u"t", u"c", MessageBoxButtons::YesNoCancel, MessageBoxIcon::None};
+  const Strings args = zenity.Arguments(request);
+  EXPECT_EQ(Strings(args.end() - 3, args.end()),
+            (Strings{"--ok-label=Oui", "--cancel-label=Annuler", "--extra-button=Non"}));
+  // The extra button answers with its label, which is the translated word.
+  ::setenv("FAKE_TOOL_EXIT", "1", 1);
+  ::setenv("FAKE_TOOL_OUTPUT", "Non\n", 1);
+  ::unsetenv("FAKE_TOOL_SLEEP");
+  EXPECT_EQ(zenity.Show(request), DialogResult::No);
+  const DesktopDialogPresenter kdialog(DesktopDialogPresenter::Tool::KDialog, "/bin/kdialog");
+  const Strings kargs = kdialog.Arguments(request);
+  EXPECT_EQ(Strings(kargs.end() - 3, kargs.end()),
+            (Strings{"--yes-label=Oui", "--no-label=Non", "--cancel-label=Annuler"}));
+}
+
 TEST_F(MessageBoxTest, AToolThatCannotStartOrOutlivesTheTimeoutAnswersNone) {
   const SavedEnvironment saved({"FAKE_TOOL_SLEEP"});
   const TempFolder folder;

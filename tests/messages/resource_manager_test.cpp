@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/platform/globalization/culture_info.h"
 
@@ -148,6 +150,29 @@ TEST_F(ResourceManagerTest, ManyThreadsShareOneManagerAndItsCatalogs) {
   for (const auto& texts : seen) {
     EXPECT_EQ(texts, (std::vector<Text>{u"Servus", u"Auf Wiedersehen", u"Seulement en français",
                                         std::nullopt}));
+  }
+}
+
+// The platform's own texts are found by name in the platform's module's folders.
+TEST_F(ResourceManagerTest, AManagerByNameReadsThatDomainBesideTheAssembly) {
+  const Assembly& platform = Type::Of<Object>().Assembly();
+  const ResourceManager manager(u"brackenmoor-platform", platform);
+  EXPECT_EQ(manager.BaseName(), "brackenmoor-platform");
+  ASSERT_FALSE(manager.SearchFolders().empty());
+  EXPECT_EQ(manager.SearchFolders()[0],
+            (platform.Location().parent_path() / "locale").lexically_normal());
+  Use({CultureInfo(u"de_DE.UTF-8")});
+  EXPECT_EQ(manager.GetString(u"Yes"), u"Ja");
+  Use({CultureInfo(u"fr")});
+  EXPECT_EQ(manager.GetString(u"Yes"), u"Oui");
+  EXPECT_EQ(manager.GetString(u"Hello"), std::nullopt);
+  for (const char16_t* name : {u"", u"a/b", u"a\\b", u".", u".."}) {
+    try {
+      ResourceManager{name, platform};
+      ADD_FAILURE() << ToUtf8(name) << ": no error";
+    } catch (const ArgumentException& error) {
+      EXPECT_EQ(error.ParamName(), u"baseName");
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "brackenmoor/platform/core/text.h"
+#include "platform/dialogs/detail/platform_texts.h"
 
 extern char** environ;
 
@@ -188,8 +189,9 @@ std::string ToolArgument(std::string_view prefix, std::u16string_view text,
   return out += suffix;
 }
 
+// A button's label: its word in the user's language.
 std::string Label(std::string_view prefix, DialogResult result) {
-  return ToolArgument(prefix, ToString(result));
+  return ToolArgument(prefix, detail::ButtonWord(result));
 }
 
 // Text for a tool that may take it as rich text: wrapped so that it is always taken as rich

@@ -5,14 +5,17 @@
 #include <cerrno>
 #include <string>
 
-#include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/formatting/composite_format.h"
-#include "brackenmoor/platform/resources/resource_manager.h"
+#include "platform/dialogs/detail/platform_texts.h"
 
 namespace brackenmoor::platform {
 namespace {
+
+using detail::ButtonWord;
+using detail::IconWord;
+using detail::Translate;
 
 // The text with control characters but line feeds and tabs shown as "?", so that a text
 // cannot move the cursor, change colours or send commands to the terminal.
@@ -75,60 +78,6 @@ std::u16string_view Trim(std::u16string_view text) {
   while (!text.empty() && (text.back() == u' ' || text.back() == u'\t' || text.back() == u'\r'))
     text.remove_suffix(1);
   return text;
-}
-
-// An object of this module, to find the module by.
-const char kModuleAnchor = 0;
-
-// The platform's own texts, from the catalogs of the domain "brackenmoor-platform".
-std::u16string Translate(std::u16string_view text) {
-  static const ResourceManager* const texts = [] {
-    const Assembly* platform = Assembly::Of(&kModuleAnchor);
-    return platform != nullptr ? new ResourceManager(u"brackenmoor-platform", *platform) : nullptr;
-  }();
-  if (texts == nullptr)
-    return std::u16string(text);
-  return texts->GetString(text).value_or(std::u16string(text));
-}
-
-// The word of the button that answers `result`, in the user's language.
-std::u16string ButtonWord(DialogResult result) {
-  switch (result) {
-    case DialogResult::OK:
-      return Translate(u"OK");
-    case DialogResult::Cancel:
-      return Translate(u"Cancel");
-    case DialogResult::Abort:
-      return Translate(u"Abort");
-    case DialogResult::Retry:
-      return Translate(u"Retry");
-    case DialogResult::Ignore:
-      return Translate(u"Ignore");
-    case DialogResult::Yes:
-      return Translate(u"Yes");
-    case DialogResult::No:
-      return Translate(u"No");
-    case DialogResult::None:
-      break;
-  }
-  return ToString(result);
-}
-
-// The word for `icon` in the user's language; empty for None.
-std::u16string IconWord(MessageBoxIcon icon) {
-  switch (icon) {
-    case MessageBoxIcon::Error:
-      return Translate(u"Error");
-    case MessageBoxIcon::Question:
-      return Translate(u"Question");
-    case MessageBoxIcon::Warning:
-      return Translate(u"Warning");
-    case MessageBoxIcon::Information:
-      return Translate(u"Information");
-    case MessageBoxIcon::None:
-      break;
-  }
-  return {};
 }
 
 // A button as the prompt offers it: its word, and the letter that answers it (the word's

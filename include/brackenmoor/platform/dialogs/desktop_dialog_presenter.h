@@ -33,7 +33,9 @@ class BRACKENMOOR_PLATFORM_API DesktopDialogPresenter final : public IMessageBox
   /// and zenity or kdialog (in that order) is an executable file on the PATH.
   static std::shared_ptr<DesktopDialogPresenter> Find();
 
-  /// The argument vector, program first, that shows `request`. Neither tool reads a box's
+  /// The argument vector, program first, that shows `request`. The buttons are labelled with
+  /// their words in the user's language (CultureInfo::CurrentUICultures(), from the catalogs of
+  /// the domain "brackenmoor-platform"; English where there is none). Neither tool reads a box's
   /// texts from a file or its input, so they go as arguments: a null character in them shows as
   /// U+FFFD, and a text whose argument would pass the kernel's limit for one argument (128 KiB
   /// less one byte, kMaxArgumentBytes) is cut after a whole character and ends with "…", so
