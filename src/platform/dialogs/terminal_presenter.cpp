@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/text.h"

@@ -36,14 +36,14 @@ class Composer {
       // Copy the run of plain characters up to the next brace in one step.
       const std::size_t brace = _format.find_first_of(u"{}", _at);
       const std::size_t end = brace == std::u16string_view::npos ? _format.size() : brace;
-      Reserve(out, end - _at);
+      CheckRoom(out, end - _at);
       out.append(_format.substr(_at, end - _at));
       _at = end;
       if (_at == _format.size())
         break;
       const char16_t c = _format[_at++];
       if (_at < _format.size() && _format[_at] == c) {
-        Reserve(out, 1);
+        CheckRoom(out, 1);
         out += c;  // "{{" or "}}"
         ++_at;
       } else if (c == u'}') {
@@ -116,10 +116,10 @@ class Composer {
       Malformed(itemStart, u"a format item that is not closed");
     ++_at;
 
-    Reserve(out, width);
+    CheckRoom(out, width);
     const std::u16string text = TextOf(_args[index], formatString, kMaxFormatLength - out.size());
     const std::size_t padding = width > text.size() ? width - text.size() : 0;
-    Reserve(out, padding + text.size());
+    CheckRoom(out, padding + text.size());
     if (!leftAligned)
       out.append(padding, u' ');
     out += text;
@@ -128,7 +128,7 @@ class Composer {
   }
 
   // Raises FormatException when `count` more units would make the text too long.
-  static void Reserve(const std::u16string& out, std::size_t count) {
+  static void CheckRoom(const std::u16string& out, std::size_t count) {
     if (count > kMaxFormatLength - out.size())
       TooLong();
   }
