@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <ranges>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +38,8 @@ namespace brackenmoor::common {
 ///
 /// The data-binding contract answers: items may be edited and removed; new items, sorting,
 /// searching and indexes are not offered. Its members other than the event are reachable only
-/// through IBindingList.
+/// through IBindingList, and IList's SetItem, Insert, position-giving Add, CopyTo, IsReadOnly
+/// and IsFixedSize only through IList (see CollectionBase).
 class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::CollectionBase,
                                                      public virtual platform::IBindingList {
  public:
@@ -87,7 +89,8 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   };
   using Subscribers = std::vector<Subscriber>;
 
-  // The contract's members, kept off the class's own surface.
+  // The contract's members, kept off the class's own surface. IList's are named again here,
+  // beside CollectionBase's: IBindingList reaches them by a public path of its own.
   using IBindingList::AddIndex;
   using IBindingList::AddNew;
   using IBindingList::AllowEdit;
@@ -103,6 +106,12 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   using IBindingList::SupportsChangeNotification;
   using IBindingList::SupportsSearching;
   using IBindingList::SupportsSorting;
+  using platform::ICollection::CopyTo;
+  using platform::IList::Add;
+  using platform::IList::Insert;
+  using platform::IList::IsFixedSize;
+  using platform::IList::IsReadOnly;
+  using platform::IList::SetItem;
 
   bool BindingListAllowNew() const final { return false; }
   void BindingListApplySort(const platform::PropertyDescriptor* property,
@@ -134,5 +143,7 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   std::mutex _listChangedMutex;
   std::uint64_t _lastSubscriptionId = 0;  // guarded by _listChangedMutex
 };
+
+static_assert(std::ranges::random_access_range<const BindingCollectionBase>);
 
 }  // namespace brackenmoor::common
