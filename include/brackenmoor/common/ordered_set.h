@@ -153,6 +153,8 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     return Repair(entry, value);
   }
   std::int32_t Repair(KeyIndex::iterator entry, const platform::ObjectRef& value);
+  // Clear, and the key index emptied with the list even when a derived hook of the clear fails.
+  void ClearListAndKeys();
 
   void FillOnConstruction(const platform::IEnumerable& items) {
     OrderedSet::AddItems(items);
