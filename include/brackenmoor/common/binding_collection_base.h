@@ -18,6 +18,23 @@
 
 namespace brackenmoor::common {
 
+class BindingCollectionBase;
+class ScopedListChangedSubscription;
+
+namespace detail {
+
+/// What a collection shares with its scoped subscriptions: the collection while it is there,
+/// null once it is being destroyed. The mutex is held while a subscription is ended through
+/// it, so that the collection's destruction waits for that to finish; it is recursive because
+/// ending one subscription can release a handler that ends another.
+struct ListChangedLifeline {
+  explicit ListChangedLifeline(BindingCollectionBase* owner) noexcept : collection(owner) {}
+  std::recursive_mutex mutex;
+  BindingCollectionBase* collection;  // guarded by mutex
+};
+
+}  // namespace detail
+
 /// A list that bound controls can watch. After every completed change it hands a record to
 /// OnListChanged, which delivers it to the ListChanged subscribers unless notification is
 /// suspended:
@@ -53,7 +70,8 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   ~BindingCollectionBase() override;
 
   // SubscribeListChanged and UnsubscribeListChanged, inherited from IBindingList, are the
-  // public face of the ListChanged event.
+  // public face of the ListChanged event; ScopedListChangedSubscription ends a subscription
+  // when it goes out of scope.
 
   /// Raises the suspension level by 1. Raises InvalidOperationException when the level cannot
   /// count higher.
@@ -83,6 +101,8 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   virtual void OnListChanged(const platform::ListChangedEventArgs& e);
 
  private:
+  friend class ScopedListChangedSubscription;
+
   struct Subscriber {
     std::uint64_t id;
     platform::ListChangedEventHandler handler;
@@ -142,6 +162,23 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   std::atomic<bool> _hasSubscribers = false;
   std::mutex _listChangedMutex;
   std::uint64_t _lastSubscriptionId = 0;  // guarded by _listChangedMutex
+
+  // Cuts the lifeline of the scoped subscriptions when the collection goes. Declared last, so
+  // that it goes first, while the subscribers are still there to be unsubscribed.
+  struct LifelineOwner {
+    LifelineOwner() = default;
+    LifelineOwner(const LifelineOwner&) = delete;
+    LifelineOwner& operator=(const LifelineOwner&) = delete;
+    ~LifelineOwner() {
+      if (lifeline) {
+        std::lock_guard lock(lifeline->mutex);
+        lifeline->collection = nullptr;
+      }
+    }
+    // Made by the first scoped subscription, under _listChangedMutex.
+    std::shared_ptr<detail::ListChangedLifeline> lifeline;
+  };
+  LifelineOwner _lifelineOwner;
 };
 
 static_assert(std::ranges::random_access_range<const BindingCollectionBase>);
