@@ -154,9 +154,10 @@ void PrintRatios(const std::map<std::string, double>& t) {
         continue;
       std::printf("%-34s", name.c_str());
       for (const auto size : kSizes) {
-        const std::string suffix = "/" + std::to_string(size);
-        const double base = at(std::string(loop) + "/std::vector" + suffix);
-        std::printf(" %10.3f %12.2f", at(name + suffix), at(name + suffix) / base);
+        const std::string number = std::to_string(size);
+        const double ours = at(name + "/" + number);
+        const double base = at(std::string(loop) + "/std::vector/" + number);
+        std::printf(" %10.3f %12.2f", ours, ours / base);
       }
       std::printf("\n");
     }
