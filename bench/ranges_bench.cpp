@@ -123,16 +123,18 @@ void TouchBindingListItem(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Collects the time per item of every run, to print ratios at the end.
+// Collects the time per item of every run, to print ratios at the end; with
+// --benchmark_repetitions, the median of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        const auto items = run.counters.find("items_per_second");
-        if (items != run.counters.end() && items->second.value > 0)
-          perItem[run.benchmark_name()] = 1e9 / items->second.value;
-      }
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median)
+        continue;
+      const auto items = run.counters.find("items_per_second");
+      if (items != run.counters.end() && items->second.value > 0)
+        perItem[run.run_name.str()] = 1e9 / items->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
