@@ -349,6 +349,26 @@ TEST(RangesTest, ARangeOverTheCollectionItselfBehavesAsTheCollectionAsASequence)
   EXPECT_THAT(recorder.Take(), ElementsAre("Reset 0"));
 }
 
+TEST(RangesTest, ARangeEnumerableKeepsTheEnumeratorContract) {
+  std::vector<ObjectRef> items{Box(1), nullptr};
+  const platform::RangeEnumerable sequence(items);
+  const auto enumerator = sequence.GetEnumerator();
+  EXPECT_THROW(enumerator->Current(), InvalidOperationException);
+  ASSERT_TRUE(enumerator->MoveNext());
+  const ObjectRef& first = enumerator->Current();
+  items[0] = Box(7);  // Current is a copy: what the range does meanwhile does not reach it
+  EXPECT_EQ(Text(first), "1");
+  ASSERT_TRUE(enumerator->MoveNext());
+  EXPECT_EQ(enumerator->Current(), nullptr);
+  EXPECT_FALSE(enumerator->MoveNext());
+  EXPECT_FALSE(enumerator->MoveNext());
+  EXPECT_THROW(enumerator->Current(), InvalidOperationException);
+  // Each enumerator walks the range afresh.
+  const auto second = sequence.GetEnumerator();
+  ASSERT_TRUE(second->MoveNext());
+  EXPECT_EQ(Text(second->Current()), "7");
+}
+
 // A class that is both a sequence and a range: the batch operations take it as a sequence, so
 // that its own enumerator is asked.
 class SequenceAndRange final : public platform::IEnumerable {
