@@ -11,7 +11,8 @@
 #     Compiles each <lang.po> (the language is the file's name) with msgfmt into
 #     <target's output folder>/locale/<lang>/LC_MESSAGES/<domain>.mo, where the ResourceManager
 #     of a type of <target> looks first, and installs it under <dir>/<lang>/LC_MESSAGES
-#     (default: ${CMAKE_INSTALL_LOCALEDIR}). <domain> is the full name of the type whose texts
+#     (default: ${CMAKE_INSTALL_LOCALEDIR}; INSTALL_DESTINATION "" installs nothing, for
+#     catalogs of tests and examples). <domain> is the full name of the type whose texts
 #     these are, with "." for "::". With POT, the target <target>-update-po merges the template
 #     into the .po files with msgmerge.
 include_guard(GLOBAL)
@@ -75,7 +76,11 @@ function(brackenmoor_add_translations target)
   if(ARG_DOMAIN MATCHES "[/\\\\]")
     message(FATAL_ERROR "brackenmoor_add_translations(${target}): DOMAIN '${ARG_DOMAIN}' holds a path separator")
   endif()
-  if(NOT DEFINED ARG_INSTALL_DESTINATION)
+  # INSTALL_DESTINATION "" reaches here as a keyword without a value: install nothing.
+  list(FIND ARG_KEYWORDS_MISSING_VALUES INSTALL_DESTINATION missing)
+  if(missing GREATER -1)
+    set(ARG_INSTALL_DESTINATION "")
+  elseif(NOT DEFINED ARG_INSTALL_DESTINATION)
     set(ARG_INSTALL_DESTINATION ${CMAKE_INSTALL_LOCALEDIR})
   endif()
   _brackenmoor_gettext_tool(BRACKENMOOR_MSGFMT msgfmt)

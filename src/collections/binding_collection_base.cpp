@@ -28,7 +28,8 @@ BindingCollectionBase::~BindingCollectionBase() = default;
 
 void BindingCollectionBase::SuspendChangeNotification() {
   if (_suspendChangeNotificationCount == std::numeric_limits<std::int32_t>::max()) {
-    throw platform::InvalidOperationException(u"Change notification is suspended too deeply.");
+    throw platform::InvalidOperationException(
+        u"Change notification is suspended too deeply."_stored);
   }
   ++_suspendChangeNotificationCount;
 }

@@ -5,10 +5,12 @@
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/type.h"
 #include "collections/detail/operations.h"
+#include "detail/stored_literal.h"
 
 namespace brackenmoor::common {
 
 using platform::ObjectRef;
+using namespace detail::literals;
 
 namespace {
 
@@ -47,7 +49,7 @@ const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) con
     return OwnKey(item);
   holder = GetKey(item);
   if (!holder)
-    throw platform::InvalidOperationException(u"GetKey gave a null key.");
+    throw platform::InvalidOperationException(u"GetKey gave a null key."_stored);
   return holder;
 }
 
@@ -89,16 +91,28 @@ void OrderedSet::RemoveItems(const platform::IEnumerable& items) {
   });
 }
 
+void OrderedSet::ClearListAndKeys() {
+  try {
+    Clear();
+  } catch (...) {
+    // A derived OnClearComplete failed, perhaps before it reached this class's: the items are
+    // gone all the same (a clear is not undone), so their keys go too.
+    if (Count() == 0)
+      _keyIndex.clear();
+    throw;
+  }
+}
+
 void OrderedSet::SetItems(const platform::IEnumerable& items) {
   detail::RunBatch(*this, [&] {
-    Clear();
+    ClearListAndKeys();
     detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Add(item); });
   });
 }
 
 void OrderedSet::Set(ObjectRef item) {
   detail::RunBatch(*this, [&] {
-    Clear();
+    ClearListAndKeys();
     OrderedSet::Add(item);
   });
 }

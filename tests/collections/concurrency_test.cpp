@@ -9,6 +9,7 @@
 
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/common/scoped_list_changed_subscription.h"
 #include "brackenmoor/platform/core/box.h"
 
 namespace brackenmoor::common::testing {
@@ -88,6 +89,38 @@ TEST(ConcurrencyTest, NoSubscriptionIsLostWhenManyThreadsSubscribeAtOnce) {
   calls->store(0);
   list.Add(nullptr);
   EXPECT_EQ(calls->load(), kThreads * kPerThread / 2);
+}
+
+// Scoped subscriptions ended on their own threads while the collection is destroyed on another:
+// each ends before the collection goes or finds it gone, never half-destroyed.
+TEST(ConcurrencyTest, ScopedSubscriptionsEndSafelyWhileTheirCollectionGoes) {
+  for (int round = 0; round < 50; ++round) {
+    auto list = std::make_unique<BindingList>();
+    const auto calls = std::make_shared<std::atomic<int>>(0);
+    constexpr int kThreads = 4;
+    std::vector<std::unique_ptr<ScopedListChangedSubscription>> scoped;
+    for (int t = 0; t < kThreads * 8; ++t)
+      scoped.push_back(std::make_unique<ScopedListChangedSubscription>(*list, Counter(calls)));
+    list->Add(platform::Box(round));
+    std::atomic<int> ready = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        ++ready;
+        while (ready.load() <= kThreads)
+          std::this_thread::yield();
+        for (int i = t; i < kThreads * 8; i += kThreads)
+          scoped[static_cast<std::size_t>(i)].reset();
+      });
+    }
+    while (ready.load() < kThreads)
+      std::this_thread::yield();
+    ++ready;
+    list.reset();
+    for (auto& thread : threads)
+      thread.join();
+    EXPECT_EQ(calls->load(), kThreads * 8);
+  }
 }
 
 }  // namespace

@@ -71,6 +71,63 @@ TEST(CompositeFormatTest, BoxedNumbersTakeTheNumericFormatStrings) {
   EXPECT_THROW(Format(u"{0:Q}", Box(1)), FormatException);
 }
 
+// Gives a text of a given length, to fill a composed text from outside the platform.
+class Filler final : public Object {
+ public:
+  explicit Filler(std::size_t length) : _length(length) {}
+  std::u16string ToString() const override { return std::u16string(_length, u'f'); }
+
+ private:
+  std::size_t _length;
+};
+
+// Each row composes a text of `length` units, or would pass the limit and raises.
+TEST(CompositeFormatTest, TheComposedTextIsBoundedAtTheLimit) {
+  constexpr std::size_t kMax = kMaxFormatLength;
+  static_assert(kMax == 16u << 20);
+  const std::vector<ObjectRef> args{Box(7), Box(0.5), std::make_shared<Probe>(),
+                                    std::make_shared<Filler>(kMax / 2)};
+  auto repeat = [](std::u16string_view item, std::size_t times) {
+    std::u16string format;
+    for (std::size_t i = 0; i < times; ++i)
+      format += item;
+    return format;
+  };
+  const auto d = [](std::size_t digits) {
+    return u"{0:D" + FromUtf8(std::to_string(digits)) + u"}";
+  };
+  const struct {
+    const char* name;
+    std::u16string format;
+    std::size_t length;  // 0: raises
+  } cases[] = {
+      {"digits up to the limit", d(kMax), kMax},
+      {"digits one past the limit", d(kMax + 1), 0},
+      {"digits past the limit with text before", u"x" + d(kMax), 0},
+      {"a billion digits, three times", repeat(u"{0:D999999999}", 3), 0},
+      {"a billion hexadecimal digits", u"{0:x999999999}", 0},
+      {"a billion decimals of a double", u"{1:F999999999}", 0},
+      {"a billion decimals in scientific notation", u"{1:E999999999}", 0},
+      {"a billion significant digits, which a double has not", u"{1:G999999999}", 3},
+      {"paddings up to the limit", repeat(u"{0,-999999}", 16), 16 * 999999},
+      {"paddings past the limit", repeat(u"{0,999999}", 1000), 0},
+      {"texts of other objects up to the limit", u"{3}{3}", kMax},
+      {"texts of other objects past the limit", u"{3}{3}!", 0},
+      {"plain text up to the limit", std::u16string(kMax, u'p'), kMax},
+      {"plain text past the limit", std::u16string(kMax + 1, u'p'), 0},
+      {"escaped braces past the limit", std::u16string(kMax, u'p') + u"{{", 0},
+      // An object of its own decides what a format string means.
+      {"another object's format string", u"{2:D999999999}", 12},
+  };
+  for (const auto& c : cases) {
+    if (c.length == 0) {
+      EXPECT_THROW(Format(c.format, args), FormatException) << c.name;
+    } else {
+      EXPECT_EQ(Format(c.format, args).size(), c.length) << c.name;
+    }
+  }
+}
+
 TEST(CompositeFormatTest, TheOverloadsPassTheirArgumentsInOrder) {
   EXPECT_EQ(Format(u"{0}", Box(1)), u"1");
   EXPECT_EQ(Format(u"{1}{0}", Box(1), Box(2)), u"21");

@@ -24,6 +24,7 @@
 #include "brackenmoor/platform/dialogs/desktop_dialog_presenter.h"
 #include "brackenmoor/platform/dialogs/recording_presenter.h"
 #include "brackenmoor/platform/dialogs/terminal_presenter.h"
+#include "brackenmoor/platform/globalization/culture_info.h"
 
 extern char** environ;
 
@@ -93,9 +94,15 @@ Strings ReadLines(const std::filesystem::path& path) {
   return lines;
 }
 
+// The texts of the prompt are the platform's own and follow the user's language: English
+// (no translation) unless a test asks for another.
 class MessageBoxTest : public testing::Test {
  protected:
-  void TearDown() override { MessageBox::SetPresenter(nullptr); }
+  void SetUp() override { CultureInfo::SetCurrentUICultures({}); }
+  void TearDown() override {
+    MessageBox::SetPresenter(nullptr);
+    CultureInfo::ResetCurrentUICultures();
+  }
 };
 
 TEST_F(MessageBoxTest, ShowChecksTheValuesAndHandsTheRequestToThePresenter) {
@@ -257,6 +264,101 @@ TEST_F(MessageBoxTest, TheTerminalPromptShowsTheBoxAndNeutralisesControlCharacte
   EXPECT_EQ(screen.find('\x1b'), std::string::npos);
 }
 
+// The prompt's words come from the platform's own catalogs; the letters follow the words.
+TEST_F(MessageBoxTest, TheTerminalPromptSpeaksTheUsersLanguage) {
+  const SavedEnvironment saved({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"});
+  const struct {
+    const char* language;  // LANGUAGE, the environment deciding
+    MessageBoxButtons buttons;
+    MessageBoxIcon icon;
+    std::string keys;
+    DialogResult expected;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"fr",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::Question,
+       "o\n",
+       DialogResult::Yes,
+       {"[Question] Fichier", "[O]ui / [N]on (Entrée pour Oui) : "}},
+      // The English letter is no answer in French: the prompt asks again.
+      {"fr_CA.UTF-8",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::None,
+       "y\nNON\n",
+       DialogResult::No,
+       {"[O]ui / [N]on (Entrée pour Oui) : "}},
+      {"fr",
+       MessageBoxButtons::AbortRetryIgnore,
+       MessageBoxIcon::Error,
+       "r\n",
+       DialogResult::Retry,
+       {"[Erreur] Fichier", "[A]bandonner / [R]éessayer / [I]gnorer (Entrée pour Abandonner) : "}},
+      {"fr",
+       MessageBoxButtons::OK,
+       MessageBoxIcon::Information,
+       "\n",
+       DialogResult::OK,
+       {"[Information] Fichier", "Appuyez sur Entrée pour OK : "}},
+      {"de",
+       MessageBoxButtons::YesNoCancel,
+       MessageBoxIcon::Warning,
+       "a\n",
+       DialogResult::Cancel,
+       {"[Warnung] Fichier", "[J]a / [N]ein / [A]bbrechen (Eingabetaste für Ja): "}},
+      {"de",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::None,
+       "nein\n",
+       DialogResult::No,
+       {"[J]a / [N]ein"}},
+      // A language without translation, then one with: the first with a catalog answers.
+      {"xx:de",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::None,
+       "j\n",
+       DialogResult::Yes,
+       {"[J]a / [N]ein"}},
+      // Untranslated: English.
+      {"xx",
+       MessageBoxButtons::YesNo,
+       MessageBoxIcon::Warning,
+       "y\n",
+       DialogResult::Yes,
+       {"[Warning] Fichier", "[Y]es / [N]o (Enter for Yes): "}},
+  };
+  for (const auto& c : cases) {
+    CultureInfo::ResetCurrentUICultures();
+    ::setenv("LANGUAGE", c.language, 1);
+    ::setenv("LANG", "C.UTF-8", 1);
+    const PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    pty.Type(c.keys);
+    TerminalPresenter presenter(pty.Terminal(), pty.Terminal());
+    EXPECT_EQ(presenter.Show({u"Enregistrer ?", u"Fichier", c.buttons, c.icon}), c.expected)
+        << c.language << " " << c.keys;
+    const std::string screen = pty.Screen();
+    for (const std::string& text : c.shown)
+      EXPECT_NE(screen.find(text), std::string::npos) << c.language << ": " << screen;
+  }
+  // Nobody to answer: the note is translated too.
+  CultureInfo::SetCurrentUICultures({CultureInfo(u"fr")});
+  int input[2], output[2];
+  ASSERT_EQ(::pipe(input), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  EXPECT_EQ(TerminalPresenter(input[0], output[1])
+                .Show({u"t", u"c", MessageBoxButtons::YesNo, MessageBoxIcon::None}),
+            DialogResult::None);
+  ::close(output[1]);
+  std::string shown;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+    shown.append(buffer, static_cast<std::size_t>(got));
+  EXPECT_NE(shown.find("(personne ne peut répondre"), std::string::npos) << shown;
+  for (int fd : {input[0], input[1], output[0]})
+    ::close(fd);
+}
+
 TEST_F(MessageBoxTest, WithoutATerminalNobodyCanAnswerAndShowReturnsAtOnce) {
   int input[2], output[2];
   ASSERT_EQ(::pipe(input), 0);
@@ -370,6 +472,94 @@ TEST_F(MessageBoxTest, TheDialogToolsAnswerIsReadFromItsExitAndOutput) {
   ASSERT_GE(args.size(), 3u);
   EXPECT_EQ(args[1], "--title=a 'caption'");
   EXPECT_EQ(args[2], "--text=" + ToUtf8(text));
+}
+
+// An argument cannot hold a null character, and the kernel refuses one longer than its limit
+// (the tool would not start and nobody would answer): the tool gets a replacement character,
+// and a text cut after a whole character with an ellipsis.
+TEST_F(MessageBoxTest, TheToolGetsEveryTextWithNullsShownAndLongTextsCut) {
+  const SavedEnvironment saved({"FAKE_TOOL_OUTPUT", "FAKE_TOOL_EXIT", "FAKE_TOOL_SLEEP"});
+  ::setenv("FAKE_TOOL_EXIT", "0", 1);
+  ::unsetenv("FAKE_TOOL_SLEEP");
+  const TempFolder folder;
+  const auto tool = WriteFakeTool(folder.Path(), "dialog");
+  constexpr std::size_t kMax = DesktopDialogPresenter::kMaxArgumentBytes;
+  static_assert(kMax == 128 * 1024 - 1);
+  const std::string ellipsis = "\u2026";
+  const struct {
+    const char* name;
+    std::u16string text;
+    std::string expected;  // the argument after "--text="; with "…": its start, cut there
+  } cases[] = {
+      {"a null character", std::u16string(u"before\0after", 12), "before\uFFFDafter"},
+      {"a text at the limit", std::u16string(kMax - 7, u'x'), std::string(kMax - 7, 'x')},
+      {"one byte past the limit", std::u16string(kMax - 6, u'x'),
+       std::string(kMax - 10, 'x') + ellipsis},
+      {"two-byte characters", std::u16string(100000, u'\u00E9'), ""},
+      {"characters of two units",
+       [] {
+         std::u16string text;
+         for (int i = 0; i < 40000; ++i)
+           text += u"\U0001F600";
+         return text;
+       }(),
+       ""},
+  };
+  for (const auto& c : cases) {
+    DesktopDialogPresenter zenity(DesktopDialogPresenter::Tool::Zenity, tool);
+    EXPECT_EQ(zenity.Show({c.text, std::u16string(u"Cap\0tion", 8), MessageBoxButtons::OK,
+                           MessageBoxIcon::None}),
+              DialogResult::OK)
+        << c.name << ": the tool did not answer";
+    const Strings args = ReadLines(tool.string() + ".args");
+    ASSERT_GE(args.size(), 2u) << c.name;
+    EXPECT_EQ(args[0], "--info") << c.name;
+    EXPECT_EQ(args[1], "--title=Cap\uFFFDtion") << c.name;
+    const std::string& text = args[2];
+    EXPECT_LE(text.size(), kMax) << c.name;
+    EXPECT_EQ(text.rfind("--text=", 0), 0u) << c.name;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(text.substr(7), c.expected) << c.name;
+    } else {
+      // Cut within a byte of the limit's room for a whole character and the ellipsis, and
+      // still UTF-8 throughout: the cut falls between characters.
+      EXPECT_GT(text.size(), kMax - 4 - ellipsis.size()) << c.name;
+      EXPECT_EQ(text.substr(text.size() - ellipsis.size()), ellipsis) << c.name;
+      EXPECT_EQ(ToUtf8(FromUtf8(text)), text) << c.name;
+    }
+  }
+  // Escaped markup is cut only between whole escapes, and the rich text stays closed.
+  const DesktopDialogPresenter kdialog(DesktopDialogPresenter::Tool::KDialog, "/bin/kdialog");
+  const auto args = kdialog.Arguments(
+      {std::u16string(50000, u'<'), u"c", MessageBoxButtons::OK, MessageBoxIcon::None});
+  ASSERT_EQ(args.size(), 4u);
+  const std::string& rich = args[3];
+  EXPECT_LE(rich.size(), kMax);
+  EXPECT_GT(rich.size(), kMax - 4 - ellipsis.size() - 5);
+  const std::string tail = "&lt;" + ellipsis + "</qt>";
+  EXPECT_EQ(rich.substr(rich.size() - tail.size()), tail);
+  EXPECT_EQ((rich.size() - 4 - tail.size()) % 4, 0u);
+}
+
+TEST_F(MessageBoxTest, TheDialogToolsButtonsSpeakTheUsersLanguage) {
+  const SavedEnvironment saved({"FAKE_TOOL_OUTPUT", "FAKE_TOOL_EXIT", "FAKE_TOOL_SLEEP"});
+  CultureInfo::SetCurrentUICultures({CultureInfo(u"fr_FR.UTF-8")});
+  const TempFolder folder;
+  const auto tool = WriteFakeTool(folder.Path(), "dialog");
+  DesktopDialogPresenter zenity(DesktopDialogPresenter::Tool::Zenity, tool);
+  const MessageBoxRequest request{u"t", u"c", MessageBoxButtons::YesNoCancel, MessageBoxIcon::None};
+  const Strings args = zenity.Arguments(request);
+  EXPECT_EQ(Strings(args.end() - 3, args.end()),
+            (Strings{"--ok-label=Oui", "--cancel-label=Annuler", "--extra-button=Non"}));
+  // The extra button answers with its label, which is the translated word.
+  ::setenv("FAKE_TOOL_EXIT", "1", 1);
+  ::setenv("FAKE_TOOL_OUTPUT", "Non\n", 1);
+  ::unsetenv("FAKE_TOOL_SLEEP");
+  EXPECT_EQ(zenity.Show(request), DialogResult::No);
+  const DesktopDialogPresenter kdialog(DesktopDialogPresenter::Tool::KDialog, "/bin/kdialog");
+  const Strings kargs = kdialog.Arguments(request);
+  EXPECT_EQ(Strings(kargs.end() - 3, kargs.end()),
+            (Strings{"--yes-label=Oui", "--no-label=Non", "--cancel-label=Annuler"}));
 }
 
 TEST_F(MessageBoxTest, AToolThatCannotStartOrOutlivesTheTimeoutAnswersNone) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,59 @@ TEST(MoCatalogTest, ReportsMalformedCatalogsNamingTheFile) {
   }
 }
 
+// Invalid bytes are refused in every character set, those that need no conversion included.
+TEST(MoCatalogTest, RefusesTextsThatAreNotValidInTheirCharacterSet) {
+  const char* const headers[] = {
+      "Content-Type: text/plain; charset=UTF-8\n",
+      "Content-Type: text/plain; charset=ASCII\n",
+      "Content-Type: text/plain; charset=CHARSET\n",
+      "Project-Id-Version: no charset\n",
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } texts[] = {
+      {"a byte that starts no character", "ab\xFF"}, {"an overlong form", "\xC0\xAF"},
+      {"an encoded surrogate", "x\xED\xA0\x80"},     {"a sequence cut short", "ab\xE2\x82"},
+      {"a value past U+10FFFF", "\xF4\x90\x80\x80"},
+  };
+  for (const char* header : headers) {
+    for (const auto& text : texts) {
+      for (const bool inKey : {false, true}) {
+        const auto bytes = inKey ? MakeCatalog({{"", header}, {text.bytes, "ok"}})
+                                 : MakeCatalog({{"", header}, {"ok", text.bytes}});
+        try {
+          MoCatalog::Parse(bytes, "x.mo");
+          ADD_FAILURE() << header << text.name << (inKey ? " in a key" : " in a translation");
+        } catch (const FormatException& error) {
+          EXPECT_NE(std::string(error.what()).find("not valid in the catalog's character set"),
+                    std::string::npos)
+              << error.what();
+        }
+      }
+    }
+  }
+  // Bytes past 0x7F are UTF-8 where no character set is named, and not ASCII.
+  const auto plain =
+      MoCatalog::Parse(MakeCatalog({{"", "X: y\n"}, {"Gr\xC3\xBC\xC3\x9F", "ok"}}), "x.mo");
+  EXPECT_NE(plain.Find(u"Grüß"), nullptr);
+  EXPECT_THROW(
+      MoCatalog::Parse(MakeCatalog({{"", headers[1]}, {"Gr\xC3\xBC\xC3\x9F", "ok"}}), "x.mo"),
+      FormatException);
+}
+
+// TSCII writes some syllables as one byte that stands for four characters.
+TEST(MoCatalogTest, ReadsACharacterSetThatExpandsMoreThanFourTimes) {
+  const std::string syllables(100, '\x82');
+  const auto catalog = MoCatalog::Parse(
+      MakeCatalog({{"", "Content-Type: text/plain; charset=TSCII\n"}, {"x", syllables}}), "x.mo");
+  ASSERT_NE(catalog.Find(u"x"), nullptr);
+  std::u16string expected;
+  for (int i = 0; i < 100; ++i)
+    expected += u"\u0BB8\u0BCD\u0BB0\u0BC0";
+  EXPECT_EQ(*catalog.Find(u"x"), expected);
+}
+
 class MoCatalogFileTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -188,6 +242,85 @@ TEST_F(MoCatalogFileTest, AMalformedFileFailsOnEveryLoad) {
       EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A catalog file that exists but cannot be read: an error naming it, on every load, and no
+// outcome remembered, so that the file is read once it can be.
+TEST_F(MoCatalogFileTest, AFileThatCannotBeReadFailsOnEveryLoadAndIsNotRemembered) {
+  const auto path = folder / "folder.mo";
+  std::filesystem::create_directory(path);
+  for (int i = 0; i < 2; ++i) {
+    try {
+      MoCatalog::Load(path);
+      ADD_FAILURE() << "no error";
+    } catch (const brackenmoor::platform::IOException& error) {
+      const std::string what = error.what();
+      EXPECT_NE(what.find("'" + path.string() + "'"), std::string::npos) << what;
+      EXPECT_NE(what.find("folder"), std::string::npos) << what;
+    }
+  }
+  std::filesystem::remove(path);
+  Write("folder.mo", MakeCatalog({{"", kHeader}, {"Hello", "Hallo"}}));
+  const auto catalog = MoCatalog::Load(path);
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(*catalog->Find(u"Hello"), u"Hallo");
+}
+
+// Neither a pipe nor a device is read: a pipe would block for ever, /dev/zero never ends.
+TEST_F(MoCatalogFileTest, APipeOrADeviceIsRefusedWithoutBlocking) {
+  const auto fifo = folder / "fifo.mo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto zero = folder / "zero.mo";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const auto& path : {fifo, zero}) {
+    try {
+      MoCatalog::Load(path);
+      ADD_FAILURE() << path << ": no error";
+    } catch (const brackenmoor::platform::IOException& error) {
+      const std::string what = error.what();
+      EXPECT_NE(what.find("'" + path.string() + "'"), std::string::npos) << what;
+      EXPECT_NE(what.find("not a regular file"), std::string::npos) << what;
+    }
+  }
+}
+
+TEST_F(MoCatalogFileTest, AFileLargerThanTheLimitIsRefused) {
+  // Sparse files: a good catalog followed by zeros, which a catalog may hold.
+  const auto atLimit = Write("at-limit.mo", MakeCatalog({{"", kHeader}, {"Hello", "Hallo"}}));
+  std::filesystem::resize_file(atLimit, MoCatalog::kMaxCatalogBytes);
+  const auto catalog = MoCatalog::Load(atLimit);
+  ASSERT_NE(catalog, nullptr);
+  EXPECT_EQ(*catalog->Find(u"Hello"), u"Hallo");
+
+  const auto over = Write("over.mo", MakeCatalog({{"", kHeader}, {"Hello", "Hallo"}}));
+  std::filesystem::resize_file(over, MoCatalog::kMaxCatalogBytes + 1);
+  for (int i = 0; i < 2; ++i) {
+    try {
+      MoCatalog::Load(over);
+      ADD_FAILURE() << "no error";
+    } catch (const FormatException& error) {
+      const std::string what = error.what();
+      EXPECT_NE(what.find("'" + over.string() + "' is larger than 64 MiB"), std::string::npos)
+          << what;
+    }
+  }
+}
+
+// A path that cannot name a file is no catalog, as a missing file is.
+TEST_F(MoCatalogFileTest, APathThatCannotNameAFileIsNoCatalog) {
+  std::filesystem::create_directory_symlink(folder / "loop", folder / "loop");
+  Write("plain", Bytes{1});
+  const std::filesystem::path paths[] = {
+      folder / std::string(300, 'a') / "LC_MESSAGES" / "x.mo",  // a name too long
+      folder / "loop" / "x.mo",                                 // a loop of links
+      folder / "plain" / "x.mo",                                // a file as a folder
+  };
+  for (const auto& path : paths)
+    EXPECT_EQ(MoCatalog::Load(path), nullptr) << path;
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include <thread>
 #include <vector>
 
+#include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/platform/globalization/culture_info.h"
 
 namespace messages_test {
 class Catalogs {};
 class Broken {};
+class Folder {};
 class Uncatalogued {};
 }  // namespace messages_test
 
@@ -22,6 +25,7 @@ namespace {
 using namespace brackenmoor::platform;
 
 const TypeRegistration kBroken{RegisterType<messages_test::Broken>()};
+const TypeRegistration kFolder{RegisterType<messages_test::Folder>()};
 const TypeRegistration kUncatalogued{RegisterType<messages_test::Uncatalogued>()};
 
 class ResourceManagerTest : public testing::Test {
@@ -101,6 +105,30 @@ TEST_F(ResourceManagerTest, AMalformedCatalogIsReportedWithItsFileOnEveryLookup)
   }
 }
 
+TEST_F(ResourceManagerTest, ACatalogThatCannotBeReadIsReportedWithItsFileOnEveryLookup) {
+  Use({CultureInfo(u"de")});
+  const ResourceManager manager(Type::Of<messages_test::Folder>());
+  for (int i = 0; i < 2; ++i) {
+    try {
+      manager.GetString(u"Hello");
+      ADD_FAILURE() << "no error";
+    } catch (const IOException& error) {
+      EXPECT_NE(std::string(error.what()).find("de/LC_MESSAGES/messages_test.Folder.mo"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+// Such a name cannot be a folder of catalogs; the lookup goes on with the next culture.
+TEST_F(ResourceManagerTest, ACultureNameTooLongForAFileNameIsSkipped) {
+  const ResourceManager manager(Type::Of<messages_test::Catalogs>());
+  for (const std::size_t length : {255u, 256u, 5000u}) {
+    Use({CultureInfo(std::u16string(length, u'x')), CultureInfo(u"de")});
+    EXPECT_EQ(manager.GetString(u"Hello"), u"Hallo") << length;
+  }
+}
+
 TEST_F(ResourceManagerTest, ManyThreadsShareOneManagerAndItsCatalogs) {
   Use({CultureInfo(u"de_AT"), CultureInfo(u"fr")});
   const ResourceManager shared(Type::Of<messages_test::Catalogs>());
@@ -122,6 +150,29 @@ TEST_F(ResourceManagerTest, ManyThreadsShareOneManagerAndItsCatalogs) {
   for (const auto& texts : seen) {
     EXPECT_EQ(texts, (std::vector<Text>{u"Servus", u"Auf Wiedersehen", u"Seulement en français",
                                         std::nullopt}));
+  }
+}
+
+// The platform's own texts are found by name in the platform's module's folders.
+TEST_F(ResourceManagerTest, AManagerByNameReadsThatDomainBesideTheAssembly) {
+  const Assembly& platform = Type::Of<Object>().Assembly();
+  const ResourceManager manager(u"brackenmoor-platform", platform);
+  EXPECT_EQ(manager.BaseName(), "brackenmoor-platform");
+  ASSERT_FALSE(manager.SearchFolders().empty());
+  EXPECT_EQ(manager.SearchFolders()[0],
+            (platform.Location().parent_path() / "locale").lexically_normal());
+  Use({CultureInfo(u"de_DE.UTF-8")});
+  EXPECT_EQ(manager.GetString(u"Yes"), u"Ja");
+  Use({CultureInfo(u"fr")});
+  EXPECT_EQ(manager.GetString(u"Yes"), u"Oui");
+  EXPECT_EQ(manager.GetString(u"Hello"), std::nullopt);
+  for (const char16_t* name : {u"", u"a/b", u"a\\b", u".", u".."}) {
+    try {
+      ResourceManager{name, platform};
+      ADD_FAILURE() << ToUtf8(name) << ": no error";
+    } catch (const ArgumentException& error) {
+      EXPECT_EQ(error.ParamName(), u"baseName");
+    }
   }
 }
 

@@ -109,6 +109,19 @@ TEST_F(TranslatorTest, FormattedTranslationLooksUpTheFormatAndNeverTheArguments)
                       u"lookup {0}{1}{2}"}));
 }
 
+TEST_F(TranslatorTest, ValuesAndTextsAsArgumentsAreBoxedForTheCaller) {
+  const Translator translator = Make({{u"{0} of {1}", u"{1}: {0}"}});
+  const ObjectRef item = Box(u"item");
+  EXPECT_EQ(translator.Translate(u"{0} of {1}", 3, "pear"), u"pear: 3");
+  EXPECT_EQ(translator.Translate(u"{0} of {1}", item, 2.5), u"2.5: item");
+  EXPECT_EQ(translator.Translate(u"[{0}{1}{2}]", u"a", std::string("b"), true), u"[abTrue]");
+  EXPECT_EQ(translator.Translate(u"[{0}]", Text()), u"[]");  // a null text is a null item
+  Answer(DialogResult::Yes);
+  EXPECT_EQ(translator.ShowQuestion(u"Editor", u"Save {0}?", "notes.txt"), DialogResult::Yes);
+  translator.ShowError(u"Editor", u"{0} of {1}", 1, 2);
+  EXPECT_EQ(log.back().substr(0, 14), u"box text=2: 1 ");
+}
+
 TEST_F(TranslatorTest, FormattingFailuresOfTheTranslatedFormatReachTheCaller) {
   const Translator translator = Make({{u"Fine {0}", u"Kaputt {1}"}});
   EXPECT_THROW(translator.Translate(u"Fine {0}", Box(1)), FormatException);

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,35 @@ TEST(Box, UnboxGivesTheValueOrRaisesInvalidCast) {
 TEST(Box, ANullTextBoxesAsANullItem) {
   EXPECT_EQ(Box(Text()), nullptr);
   EXPECT_TRUE(Equals(Box(Text(u"")), Box(u"")));
+}
+
+TEST(Box, Utf8TextsBoxAsTheSameUtf16Text) {
+  const std::string text = "Gr\xC3\xBC\xC3\x9F \xF0\x9F\x98\x80";  // "Grüß 😀"
+  const std::u16string expected = u"Gr\u00FC\u00DF \U0001F600";
+  for (const ObjectRef& boxed :
+       {Box(text.c_str()), Box(std::string_view(text)), Box(text), Box("")}) {
+    ASSERT_NE(dynamic_cast<String*>(boxed.get()), nullptr);
+  }
+  EXPECT_TRUE(Equals(Box(text.c_str()), Box(expected)));
+  EXPECT_TRUE(Equals(Box(std::string_view(text)), Box(expected)));
+  EXPECT_TRUE(Equals(Box(text), Box(expected)));
+  EXPECT_TRUE(Equals(Box(""), Box(u"")));
+  // Ill-formed UTF-8 is converted as FromUtf8 converts it.
+  EXPECT_EQ(Unbox<std::u16string>(Box("a\xFF")), u"a\uFFFD");
+}
+
+TEST(Box, ToItemPassesReferencesAndBoxesValues) {
+  const ObjectRef item = Box(5);
+  EXPECT_EQ(ToItem(item), item);  // the same object, not a copy
+  EXPECT_EQ(ToItem(nullptr), nullptr);
+  struct Thing : Object {};
+  const auto object = std::make_shared<Thing>();
+  EXPECT_EQ(ToItem(object), object);
+  EXPECT_EQ(Unbox<int>(ToItem(3)), 3);
+  EXPECT_EQ(Unbox<std::u16string>(ToItem(u"x")), u"x");
+  EXPECT_EQ(Unbox<std::u16string>(ToItem("y")), u"y");
+  EXPECT_EQ(ToItem(Text()), nullptr);
+  static_assert(!ItemLike<std::vector<int>>);
 }
 
 TEST(Object, EqualityAndHashAreIdentityByDefault) {

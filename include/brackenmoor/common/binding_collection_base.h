@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <ranges>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,23 @@
 #include "brackenmoor/platform/component_model/list_changed_event_handler.h"
 
 namespace brackenmoor::common {
+
+class BindingCollectionBase;
+class ScopedListChangedSubscription;
+
+namespace detail {
+
+/// What a collection shares with its scoped subscriptions: the collection while it is there,
+/// null once it is being destroyed. The mutex is held while a subscription is ended through
+/// it, so that the collection's destruction waits for that to finish; it is recursive because
+/// ending one subscription can release a handler that ends another.
+struct ListChangedLifeline {
+  explicit ListChangedLifeline(BindingCollectionBase* owner) noexcept : collection(owner) {}
+  std::recursive_mutex mutex;
+  BindingCollectionBase* collection;  // guarded by mutex
+};
+
+}  // namespace detail
 
 /// A list that bound controls can watch. After every completed change it hands a record to
 /// OnListChanged, which delivers it to the ListChanged subscribers unless notification is
@@ -37,7 +55,8 @@ namespace brackenmoor::common {
 ///
 /// The data-binding contract answers: items may be edited and removed; new items, sorting,
 /// searching and indexes are not offered. Its members other than the event are reachable only
-/// through IBindingList.
+/// through IBindingList, and IList's SetItem, Insert, position-giving Add, CopyTo, IsReadOnly
+/// and IsFixedSize only through IList (see CollectionBase).
 class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::CollectionBase,
                                                      public virtual platform::IBindingList {
  public:
@@ -51,7 +70,8 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   ~BindingCollectionBase() override;
 
   // SubscribeListChanged and UnsubscribeListChanged, inherited from IBindingList, are the
-  // public face of the ListChanged event.
+  // public face of the ListChanged event; ScopedListChangedSubscription ends a subscription
+  // when it goes out of scope.
 
   /// Raises the suspension level by 1. Raises InvalidOperationException when the level cannot
   /// count higher.
@@ -81,13 +101,16 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   virtual void OnListChanged(const platform::ListChangedEventArgs& e);
 
  private:
+  friend class ScopedListChangedSubscription;
+
   struct Subscriber {
     std::uint64_t id;
     platform::ListChangedEventHandler handler;
   };
   using Subscribers = std::vector<Subscriber>;
 
-  // The contract's members, kept off the class's own surface.
+  // The contract's members, kept off the class's own surface. IList's are named again here,
+  // beside CollectionBase's: IBindingList reaches them by a public path of its own.
   using IBindingList::AddIndex;
   using IBindingList::AddNew;
   using IBindingList::AllowEdit;
@@ -103,6 +126,12 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   using IBindingList::SupportsChangeNotification;
   using IBindingList::SupportsSearching;
   using IBindingList::SupportsSorting;
+  using platform::ICollection::CopyTo;
+  using platform::IList::Add;
+  using platform::IList::Insert;
+  using platform::IList::IsFixedSize;
+  using platform::IList::IsReadOnly;
+  using platform::IList::SetItem;
 
   bool BindingListAllowNew() const final { return false; }
   void BindingListApplySort(const platform::PropertyDescriptor* property,
@@ -133,6 +162,25 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   std::atomic<bool> _hasSubscribers = false;
   std::mutex _listChangedMutex;
   std::uint64_t _lastSubscriptionId = 0;  // guarded by _listChangedMutex
+
+  // Cuts the lifeline of the scoped subscriptions when the collection goes. Declared last, so
+  // that it goes first, while the subscribers are still there to be unsubscribed.
+  struct LifelineOwner {
+    LifelineOwner() = default;
+    LifelineOwner(const LifelineOwner&) = delete;
+    LifelineOwner& operator=(const LifelineOwner&) = delete;
+    ~LifelineOwner() {
+      if (lifeline) {
+        std::lock_guard lock(lifeline->mutex);
+        lifeline->collection = nullptr;
+      }
+    }
+    // Made by the first scoped subscription, under _listChangedMutex.
+    std::shared_ptr<detail::ListChangedLifeline> lifeline;
+  };
+  LifelineOwner _lifelineOwner;
 };
+
+static_assert(std::ranges::random_access_range<const BindingCollectionBase>);
 
 }  // namespace brackenmoor::common

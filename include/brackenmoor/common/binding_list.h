@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <ranges>
 #include <vector>
 
 #include "brackenmoor/common/binding_collection_base.h"
+#include "brackenmoor/common/detail/batch_ranges.h"
 #include "brackenmoor/common/export.h"
 #include "brackenmoor/platform/core/enumerable.h"
 #include "brackenmoor/platform/core/object.h"
@@ -25,10 +28,38 @@ namespace brackenmoor::common {
 ///
 /// These operations are the list's own: the list contract (IList) stays reachable through
 /// `IList&`, and changes made through it are notified alike.
-class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase {
+///
+/// Beside them the list speaks C++: it is a read-only random-access range of its items
+/// (CollectionBase), it can be made from an initializer list or any range of items, and the
+/// batch operations take any such range too:
+///
+///   BindingList list{Box(1), Box(2)};
+///   list.SetItems(std::vector{Box(3), Box(4)});
+///   for (const ObjectRef& item : list) ...
+class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
+                                           public detail::BatchRanges<BindingList> {
  public:
   /// An empty list.
   BindingList();
+  /// A list holding `items` in order, duplicates and nulls included. It is filled as
+  /// BindingList::AddItems fills a list, before any derived class exists: a derived class's
+  /// Add and hooks are not called for these items. A derived class that needs them fills
+  /// itself in its own constructor with AddItems.
+  BindingList(std::initializer_list<platform::ObjectRef> items) : BindingList() {
+    BindingList::AddItems(platform::SpanEnumerable(items));
+  }
+  /// A list holding the items of the sequence `items`, filled as the initializer-list
+  /// constructor says.
+  explicit BindingList(const platform::IEnumerable& items) : BindingList() {
+    BindingList::AddItems(items);
+  }
+  /// A list holding the items of the range `items`, filled as the initializer-list constructor
+  /// says.
+  template <class R>
+  requires platform::ItemRange<R>
+  explicit BindingList(R&& items) : BindingList() {
+    BindingList::AddItems(platform::RangeEnumerable(items));
+  }
   ~BindingList() override;
 
   /// The item at `index`. Raises ArgumentOutOfRangeException for a position outside the list.
@@ -54,6 +85,15 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase {
   virtual bool Contains(const platform::ObjectRef& value) const;
   /// A new array of the items in list order; later changes of the list do not touch it.
   virtual std::vector<platform::ObjectRef> GetItems() const;
+
+  // AddItems, RemoveItems and SetItems over initializer lists and ranges of items; each hands
+  // its items to the sequence form above by virtual dispatch. A derived class that replaces one
+  // of those brings these back beside it with `using BindingList::AddItems;` (and so on).
+  using BatchRanges::AddItems;
+  using BatchRanges::RemoveItems;
+  using BatchRanges::SetItems;
 };
+
+static_assert(std::ranges::random_access_range<const BindingList>);
 
 }  // namespace brackenmoor::common

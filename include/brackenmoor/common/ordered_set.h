@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
+#include <ranges>
 #include <unordered_map>
 #include <vector>
 
 #include "brackenmoor/common/binding_collection_base.h"
+#include "brackenmoor/common/detail/batch_ranges.h"
 #include "brackenmoor/common/export.h"
 #include "brackenmoor/platform/core/enumerable.h"
 #include "brackenmoor/platform/core/object.h"
@@ -28,13 +31,42 @@ namespace brackenmoor::common {
 /// Add, Remove, IndexOf and Contains do not take the place of the list contract's: changes made
 /// through `IList&` are notified but bypass the key index, until Clear, SetItems or Set brings
 /// list and index together again.
-class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
+///
+/// Beside them the set speaks C++: it is a read-only random-access range of its items
+/// (CollectionBase), it can be made from an initializer list or any range of items, and the
+/// batch operations take any such range too:
+///
+///   OrderedSet set{Box(1), Box(2), Box(1)};  // 1, 2
+///   set.AddItems(std::vector{Box(3), Box(2)});  // 1, 2, 3
+///   for (const ObjectRef& item : set) ...
+class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
+                                          public detail::BatchRanges<OrderedSet> {
   using KeyIndex = std::unordered_map<platform::ObjectRef, std::int32_t, platform::ObjectRefHash,
                                       platform::ObjectRefEqual>;
 
  public:
   /// An empty set.
   OrderedSet();
+  /// A set holding the items of `items` in order, each key once (the first item of a key
+  /// stays, as Add keeps it). It is filled as OrderedSet::AddItems fills a set, before any
+  /// derived class exists: the keys are this class's own (the items themselves, NullKey for
+  /// null), not those of a derived class's GetKey, and a derived class's hooks are not called.
+  /// A derived class with keys of its own fills itself in its own constructor with AddItems.
+  OrderedSet(std::initializer_list<platform::ObjectRef> items) : OrderedSet() {
+    FillOnConstruction(platform::SpanEnumerable(items));
+  }
+  /// A set holding the items of the sequence `items`, filled as the initializer-list
+  /// constructor says.
+  explicit OrderedSet(const platform::IEnumerable& items) : OrderedSet() {
+    FillOnConstruction(items);
+  }
+  /// A set holding the items of the range `items`, filled as the initializer-list constructor
+  /// says.
+  template <class R>
+  requires platform::ItemRange<R>
+  explicit OrderedSet(R&& items) : OrderedSet() {
+    FillOnConstruction(platform::RangeEnumerable(items));
+  }
   ~OrderedSet() override;
 
   /// The item at `index`. Raises ArgumentOutOfRangeException for a position outside the set.
@@ -79,6 +111,12 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
   /// A new array of the items in list order; later changes of the set do not touch it.
   std::vector<platform::ObjectRef> GetItems() const;
 
+  // AddItems, RemoveItems and SetItems over initializer lists and ranges of items; each hands
+  // its items to the sequence form above.
+  using BatchRanges::AddItems;
+  using BatchRanges::RemoveItems;
+  using BatchRanges::SetItems;
+
  protected:
   /// The key of the null item: one object for the whole program, equal only to itself.
   static const platform::ObjectRef& NullKey();
@@ -115,10 +153,22 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
     return Repair(entry, value);
   }
   std::int32_t Repair(KeyIndex::iterator entry, const platform::ObjectRef& value);
+  // Clear, and the key index emptied with the list even when a derived hook of the clear fails.
+  void ClearListAndKeys();
+
+  void FillOnConstruction(const platform::IEnumerable& items) {
+    OrderedSet::AddItems(items);
+    // While the constructor runs the object is an OrderedSet whatever class is being made, so
+    // the key source found meanwhile is forgotten: a derived class's GetKey is found on the
+    // first use after construction.
+    _keySource.store(KeySource::kUnknown, std::memory_order_relaxed);
+  }
 
   KeyIndex _keyIndex;
   // Whether GetKey is this class's own, found from the dynamic type on first use.
   mutable std::atomic<KeySource> _keySource = KeySource::kUnknown;
 };
+
+static_assert(std::ranges::random_access_range<const OrderedSet>);
 
 }  // namespace brackenmoor::common

@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "brackenmoor/common/export.h"
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/dialogs/dialog_result.h"
@@ -19,7 +22,14 @@ namespace brackenmoor::common {
 
 namespace detail {
 struct TranslatorAccess;
-}
+
+// One to three arguments that items can be made from (see platform::ToItem), not all of them
+// already items: the forms that box for the caller.
+template <class... Args>
+concept BoxingArguments = sizeof...(Args) >= 1 && sizeof...(Args) <= 3 &&
+                          (platform::ItemLike<Args> && ...) &&
+                          !(std::is_same_v<std::remove_cvref_t<Args>, platform::ObjectRef> && ...);
+}  // namespace detail
 
 /// Translates the texts of one type's resource set, where the key of each text is the text
 /// itself, and shows translated message boxes. Nothing is checked or caught: a null text, a
@@ -106,6 +116,35 @@ class BRACKENMOOR_COMMON_API Translator {
                                       const platform::ObjectRef& arg0,
                                       const platform::ObjectRef& arg1,
                                       const platform::ObjectRef& arg2) const;
+
+  /// The forms above with values and texts as arguments, boxed for the caller
+  /// (`Translate(u"{0} files", 3)`, `ShowQuestion(u"Editor", u"Save {0}?", "notes.txt")`):
+  /// each argument that is not an item already is boxed as platform::ToItem does.
+  template <class... Args>
+  requires detail::BoxingArguments<Args...> std::u16string Translate(platform::TextView format,
+                                                                     Args&&... args)
+  const { return Translate(format, platform::ToItem(std::forward<Args>(args))...); }
+  template <class... Args>
+  requires detail::BoxingArguments<Args...>
+  void ShowError(platform::TextView caption, platform::TextView textFormat, Args&&... args) const {
+    ShowError(caption, textFormat, platform::ToItem(std::forward<Args>(args))...);
+  }
+  template <class... Args>
+  requires detail::BoxingArguments<Args...>
+  void ShowWarning(platform::TextView caption, platform::TextView textFormat,
+                   Args&&... args) const {
+    ShowWarning(caption, textFormat, platform::ToItem(std::forward<Args>(args))...);
+  }
+  template <class... Args>
+  requires detail::BoxingArguments<Args...>
+  void ShowMessage(platform::TextView caption, platform::TextView textFormat,
+                   Args&&... args) const {
+    ShowMessage(caption, textFormat, platform::ToItem(std::forward<Args>(args))...);
+  }
+  template <class... Args>
+  requires detail::BoxingArguments<Args...> platform::DialogResult ShowQuestion(
+      platform::TextView caption, platform::TextView textFormat, Args&&... args)
+  const { return ShowQuestion(caption, textFormat, platform::ToItem(std::forward<Args>(args))...); }
 
  private:
   friend struct detail::TranslatorAccess;

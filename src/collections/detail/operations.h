@@ -10,6 +10,7 @@
 #include "brackenmoor/platform/core/enumerable.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/object.h"
+#include "detail/stored_literal.h"
 
 namespace brackenmoor::common::detail {
 
@@ -37,9 +38,10 @@ void RunBatch(BindingCollectionBase& collection, Changes&& changes) {
 /// enumerator is released when the walk ends, also when it ends with an error.
 template <class Each>
 void ForEachItem(const platform::IEnumerable& items, Each&& each) {
+  using namespace literals;
   const auto enumerator = items.GetEnumerator();
   if (!enumerator)
-    throw platform::InvalidOperationException(u"The sequence gave no enumerator.");
+    throw platform::InvalidOperationException(u"The sequence gave no enumerator."_stored);
   while (enumerator->MoveNext())
     each(enumerator->Current());
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "brackenmoor/platform/core/text.h"
+#include "platform/dialogs/detail/platform_texts.h"
 
 extern char** environ;
 
@@ -136,36 +137,67 @@ std::optional<Outcome> Run(const std::vector<std::string>& args,
   return outcome;
 }
 
-std::string Label(DialogResult result) {
-  return ToUtf8(ToString(result));
+constexpr std::size_t kMaxArgumentBytes = DesktopDialogPresenter::kMaxArgumentBytes;
+constexpr std::string_view kEllipsis = "\u2026";
+
+// One argument for the tool: `prefix`, `text` in UTF-8, `suffix`. A null character, which an
+// argument cannot hold, shows as U+FFFD; with `richText`, markup characters are escaped and line
+// breaks written as "<br>". A text too long for one argument is cut after a whole character
+// and ends with an ellipsis.
+std::string ToolArgument(std::string_view prefix, std::u16string_view text,
+                         std::string_view suffix = {}, bool richText = false) {
+  std::string out(prefix);
+  const std::size_t budget = kMaxArgumentBytes - suffix.size();
+  std::size_t cut = out.size();  // where to cut so that the ellipsis still fits
+  std::string piece;
+  for (std::size_t i = 0; i < text.size();) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    const std::u16string_view unit = text.substr(i, pair ? 2 : 1);
+    i += unit.size();
+    piece = unit[0] == u'\0' ? "\uFFFD" : ToUtf8(unit);
+    if (richText) {
+      switch (unit[0]) {
+        case u'&':
+          piece = "&amp;";
+          break;
+        case u'<':
+          piece = "&lt;";
+          break;
+        case u'>':
+          piece = "&gt;";
+          break;
+        case u'"':
+          piece = "&quot;";
+          break;
+        case u'\n':
+          piece = "<br>";
+          break;
+        default:
+          break;
+      }
+    }
+    if (piece.size() > budget - out.size()) {
+      out.resize(cut);
+      out += kEllipsis;
+      break;
+    }
+    out += piece;
+    if (out.size() + kEllipsis.size() <= budget)
+      cut = out.size();
+  }
+  return out += suffix;
+}
+
+// A button's label: its word in the user's language.
+std::string Label(std::string_view prefix, DialogResult result) {
+  return ToolArgument(prefix, detail::ButtonWord(result));
 }
 
 // Text for a tool that may take it as rich text: wrapped so that it is always taken as rich
 // text, with every markup character escaped, so that it shows as it stands.
 std::string LiteralRichText(std::u16string_view text) {
-  std::string out = "<qt>";
-  for (const char c : ToUtf8(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\n':
-        out += "<br>";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out + "</qt>";
+  return ToolArgument("<qt>", text, "</qt>", true);
 }
 
 std::string ZenityIconName(MessageBoxIcon icon) {
@@ -194,16 +226,16 @@ std::vector<std::string> ZenityArguments(const MessageBoxRequest& request,
   } else {
     args.push_back("--question");
   }
-  args.push_back("--title=" + ToUtf8(request.caption));
-  args.push_back("--text=" + ToUtf8(request.text));
+  args.push_back(ToolArgument("--title=", request.caption));
+  args.push_back(ToolArgument("--text=", request.text));
   args.push_back("--no-markup");
   if (const std::string icon = ZenityIconName(request.icon); !icon.empty())
     args.push_back("--icon-name=" + icon);
-  args.push_back("--ok-label=" + Label(results.front()));
+  args.push_back(Label("--ok-label=", results.front()));
   if (results.size() > 1) {
-    args.push_back("--cancel-label=" + Label(results.back()));
+    args.push_back(Label("--cancel-label=", results.back()));
     for (std::size_t i = 1; i + 1 < results.size(); ++i)
-      args.push_back("--extra-button=" + Label(results[i]));
+      args.push_back(Label("--extra-button=", results[i]));
   }
   return args;
 }
@@ -211,7 +243,7 @@ std::vector<std::string> ZenityArguments(const MessageBoxRequest& request,
 std::vector<std::string> KDialogArguments(const MessageBoxRequest& request,
                                           const std::vector<DialogResult>& results) {
   const bool warning = request.icon == MessageBoxIcon::Warning;
-  std::vector<std::string> args{"--title=" + ToUtf8(request.caption)};
+  std::vector<std::string> args{ToolArgument("--title=", request.caption)};
   if (results.size() == 1) {
     args.push_back(request.icon == MessageBoxIcon::Error ? "--error"
                    : warning                             ? "--sorry"
@@ -225,10 +257,10 @@ std::vector<std::string> KDialogArguments(const MessageBoxRequest& request,
     args.push_back(warning ? "--warningyesnocancel" : "--yesnocancel");
   }
   args.push_back(LiteralRichText(request.text));
-  args.push_back("--yes-label=" + Label(results[0]));
-  args.push_back("--no-label=" + Label(results[1]));
+  args.push_back(Label("--yes-label=", results[0]));
+  args.push_back(Label("--no-label=", results[1]));
   if (results.size() == 3)
-    args.push_back("--cancel-label=" + Label(results[2]));
+    args.push_back(Label("--cancel-label=", results[2]));
   return args;
 }
 
@@ -276,7 +308,7 @@ std::shared_ptr<DesktopDialogPresenter> DesktopDialogPresenter::Find() {
 
 std::vector<std::string> DesktopDialogPresenter::Arguments(const MessageBoxRequest& request) const {
   const std::vector<DialogResult> results = GetDialogResults(request.buttons);
-  ToString(request.icon);  // checks the icon
+  CheckMessageBoxIcon(request.icon);
   std::vector<std::string> args{_program.string()};
   const auto toolArgs = _tool == Tool::Zenity ? ZenityArguments(request, results)
                                               : KDialogArguments(request, results);
@@ -302,7 +334,7 @@ DialogResult DesktopDialogPresenter::Show(const MessageBoxRequest& request) {
       while (!label.empty() && (label.back() == '\n' || label.back() == '\r'))
         label.remove_suffix(1);
       for (std::size_t i = 1; i + 1 < results.size(); ++i) {
-        if (label == Label(results[i]))
+        if (label == Label("", results[i]))
           return results[i];
       }
       return results.back();

@@ -18,6 +18,10 @@ namespace {
                           parameter);
 }
 
+std::u16string Number(int value) {
+  return FromUtf8(std::to_string(value));
+}
+
 std::mutex& PresenterMutex() {
   static std::mutex mutex;
   return mutex;
@@ -32,8 +36,10 @@ std::shared_ptr<IMessageBoxPresenter>& ChosenPresenter() {
 
 IMessageBoxPresenter::~IMessageBoxPresenter() = default;
 
-std::u16string_view ToString(DialogResult result) noexcept {
+std::u16string ToString(DialogResult result) {
   switch (result) {
+    case DialogResult::None:
+      return u"None";
     case DialogResult::OK:
       return u"OK";
     case DialogResult::Cancel:
@@ -48,10 +54,26 @@ std::u16string_view ToString(DialogResult result) noexcept {
       return u"Yes";
     case DialogResult::No:
       return u"No";
-    case DialogResult::None:
-      break;
   }
-  return u"None";
+  return Number(static_cast<int>(result));
+}
+
+std::u16string ToString(MessageBoxButtons buttons) {
+  switch (buttons) {
+    case MessageBoxButtons::OK:
+      return u"OK";
+    case MessageBoxButtons::OKCancel:
+      return u"OKCancel";
+    case MessageBoxButtons::AbortRetryIgnore:
+      return u"AbortRetryIgnore";
+    case MessageBoxButtons::YesNoCancel:
+      return u"YesNoCancel";
+    case MessageBoxButtons::YesNo:
+      return u"YesNo";
+    case MessageBoxButtons::RetryCancel:
+      return u"RetryCancel";
+  }
+  return Number(static_cast<int>(buttons));
 }
 
 std::vector<DialogResult> GetDialogResults(MessageBoxButtons buttons) {
@@ -73,10 +95,10 @@ std::vector<DialogResult> GetDialogResults(MessageBoxButtons buttons) {
   InvalidEnumValue(u"buttons", static_cast<int>(buttons), u"MessageBoxButtons");
 }
 
-std::u16string_view ToString(MessageBoxIcon icon) {
+std::u16string ToString(MessageBoxIcon icon) {
   switch (icon) {
     case MessageBoxIcon::None:
-      return u"";
+      return u"None";
     case MessageBoxIcon::Error:
       return u"Error";
     case MessageBoxIcon::Question:
@@ -86,6 +108,18 @@ std::u16string_view ToString(MessageBoxIcon icon) {
     case MessageBoxIcon::Information:
       return u"Information";
   }
+  return Number(static_cast<int>(icon));
+}
+
+void CheckMessageBoxIcon(MessageBoxIcon icon) {
+  switch (icon) {
+    case MessageBoxIcon::None:
+    case MessageBoxIcon::Error:
+    case MessageBoxIcon::Question:
+    case MessageBoxIcon::Warning:
+    case MessageBoxIcon::Information:
+      return;
+  }
   InvalidEnumValue(u"icon", static_cast<int>(icon), u"MessageBoxIcon");
 }
 
@@ -94,7 +128,7 @@ DialogResult MessageBox::Show(TextView text, TextView caption, MessageBoxButtons
   // Both raise ArgumentException for a value outside their enumeration, so a bad argument is
   // reported before any presenter is chosen.
   GetDialogResults(buttons);
-  ToString(icon);
+  CheckMessageBoxIcon(icon);
   const MessageBoxRequest request{std::u16string(text.value_or(u"")),
                                   std::u16string(caption.value_or(u"")), buttons, icon};
   return Presenter()->Show(request);

@@ -4,11 +4,19 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/formatting/composite_format.h"
+#include "platform/dialogs/detail/platform_texts.h"
 
 namespace brackenmoor::platform {
 namespace {
+
+using detail::ButtonWord;
+using detail::IconWord;
+using detail::Translate;
 
 // The text with control characters but line feeds and tabs shown as "?", so that a text
 // cannot move the cursor, change colours or send commands to the terminal.
@@ -73,14 +81,39 @@ std::u16string_view Trim(std::u16string_view text) {
   return text;
 }
 
+// A button as the prompt offers it: its word, and the letter that answers it (the word's
+// first character), empty where an earlier button of the box has that letter already.
+struct Button {
+  DialogResult result;
+  std::u16string word;
+  std::u16string letter;
+};
+
+std::vector<Button> Buttons(const std::vector<DialogResult>& results) {
+  std::vector<Button> buttons;
+  for (const DialogResult result : results) {
+    Button button{result, Printable(ButtonWord(result)), {}};
+    const std::u16string_view word = button.word;
+    const bool pair = word.size() > 1 && word[0] >= 0xD800 && word[0] <= 0xDBFF;
+    button.letter = word.substr(0, pair ? 2 : 1);
+    for (const Button& earlier : buttons) {
+      if (SameLetters(earlier.letter, button.letter))
+        button.letter.clear();
+    }
+    buttons.push_back(std::move(button));
+  }
+  return buttons;
+}
+
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(int input, int output) noexcept
     : _input(input), _output(output) {}
 
 DialogResult TerminalPresenter::Show(const MessageBoxRequest& request) {
-  const std::vector<DialogResult> results = GetDialogResults(request.buttons);
-  const std::u16string_view icon = ToString(request.icon);
+  const std::vector<Button> buttons = Buttons(GetDialogResults(request.buttons));
+  CheckMessageBoxIcon(request.icon);
+  const std::u16string icon = Printable(IconWord(request.icon));
   std::u16string box = u"\n";
   if (!icon.empty())
     box.append(u"[").append(icon).append(u"] ");
@@ -88,22 +121,26 @@ DialogResult TerminalPresenter::Show(const MessageBoxRequest& request) {
   box.append(u"\n");
 
   std::u16string prompt;
-  if (results.size() == 1) {
-    prompt = u"Press Enter for " + std::u16string(ToString(results[0])) + u": ";
+  if (buttons.size() == 1) {
+    prompt = Format(Translate(u"Press Enter for {0}: "), Box(buttons[0].word));
   } else {
-    for (const DialogResult result : results) {
-      const std::u16string_view name = ToString(result);
-      prompt.append(prompt.empty() ? u"" : u" / ")
-          .append(u"[")
-          .append(name.substr(0, 1))
-          .append(u"]")
-          .append(name.substr(1));
+    std::u16string offered;
+    for (const Button& button : buttons) {
+      offered.append(offered.empty() ? u"" : u" / ");
+      if (button.letter.empty())
+        offered.append(button.word);
+      else
+        offered.append(u"[")
+            .append(button.letter)
+            .append(u"]")
+            .append(std::u16string_view(button.word).substr(button.letter.size()));
     }
-    prompt.append(u" (Enter for ").append(ToString(results[0])).append(u"): ");
+    prompt = Format(Translate(u"{0} (Enter for {1}): "), Box(offered), Box(buttons[0].word));
   }
 
   if (::isatty(_input) != 1) {
-    WriteAll(_output, box + u"(nobody can answer: there is no terminal to read from)\n");
+    WriteAll(_output,
+             box + Translate(u"(nobody can answer: there is no terminal to read from)") + u"\n");
     return DialogResult::None;
   }
   WriteAll(_output, box);
@@ -111,17 +148,17 @@ DialogResult TerminalPresenter::Show(const MessageBoxRequest& request) {
     WriteAll(_output, prompt);
     const Text line = ReadLine(_input);
     if (!line) {
-      WriteAll(_output, u"\n(nobody answered: the input ended)\n");
+      WriteAll(_output, u"\n" + Translate(u"(nobody answered: the input ended)") + u"\n");
       return DialogResult::None;
     }
     const std::u16string_view answer = Trim(*line);
     // A box with one button takes any line; otherwise an empty line is the default button.
-    if (answer.empty() || results.size() == 1)
-      return results[0];
-    for (const DialogResult result : results) {
-      const std::u16string_view name = ToString(result);
-      if (SameLetters(answer, name) || SameLetters(answer, name.substr(0, 1)))
-        return result;
+    if (answer.empty() || buttons.size() == 1)
+      return buttons[0].result;
+    for (const Button& button : buttons) {
+      if (SameLetters(answer, button.word) ||
+          (!button.letter.empty() && SameLetters(answer, button.letter)))
+        return button.result;
     }
   }
 }

@@ -5,12 +5,19 @@
 
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/formattable.h"
+#include "platform/formatting/detail/number_text_length.h"
 
 namespace brackenmoor::platform {
 namespace {
 
 // Indexes and alignments stay below this, so a format cannot ask for a huge padding.
 constexpr std::size_t kLimit = 1000000;
+
+[[noreturn]] void TooLong() {
+  throw FormatException(u"The composed text would be longer than " +
+                        FromUtf8(std::to_string(kMaxFormatLength)) +
+                        u" characters, the most that a composite format makes.");
+}
 
 [[noreturn]] void Malformed(std::size_t position, std::u16string_view why) {
   throw FormatException(u"Input string was not in a correct format: " + std::u16string(why) +
@@ -29,12 +36,14 @@ class Composer {
       // Copy the run of plain characters up to the next brace in one step.
       const std::size_t brace = _format.find_first_of(u"{}", _at);
       const std::size_t end = brace == std::u16string_view::npos ? _format.size() : brace;
+      CheckRoom(out, end - _at);
       out.append(_format.substr(_at, end - _at));
       _at = end;
       if (_at == _format.size())
         break;
       const char16_t c = _format[_at++];
       if (_at < _format.size() && _format[_at] == c) {
+        CheckRoom(out, 1);
         out += c;  // "{{" or "}}"
         ++_at;
       } else if (c == u'}') {
@@ -107,8 +116,10 @@ class Composer {
       Malformed(itemStart, u"a format item that is not closed");
     ++_at;
 
-    const std::u16string text = TextOf(_args[index], formatString);
+    CheckRoom(out, width);
+    const std::u16string text = TextOf(_args[index], formatString, kMaxFormatLength - out.size());
     const std::size_t padding = width > text.size() ? width - text.size() : 0;
+    CheckRoom(out, padding + text.size());
     if (!leftAligned)
       out.append(padding, u' ');
     out += text;
@@ -116,12 +127,24 @@ class Composer {
       out.append(padding, u' ');
   }
 
-  static std::u16string TextOf(const ObjectRef& arg, std::u16string_view formatString) {
+  // Raises FormatException when `count` more units would make the text too long.
+  static void CheckRoom(const std::u16string& out, std::size_t count) {
+    if (count > kMaxFormatLength - out.size())
+      TooLong();
+  }
+
+  // The text of `arg`; a platform number that would surely be longer than `room` is refused
+  // before its text is made.
+  static std::u16string TextOf(const ObjectRef& arg, std::u16string_view formatString,
+                               std::size_t room) {
     if (!arg)
       return {};
     if (!formatString.empty()) {
-      if (const auto* formattable = dynamic_cast<const IFormattable*>(arg.get()))
+      if (const auto* formattable = dynamic_cast<const IFormattable*>(arg.get())) {
+        if (detail::LeastNumberTextLength(*arg, formatString) > room)
+          TooLong();
         return formattable->ToString(formatString);
+      }
     }
     return arg->ToString();
   }

@@ -8,8 +8,10 @@
 #include <limits>
 #include <string>
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
+#include "platform/formatting/detail/number_text_length.h"
 
 namespace brackenmoor::platform {
 namespace {
@@ -739,6 +741,38 @@ std::u16string FormatNumber(T value, std::u16string_view format) {
   }
   return FormatDigits(value, s);
 }
+
+namespace detail {
+
+std::size_t LeastNumberTextLength(const Object& value, std::u16string_view format) noexcept {
+  // Boxed is final, so the exact type tells a platform number.
+  const std::type_info& type = typeid(value);
+  const bool isNumber = type == typeid(SByte) || type == typeid(Byte) || type == typeid(Int16) ||
+                        type == typeid(UInt16) || type == typeid(Int32) || type == typeid(UInt32) ||
+                        type == typeid(Int64) || type == typeid(UInt64) || type == typeid(Double);
+  if (!isNumber || format.size() < 2)
+    return 0;
+  Specifier s{};
+  try {
+    s = ReadSpecifier(format);
+  } catch (const FormatException&) {
+    return 0;  // formatting raises it
+  }
+  switch (s.letter) {
+    case u'C':
+    case u'D':
+    case u'E':
+    case u'F':
+    case u'N':
+    case u'P':
+    case u'X':
+      return static_cast<std::size_t>(std::max(s.precision, 0));
+    default:
+      return 0;  // "G" and "R" write no more digits than the value has
+  }
+}
+
+}  // namespace detail
 
 template <NumberType T>
 T ParseNumber(std::u16string_view text, NumberStyles style) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "brackenmoor/platform/core/text.h"
+
 namespace brackenmoor::platform {
 
 std::u16string ToString(BindingFlags flags) {
@@ -37,8 +39,7 @@ std::u16string ToString(BindingFlags flags) {
   }
   if (named != value) {
     // Bits that name no flag: the number, as the platform writes such a value.
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
+    return FromUtf8(std::to_string(value));
   }
   return text;
 }

@@ -47,6 +47,13 @@ struct ResourceManagerState {
 
 namespace {
 
+// Whether `name` can be a catalog's file name: not empty, no path separator or null
+// character, neither "." nor "..".
+bool IsDomain(std::u16string_view name) {
+  return !name.empty() && name.find_first_of(u"/\\", 0) == std::u16string_view::npos &&
+         name.find(u'\0') == std::u16string_view::npos && name != u"." && name != u"..";
+}
+
 std::string Domain(const Type& type) {
   const std::u16string& fullName = type.FullName();
   std::u16string name;
@@ -58,8 +65,7 @@ std::string Domain(const Type& type) {
       name += fullName[i];
     }
   }
-  if (name.empty() || name.find_first_of(u"/\\", 0) != std::u16string::npos ||
-      name.find(u'\0') != std::u16string::npos || name == u"." || name == u"..") {
+  if (!IsDomain(name)) {
     throw ArgumentException(
         u"The type's full name '" + type.FullName() + u"' cannot name a catalog.",
         u"resourceSource");
@@ -76,21 +82,35 @@ void AddFolder(std::vector<std::filesystem::path>& folders, const std::filesyste
     folders.push_back(normal);
 }
 
+// The folders of the catalogs of `assembly`: beside its module, the share folder above it,
+// and the library's own installed ones.
+void AddFolders(std::vector<std::filesystem::path>& folders, const Assembly& assembly) {
+  const auto moduleFolder = assembly.Location().parent_path();
+  AddFolder(folders, moduleFolder / "locale");
+  AddFolder(folders, moduleFolder / ".." / "share" / "locale");
+  // The library's own installed catalogs, found from where this module lies, so that an
+  // installed tree can be moved.
+  if (const Assembly* platform = Assembly::Of(&kModuleAnchor))
+    AddFolder(folders, platform->Location().parent_path() / BRACKENMOOR_LOCALEDIR_FROM_LIBDIR);
+}
+
 }  // namespace
 
 ResourceManager::ResourceManager() : _state(std::make_unique<detail::ResourceManagerState>()) {}
 
 ResourceManager::ResourceManager(const Type& resourceSource) : ResourceManager() {
   _state->domain = Domain(resourceSource);
-  const auto moduleFolder = resourceSource.Assembly().Location().parent_path();
-  AddFolder(_state->folders, moduleFolder / "locale");
-  AddFolder(_state->folders, moduleFolder / ".." / "share" / "locale");
-  // The library's own installed catalogs, found from where this module lies, so that an
-  // installed tree can be moved.
-  if (const Assembly* platform = Assembly::Of(&kModuleAnchor)) {
-    AddFolder(_state->folders,
-              platform->Location().parent_path() / BRACKENMOOR_LOCALEDIR_FROM_LIBDIR);
+  AddFolders(_state->folders, resourceSource.Assembly());
+}
+
+ResourceManager::ResourceManager(std::u16string_view baseName, const Assembly& assembly)
+    : ResourceManager() {
+  if (!IsDomain(baseName)) {
+    throw ArgumentException(u"'" + std::u16string(baseName) + u"' cannot name a catalog.",
+                            u"baseName");
   }
+  _state->domain = ToUtf8(baseName);
+  AddFolders(_state->folders, assembly);
 }
 
 ResourceManager::~ResourceManager() = default;

@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "brackenmoor/platform/core/export.h"
+
+#include "brackenmoor/platform/core/export.h"
 
 namespace brackenmoor::platform {
 
@@ -14,5 +19,8 @@ enum class ListChangedType : std::int32_t {
       3,  ///< An item moved to the index (part of the contract; the collections never raise it).
   ItemChanged = 4,  ///< The item at the index was replaced.
 };
+
+/// The name of `type` ("Reset", "ItemAdded", ...); the number for a value without a name.
+BRACKENMOOR_PLATFORM_API std::u16string ToString(ListChangedType type);
 
 }  // namespace brackenmoor::platform

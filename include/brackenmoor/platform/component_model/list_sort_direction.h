@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "brackenmoor/platform/core/export.h"
+
+#include "brackenmoor/platform/core/export.h"
 
 namespace brackenmoor::platform {
 
@@ -10,5 +15,9 @@ enum class ListSortDirection : std::int32_t {
   Ascending = 0,   ///< Smallest first.
   Descending = 1,  ///< Largest first.
 };
+
+/// The name of `direction` ("Ascending" or "Descending"); the number for a value without a
+/// name.
+BRACKENMOOR_PLATFORM_API std::u16string ToString(ListSortDirection direction);
 
 }  // namespace brackenmoor::platform

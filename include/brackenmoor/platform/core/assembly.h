@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "brackenmoor/platform/core/export.h"
@@ -28,6 +29,12 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
 
   /// The module that holds `address` (code or data), or null when no loaded module holds it.
   static const Assembly* Of(const void* address);
+  /// The module that holds the code of `function` (`Assembly::Of(&SomeFunction)`), or null.
+  template <class Function>
+  requires std::is_function_v<std::remove_pointer_t<Function>>
+  static const Assembly* Of(Function function) {
+    return Of(reinterpret_cast<const void*>(function));
+  }
 
   /// Loads the module whose assembly name is `name` (the name that Name() gives: "widgets" for
   /// libwidgets.so) and gives its handle, never null. A module of that name that is already

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/formattable.h"
@@ -205,6 +206,35 @@ inline ObjectRef Box(const char16_t* value) {
 /// Boxes a text that may be null: null gives a null item.
 inline ObjectRef Box(const Text& value) {
   return value ? Box(*value) : nullptr;
+}
+/// Boxes a UTF-8 text as a boxed UTF-16 text (converted once, as FromUtf8 does).
+inline ObjectRef Box(std::string_view value) {
+  return Box(FromUtf8(value));
+}
+/// Boxes a UTF-8 text as a boxed UTF-16 text (converted once, as FromUtf8 does).
+inline ObjectRef Box(const std::string& value) {
+  return Box(std::string_view(value));
+}
+/// Boxes a NUL-terminated UTF-8 text as a boxed UTF-16 text (converted once, as FromUtf8 does).
+inline ObjectRef Box(const char* value) {
+  return Box(std::string_view(value));
+}
+
+/// What becomes an item: an ObjectRef, or a pointer to an Object-derived class, as it is (null
+/// included); anything else that Box takes, boxed.
+template <class T>
+concept ItemLike = std::is_convertible_v<T, ObjectRef> || requires(T&& value) {
+  Box(std::forward<T>(value));
+};
+
+/// `value` as an item: references pass unchanged, values and texts are boxed.
+template <ItemLike T>
+ObjectRef ToItem(T&& value) {
+  if constexpr (std::is_convertible_v<T, ObjectRef>) {
+    return std::forward<T>(value);
+  } else {
+    return Box(std::forward<T>(value));
+  }
 }
 
 /// The value boxed in `value`, read as the C++ type T (boxed as described for Box). Raises

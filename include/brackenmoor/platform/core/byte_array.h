@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "brackenmoor/platform/core/export.h"
+
 namespace brackenmoor::platform {
 
 /// A byte array. Inputs that must not be null take std::span<const std::uint8_t>; where a byte

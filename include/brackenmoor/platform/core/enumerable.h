@@ -1,11 +1,15 @@
-// IEnumerable / IEnumerator: the sequences that batch operations walk, with adapters for spans
-// and initializer lists of items.
+// IEnumerable / IEnumerator: the sequences that batch operations walk, with adapters for spans,
+// initializer lists and any other range of items.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <ranges>
 #include <span>
+#include <type_traits>
 
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/object.h"
@@ -53,5 +57,77 @@ namespace detail {
 [[noreturn]] BRACKENMOOR_PLATFORM_API void ThrowEnumerationEnded();
 [[noreturn]] BRACKENMOOR_PLATFORM_API void ThrowCollectionModified();
 }  // namespace detail
+
+/// A C++ range of items that is not itself an IEnumerable: any input range whose elements
+/// convert to ObjectRef (a std::vector<ObjectRef>, a view, a range of std::shared_ptr to a class
+/// derived from Object). An IEnumerable, also one that is a range as the collections are, is
+/// left out, so that operations taking both forms walk it through its own enumerator.
+template <class R>
+concept ItemRange = std::ranges::input_range<R> &&
+    std::convertible_to<std::ranges::range_reference_t<R>, ObjectRef> &&
+    !std::derived_from<std::remove_cvref_t<R>, IEnumerable>;
+
+/// A sequence over a range of items held elsewhere, walked through the range's own iterators:
+///
+///   std::vector<ObjectRef> items = ...;
+///   list.AddItems(RangeEnumerable(items));
+///
+/// Each MoveNext but the first advances the range's iterator, then compares it with the end;
+/// Current is a copy of the element, so it stays valid whatever the range does meanwhile. The
+/// range must outlive this object and its enumerators; a single-pass range can be walked once.
+template <class R>
+requires ItemRange<R>
+class RangeEnumerable final : public IEnumerable {
+ public:
+  /// Views `range`.
+  explicit RangeEnumerable(R& range) noexcept : _range(range) {}
+
+  std::unique_ptr<IEnumerator> GetEnumerator() const override {
+    return std::make_unique<Enumerator>(_range);
+  }
+
+ private:
+  class Enumerator final : public IEnumerator {
+   public:
+    explicit Enumerator(R& range)
+        : _next(std::ranges::begin(range)), _end(std::ranges::end(range)) {}
+
+    bool MoveNext() override {
+      if (_state == State::kEnded)
+        return false;
+      if (_state == State::kOn)
+        ++_next;
+      if (_next == _end) {
+        _current.reset();
+        _state = State::kEnded;
+        return false;
+      }
+      _current = *_next;
+      _state = State::kOn;
+      return true;
+    }
+
+    const ObjectRef& Current() const override {
+      if (_state == State::kBefore)
+        detail::ThrowEnumerationNotStarted();
+      if (_state == State::kEnded)
+        detail::ThrowEnumerationEnded();
+      return _current;
+    }
+
+   private:
+    enum class State { kBefore, kOn, kEnded };
+
+    std::ranges::iterator_t<R> _next;
+    std::ranges::sentinel_t<R> _end;
+    ObjectRef _current;
+    State _state = State::kBefore;
+  };
+
+  R& _range;
+};
+
+template <class R>
+RangeEnumerable(R&) -> RangeEnumerable<R>;
 
 }  // namespace brackenmoor::platform

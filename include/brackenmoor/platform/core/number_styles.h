@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
+
+#include "brackenmoor/platform/core/export.h"
 
 namespace brackenmoor::platform {
 
@@ -37,6 +40,12 @@ constexpr NumberStyles operator|(NumberStyles a, NumberStyles b) noexcept {
 constexpr NumberStyles operator&(NumberStyles a, NumberStyles b) noexcept {
   return static_cast<NumberStyles>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
 }
+
+/// The name of `style` as the platform writes a set of flags: the name of the value where one
+/// has it ("Integer", "HexNumber"), else the names that make it up, joined by ", " in the order
+/// of their values, the largest named sets taken first ("Integer, AllowTrailingSign" for 15);
+/// the number where names cannot make it up (1024).
+BRACKENMOOR_PLATFORM_API std::u16string ToString(NumberStyles style);
 
 /// The number types that format and parse: the boxed integers and double.
 template <class T>

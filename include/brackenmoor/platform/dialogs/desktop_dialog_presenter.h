@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@ namespace brackenmoor::platform {
 /// argument vector, without a shell; markup in the texts is shown as it stands.
 class BRACKENMOOR_PLATFORM_API DesktopDialogPresenter final : public IMessageBoxPresenter {
  public:
+  /// The most bytes of one argument, the one after "--text=" included: 32 pages of 4 KiB less
+  /// the terminating null, the most the kernel takes for one argument.
+  static constexpr std::size_t kMaxArgumentBytes = 32 * 4096 - 1;
+
   /// The dialog tools understood.
   enum class Tool { Zenity, KDialog };
 
@@ -28,7 +33,13 @@ class BRACKENMOOR_PLATFORM_API DesktopDialogPresenter final : public IMessageBox
   /// and zenity or kdialog (in that order) is an executable file on the PATH.
   static std::shared_ptr<DesktopDialogPresenter> Find();
 
-  /// The argument vector, program first, that shows `request`.
+  /// The argument vector, program first, that shows `request`. The buttons are labelled with
+  /// their words in the user's language (CultureInfo::CurrentUICultures(), from the catalogs of
+  /// the domain "brackenmoor-platform"; English where there is none). Neither tool reads a box's
+  /// texts from a file or its input, so they go as arguments: a null character in them shows as
+  /// U+FFFD, and a text whose argument would pass the kernel's limit for one argument (128 KiB
+  /// less one byte, kMaxArgumentBytes) is cut after a whole character and ends with "…", so
+  /// that the box is always shown.
   std::vector<std::string> Arguments(const MessageBoxRequest& request) const;
 
   /// Runs the tool for `request` and waits for it; gives back the button chosen (a box with

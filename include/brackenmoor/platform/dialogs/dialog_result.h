@@ -1,7 +1,7 @@
 // DialogResult: the answer given to a message box.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "brackenmoor/platform/core/export.h"
 
@@ -20,8 +20,7 @@ enum class DialogResult : int {
   No = 7,
 };
 
-/// The name of `result` ("OK", "Yes", ...), which is also its button's label; "None" for None
-/// and for a value outside the enumeration.
-BRACKENMOOR_PLATFORM_API std::u16string_view ToString(DialogResult result) noexcept;
+/// The name of `result` ("None", "OK", "Yes", ...); the number for a value without a name.
+BRACKENMOOR_PLATFORM_API std::u16string ToString(DialogResult result);
 
 }  // namespace brackenmoor::platform

@@ -1,6 +1,7 @@
 // MessageBoxButtons: the buttons that a message box offers.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "brackenmoor/platform/core/export.h"
@@ -17,6 +18,9 @@ enum class MessageBoxButtons : int {
   YesNo = 4,
   RetryCancel = 5,
 };
+
+/// The name of `buttons` ("OK", "YesNo", ...); the number for a value without a name.
+BRACKENMOOR_PLATFORM_API std::u16string ToString(MessageBoxButtons buttons);
 
 /// The answers of the buttons of `buttons`, in the order they are offered; the first is the
 /// default button. Raises ArgumentException (for the parameter "buttons") for a value outside

@@ -1,7 +1,7 @@
 // MessageBoxIcon: the symbol that a message box shows beside its text.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 #include "brackenmoor/platform/core/export.h"
 
@@ -20,8 +20,11 @@ enum class MessageBoxIcon : int {
   Information = 64,
 };
 
-/// The name of `icon`: "Error", "Question", "Warning", "Information", or "" for None. Raises
-/// ArgumentException (for the parameter "icon") for a value outside the enumeration.
-BRACKENMOOR_PLATFORM_API std::u16string_view ToString(MessageBoxIcon icon);
+/// The name of `icon`: "None", "Error", "Question", "Warning" or "Information" (of the names
+/// that share a value, the one this library uses); the number for a value without a name.
+BRACKENMOOR_PLATFORM_API std::u16string ToString(MessageBoxIcon icon);
+
+/// Raises ArgumentException (for the parameter "icon") for a value outside the enumeration.
+BRACKENMOOR_PLATFORM_API void CheckMessageBoxIcon(MessageBoxIcon icon);
 
 }  // namespace brackenmoor::platform

@@ -7,11 +7,15 @@
 namespace brackenmoor::platform {
 
 /// Writes the box to `output` and, when `input` is a terminal, reads the answer from it: the
-/// first letter or the name of a button, or an empty line for the first button (any line for a
-/// box with one button). When `input` is not a terminal, or it ends before an answer, nobody can
-/// answer: the box is still written, with a note, and Show gives back DialogResult::None without
-/// waiting. Control characters in the texts are written as "?", so a text cannot drive the
-/// terminal.
+/// first letter or the word of a button, or an empty line for the first button (any line for a
+/// box with one button). The prompt, the buttons' words, the icon's name and the notes are in
+/// the user's language (CultureInfo::CurrentUICultures(), from the catalogs of the domain
+/// "brackenmoor-platform"; English where there is none), and so are the letters: "[O]ui /
+/// [N]on" in French. A letter that an earlier button of the box starts with too is not offered;
+/// that button is answered by its word. When `input` is not a terminal, or it ends before an
+/// answer, nobody can answer: the box is still written, with a note, and Show gives back
+/// DialogResult::None without waiting. Control characters in the texts are written as "?", so a
+/// text cannot drive the terminal.
 class BRACKENMOOR_PLATFORM_API TerminalPresenter final : public IMessageBoxPresenter {
  public:
   /// A presenter on the file descriptors `input` and `output` (standard input and standard

@@ -2,6 +2,7 @@
 // filled in with the text forms of arguments.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -11,15 +12,24 @@
 
 namespace brackenmoor::platform {
 
+/// The most UTF-16 units that one composite format makes: 16 Mi (16,777,216).
+inline constexpr std::size_t kMaxFormatLength = std::size_t{1} << 24;
+
 /// Composes `format` with `args`: each format item "{index[,alignment][:formatString]}" is
 /// replaced by the text of args[index], and "{{" and "}}" stand for "{" and "}". An argument's
 /// text is its IFormattable form under formatString when it implements IFormattable and
 /// formatString is not empty, else its ToString(); null gives the empty text. A positive
 /// alignment pads the text with spaces on the left to that many characters, a negative one on
-/// the right. Spaces may follow the index and surround the alignment. Raises
-/// ArgumentNullException for a null `format`; FormatException for a malformed format, an index
-/// not below args.size(), an index or alignment of 1000000 or more; whatever an argument's
-/// text form raises.
+/// the right. Spaces may follow the index and surround the alignment.
+///
+/// The result is at most kMaxFormatLength (16 Mi) UTF-16 units, so a format read from a file
+/// cannot make a text that fills the memory: a padding, a plain run or a platform number whose
+/// precision alone would pass the limit is refused before it is made; any other argument's
+/// text is refused once it is made and would not fit.
+///
+/// Raises ArgumentNullException for a null `format`; FormatException for a malformed format,
+/// an index not below args.size(), an index or alignment of 1000000 or more, or a result longer
+/// than kMaxFormatLength; whatever an argument's text form raises.
 BRACKENMOOR_PLATFORM_API std::u16string Format(TextView format, std::span<const ObjectRef> args);
 
 /// Composes `format` with one argument (see Format(TextView, std::span<const ObjectRef>)).

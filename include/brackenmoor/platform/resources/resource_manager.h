@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brackenmoor/platform/core/export.h"
@@ -11,6 +12,7 @@
 
 namespace brackenmoor::platform {
 
+class Assembly;
 class Type;
 
 namespace detail {
@@ -29,6 +31,10 @@ class BRACKENMOOR_PLATFORM_API ResourceManager {
   /// The resource set of `resourceSource`. Raises ArgumentException when the type's full name
   /// cannot be a catalog's file name (it holds a "/" or a null character, or is empty).
   explicit ResourceManager(const Type& resourceSource);
+  /// The resource set named `baseName` of `assembly`: the catalogs of the domain `baseName`
+  /// (such as "brackenmoor-platform"), looked for in the folders of a type of `assembly`. Raises
+  /// ArgumentException when `baseName` cannot be a catalog's file name.
+  ResourceManager(std::u16string_view baseName, const Assembly& assembly);
   virtual ~ResourceManager();
   ResourceManager(const ResourceManager&) = delete;
   ResourceManager& operator=(const ResourceManager&) = delete;
@@ -40,9 +46,12 @@ class BRACKENMOOR_PLATFORM_API ResourceManager {
 
   /// The stored text for the key `name` in the first catalog of the current cultures that has an
   /// entry for it (an entry may be the empty text), or null where no catalog has one. The
-  /// catalog's header entry is never found. Raises ArgumentNullException for a null `name`,
-  /// FormatException naming the file for a malformed catalog, and IOException for a catalog
-  /// that exists but cannot be read.
+  /// catalog's header entry is never found. A culture name that cannot name a folder (too long
+  /// for the file system, or a loop of links) is skipped like one without catalog. Raises
+  /// ArgumentNullException for a null `name`; FormatException naming the file for a malformed
+  /// catalog or one larger than MoCatalog's limit of 64 MiB; IOException naming the file for a
+  /// catalog that exists but cannot be read (a folder, a pipe or a device where the catalog
+  /// should be, or a read error), on every lookup that reaches it.
   virtual Text GetString(TextView name) const;
 
  protected:

@@ -1,13 +1,16 @@
 #include "platform/resources/detail/mo_catalog.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <system_error>
+#include <optional>
 #include <vector>
 
 #include "brackenmoor/platform/core/exceptions.h"
@@ -90,59 +93,130 @@ std::string Charset(std::string_view header) {
   return std::string(rest);
 }
 
-bool IsUtf8(std::string charset) {
-  for (char& c : charset)
-    c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  // "CHARSET" is the placeholder of a template that nobody filled in; msgfmt passes it on.
-  return charset.empty() || charset == "UTF-8" || charset == "UTF8" || charset == "ASCII" ||
-         charset == "US-ASCII" || charset == "ANSI_X3.4-1968" || charset == "CHARSET";
+// The name under which iconv knows the character set: a header without one, and the
+// placeholder "CHARSET" of a template that nobody filled in (msgfmt passes it on), mean UTF-8.
+std::string IconvName(const std::string& charset) {
+  if (charset.empty() || charset == "CHARSET")
+    return "UTF-8";
+  return charset;
 }
 
-// Decodes the texts of a catalog from its character set.
+// Decodes the texts of a catalog from its character set into UTF-16. Every character set,
+// UTF-8 and ASCII included, goes through iconv, so a text that is not valid in it (a byte
+// that is no character, an overlong or surrogate form, a sequence cut short) is refused alike.
 class Decoder {
  public:
   Decoder(const std::string& charset, const Reader& reader) : _reader(reader) {
-    if (IsUtf8(charset))
-      return;
-    _iconv = iconv_open("UTF-8", charset.c_str());
-    if (_iconv == reinterpret_cast<iconv_t>(-1))
+    const char* target = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+    _iconv = iconv_open(target, IconvName(charset).c_str());
+    if (_iconv == kNone)
       reader.Fail("its character set '" + charset + "' is not known");
   }
-  ~Decoder() {
-    if (_iconv != reinterpret_cast<iconv_t>(-1))
-      iconv_close(_iconv);
-  }
+  ~Decoder() { iconv_close(_iconv); }
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
 
   std::u16string operator()(std::string_view text) {
-    if (_iconv == reinterpret_cast<iconv_t>(-1))
-      return FromUtf8(text);
     iconv(_iconv, nullptr, nullptr, nullptr, nullptr);
-    std::string out(text.size() * 4 + 4, '\0');
+    // One unit per byte holds every single-byte and UTF-8 text; a character set whose bytes
+    // stand for several characters (TSCII) makes the buffer grow.
+    std::u16string out(text.size() + 8, u'\0');
     char* in = const_cast<char*>(text.data());
     std::size_t inLeft = text.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    if (iconv(_iconv, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-        iconv(_iconv, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-      _reader.Fail("a text is not valid in the catalog's character set");
+    std::size_t used = 0;  // bytes of `out` written
+    for (bool flushing = false;;) {
+      char* outPtr = reinterpret_cast<char*>(out.data()) + used;
+      std::size_t outLeft = out.size() * sizeof(char16_t) - used;
+      const std::size_t result = flushing ? iconv(_iconv, nullptr, nullptr, &outPtr, &outLeft)
+                                          : iconv(_iconv, &in, &inLeft, &outPtr, &outLeft);
+      const int error = errno;
+      used = out.size() * sizeof(char16_t) - outLeft;
+      if (result != static_cast<std::size_t>(-1)) {
+        if (flushing)
+          break;
+        flushing = true;
+      } else if (error == E2BIG) {
+        out.resize(out.size() * 2);
+      } else {
+        _reader.Fail("a text is not valid in the catalog's character set");
+      }
     }
-    out.resize(out.size() - outLeft);
-    return FromUtf8(out);
+    out.resize(used / sizeof(char16_t));
+    return out;
   }
 
  private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
   const Reader& _reader;
-  iconv_t _iconv = reinterpret_cast<iconv_t>(-1);
+  iconv_t _iconv = kNone;
 };
 
-// A cached load: the catalog, or the error that reading it raised.
+// A finished load: the catalog (null: no such file), or the format error that it raised.
 struct CacheEntry {
   std::shared_ptr<const MoCatalog> catalog;
-  std::u16string error;
-  bool isFormatError = false;
+  std::u16string formatError;
 };
+
+[[noreturn]] void ThrowUnreadable(const std::string& name, std::string_view why) {
+  throw IOException(
+      FromUtf8("The catalog '" + name + "' cannot be read: " + std::string(why) + "."));
+}
+
+// Closes a file descriptor when it goes out of scope.
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
+
+// The bytes of the catalog file `path`; null when there is no such file: nothing at the path,
+// or a path that cannot name a file (a component too long, too many links, a component that
+// is not a folder), which the search skips as it skips a missing file. Never blocks: a pipe or
+// a device is refused, as is a file larger than kMaxCatalogBytes.
+std::optional<std::vector<std::uint8_t>> ReadCatalogFile(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
+      return std::nullopt;
+    ThrowUnreadable(name, std::strerror(error));
+  }
+  const FileCloser closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0)
+    ThrowUnreadable(name, std::strerror(errno));
+  if (S_ISDIR(status.st_mode))
+    ThrowUnreadable(name, "it is a folder");
+  if (!S_ISREG(status.st_mode))
+    ThrowUnreadable(name, "it is not a regular file");
+  auto tooLarge = [&] {
+    throw FormatException(FromUtf8("The catalog '" + name + "' is larger than " +
+                                   std::to_string(MoCatalog::kMaxCatalogBytes >> 20) +
+                                   " MiB, which no catalog is."));
+  };
+  if (static_cast<std::uint64_t>(status.st_size) > MoCatalog::kMaxCatalogBytes)
+    tooLarge();
+  // Read to the end rather than to the size seen: the file may change while it is read.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > MoCatalog::kMaxCatalogBytes)
+        tooLarge();
+      bytes.resize(std::min<std::size_t>(bytes.size() * 2, MoCatalog::kMaxCatalogBytes + 1));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      ThrowUnreadable(name, std::strerror(errno));
+    if (n == 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
 
 }  // namespace
 
@@ -188,39 +262,28 @@ std::shared_ptr<const MoCatalog> MoCatalog::Load(const std::filesystem::path& pa
   static std::mutex mutex;
   static auto* const cache = new std::unordered_map<std::string, CacheEntry>;
   const std::string name = path.string();
-
+  auto outcome = [](const CacheEntry& entry) {
+    if (!entry.formatError.empty())
+      throw FormatException(entry.formatError);
+    return entry.catalog;
+  };
+  {
+    std::lock_guard lock(mutex);
+    if (const auto found = cache->find(name); found != cache->end())
+      return outcome(found->second);
+  }
+  // Read and parsed outside the lock. Only a finished outcome is cached: a file that cannot be
+  // read raises IOException, is not remembered, and is tried again on the next call.
+  CacheEntry entry;
+  try {
+    if (const auto bytes = ReadCatalogFile(path))
+      entry.catalog = std::make_shared<const MoCatalog>(Parse(*bytes, name));
+  } catch (const FormatException& error) {
+    entry.formatError = error.Message();
+  }
   std::lock_guard lock(mutex);
-  auto [found, inserted] = cache->try_emplace(name);
-  CacheEntry& entry = found->second;
-  if (inserted) {
-    std::ifstream file(path, std::ios::binary);
-    const int openError = errno;
-    std::error_code status;
-    if (!file && !std::filesystem::exists(path, status) && !status) {
-      // No catalog: remembered like any other outcome, so the file system is asked once.
-    } else {
-      std::vector<std::uint8_t> bytes;
-      if (file)
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-      if (!file && !file.eof()) {
-        entry.error = FromUtf8("The catalog '" + name + "' cannot be read: " +
-                               std::strerror(file.is_open() ? EIO : openError) + ".");
-      } else {
-        try {
-          entry.catalog = std::make_shared<const MoCatalog>(Parse(bytes, name));
-        } catch (const FormatException& error) {
-          entry.error = error.Message();
-          entry.isFormatError = true;
-        }
-      }
-    }
-  }
-  if (!entry.error.empty()) {
-    if (entry.isFormatError)
-      throw FormatException(entry.error);
-    throw IOException(entry.error);
-  }
-  return entry.catalog;
+  // A thread that read the same file meanwhile may have been first; its outcome stands.
+  return outcome(cache->try_emplace(name, std::move(entry)).first->second);
 }
 
 const std::u16string* MoCatalog::Find(std::u16string_view key) const {
