@@ -4,42 +4,14 @@
 #include <utility>
 
 #include "qt/detail/binding.h"
+#include "qt/detail/row_signals.h"
 #include "qt/detail/variant.h"
 
 namespace brackenmoor::qt {
 
-namespace {
-
-// Whether `index` is a row of `model` (the invalid index, asked for by Qt's tester, is not).
-bool IsOwnRow(const QAbstractItemModel& model, const QModelIndex& index) {
-  return index.isValid() &&
-         model.checkIndex(index, QAbstractItemModel::CheckIndexOption::ParentIsInvalid);
-}
-
-}  // namespace
-
-class ListModel::Signals final : public detail::RowSignals {
- public:
-  explicit Signals(ListModel& model) : _model(model) {}
-
-  void BeginInsertRow(int row) override { _model.beginInsertRows({}, row, row); }
-  void EndInsertRows() override { _model.endInsertRows(); }
-  void BeginRemoveRow(int row) override { _model.beginRemoveRows({}, row, row); }
-  void EndRemoveRows() override { _model.endRemoveRows(); }
-  void BeginReset() override { _model.beginResetModel(); }
-  void EndReset() override { _model.endResetModel(); }
-  void RowChanged(int row) override {
-    const QModelIndex index = _model.index(row, 0);
-    Q_EMIT _model.dataChanged(index, index);
-  }
-
- private:
-  ListModel& _model;
-};
-
 ListModel::ListModel(std::shared_ptr<platform::IBindingList> list, QObject* parent)
     : QAbstractListModel(parent),
-      _signals(std::make_unique<Signals>(*this)),
+      _signals(std::make_unique<detail::RowSignalsOf<ListModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {}
 
 ListModel::~ListModel() = default;
@@ -55,7 +27,7 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::EditRole)
     return {};
-  if (!IsOwnRow(*this, index))
+  if (!detail::IsOwnIndex(*this, index))
     return {};
   const auto position = _binding->Position(index.row());
   if (!position)
@@ -70,7 +42,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 }
 
 bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !IsOwnRow(*this, index))
+  if (role != Qt::EditRole || !detail::IsOwnIndex(*this, index))
     return false;
   platform::IBindingList& list = *_binding->List();
   const auto position = _binding->Position(index.row());
@@ -90,7 +62,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
-  if (!IsOwnRow(*this, index))
+  if (!detail::IsOwnIndex(*this, index))
     return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
   const platform::IBindingList& list = *_binding->List();

@@ -19,6 +19,8 @@ namespace brackenmoor::qt {
 
 namespace detail {
 class Binding;
+template <class Model>
+class RowSignalsOf;
 }  // namespace detail
 
 /// A QAbstractListModel with one row per item of a bindable list. Qt::DisplayRole is the
@@ -64,9 +66,11 @@ class BRACKENMOOR_QT_API ListModel : public QAbstractListModel {
   bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
  private:
-  class Signals;
+  friend class detail::RowSignalsOf<ListModel>;
+  void OnReset() {}
+  bool CanInsertRow() const { return true; }
 
-  std::unique_ptr<Signals> _signals;
+  std::unique_ptr<detail::RowSignalsOf<ListModel>> _signals;
   std::unique_ptr<detail::Binding> _binding;
 };
 

@@ -14,6 +14,13 @@
 
 namespace brackenmoor::qt::detail {
 
+/// Whether `index` is an index of `model` (the invalid index, which Qt's tester asks about, is
+/// not).
+inline bool IsOwnIndex(const QAbstractItemModel& model, const QModelIndex& index) {
+  return index.isValid() &&
+         model.checkIndex(index, QAbstractItemModel::CheckIndexOption::ParentIsInvalid);
+}
+
 /// The row signals of a model, which only the model itself may emit (they are protected in
 /// QAbstractItemModel). Each model answers them with its begin…/end… calls.
 class RowSignals {
