@@ -25,20 +25,12 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole && role != Qt::EditRole)
+  if ((role != Qt::DisplayRole && role != Qt::EditRole) || !detail::IsOwnIndex(*this, index))
     return {};
-  if (!detail::IsOwnIndex(*this, index))
+  const auto item = _binding->Item(index.row());
+  if (!item)
     return {};
-  const auto position = _binding->Position(index.row());
-  if (!position)
-    return {};
-  try {
-    const platform::ObjectRef item = _binding->List()->Item(*position);
-    return role == Qt::DisplayRole ? detail::DisplayValue(item) : detail::EditValue(item);
-  } catch (const std::exception& error) {
-    qWarning("brackenmoor::qt: reading item %d failed: %s", *position, error.what());
-  }
-  return {};
+  return role == Qt::DisplayRole ? detail::DisplayValue(*item) : detail::EditValue(*item);
 }
 
 bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -46,7 +38,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return false;
   platform::IBindingList& list = *_binding->List();
   const auto position = _binding->Position(index.row());
-  if (!position || !list.AllowEdit() || list.IsReadOnly())
+  if (!position || !_binding->AllowsEdit())
     return false;
   auto item = detail::ItemFromValue(value, nullptr);
   if (!item)
@@ -64,33 +56,11 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
   if (!detail::IsOwnIndex(*this, index))
     return Qt::NoItemFlags;
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-  const platform::IBindingList& list = *_binding->List();
-  if (list.AllowEdit() && !list.IsReadOnly())
-    flags |= Qt::ItemIsEditable;
-  return flags;
+  return _binding->CellFlags(true);
 }
 
 bool ListModel::removeRows(int row, int count, const QModelIndex& parent) {
-  platform::IBindingList& list = *_binding->List();
-  if (parent.isValid() || row < 0 || count <= 0 || count > rowCount() - row ||
-      !list.AllowRemove() || list.IsReadOnly() || list.IsFixedSize())
-    return false;
-  // From the last row to the first, so that the rows still to go keep their positions; each
-  // removal's ItemDeleted notification brings its row signals.
-  const auto binding = _binding.get();
-  for (int r = row + count - 1; r >= row; --r) {
-    const auto position = binding->Position(r);
-    if (!position)
-      return false;
-    try {
-      list.RemoveAt(*position);
-    } catch (const std::exception& error) {
-      qWarning("brackenmoor::qt: the list refused to remove item %d: %s", *position, error.what());
-      return false;
-    }
-  }
-  return true;
+  return !parent.isValid() && _binding->RemoveRows(row, count);
 }
 
 }  // namespace brackenmoor::qt

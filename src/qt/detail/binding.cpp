@@ -101,6 +101,37 @@ std::optional<std::int32_t> Binding::Position(int row) const {
   return position;
 }
 
+std::optional<platform::ObjectRef> Binding::Item(int row) const {
+  const auto position = Position(row);
+  if (!position)
+    return std::nullopt;
+  try {
+    return _list->Item(*position);
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: reading item %d failed: %s", *position, error.what());
+  }
+  return std::nullopt;
+}
+
+bool Binding::RemoveRows(int row, int count) {
+  if (row < 0 || count <= 0 || count > RowCount() - row || !_list->AllowRemove() ||
+      _list->IsReadOnly() || _list->IsFixedSize())
+    return false;
+  // From the last row to the first, so that the rows still to go keep their positions.
+  for (int r = row + count - 1; r >= row; --r) {
+    const auto position = Position(r);
+    if (!position)
+      return false;
+    try {
+      _list->RemoveAt(*position);
+    } catch (const std::exception& error) {
+      qWarning("brackenmoor::qt: the list refused to remove item %d: %s", *position, error.what());
+      return false;
+    }
+  }
+  return true;
+}
+
 void Binding::OnListChanged(const ListChangedEventArgs& e) {
   // A delivery must not fail: the list would undo its change, unannounced, under the model.
   try {

@@ -73,6 +73,21 @@ class Binding final {
   /// The list position of the model row `row`, or nothing when the list has no item for it
   /// (a row being removed, a row outside the mirror or outside the live list).
   std::optional<std::int32_t> Position(int row) const;
+  /// Whether the list lets its items be edited.
+  bool AllowsEdit() const { return _list->AllowEdit() && !_list->IsReadOnly(); }
+  /// The flags of a cell: enabled, selectable, without children, and editable when `editable`
+  /// and the list allows editing.
+  Qt::ItemFlags CellFlags(bool editable) const {
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return editable && AllowsEdit() ? flags | Qt::ItemIsEditable : flags;
+  }
+  /// The item of the model row `row`; nothing when the list has no item for it or reading it
+  /// raises an error (reported with qWarning).
+  std::optional<platform::ObjectRef> Item(int row) const;
+  /// Removes the items of `count` rows from `row` on through the list contract, from the last
+  /// to the first; their notifications bring the row signals. False when the list does not
+  /// allow removal, the rows lie outside the model or a removal fails (those before it stay).
+  bool RemoveRows(int row, int count);
   /// Brings the model in step with the list by one reset.
   void Reset();
 
