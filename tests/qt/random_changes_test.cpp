@@ -1,13 +1,15 @@
-// Random sequences of changes on a BindingList and an OrderedSet bound to a ListModel and a
-// QListView, under Qt's model tester in fatal mode: the collections' own operations, batches
-// (some failing half-way), changes through the list contract, nested suspensions and resumes
-// with and without notification. Whenever notification is on, the model must show the list.
+// Random sequences of changes on a BindingList and an OrderedSet bound to a ListModel (or a
+// TableModel) and a QListView, under Qt's model tester in fatal mode: the collections' own
+// operations, batches (some failing half-way), changes through the list contract, nested
+// suspensions and resumes with and without notification. Whenever notification is on, the model
+// must show the list.
 #include <QListView>
 
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,7 +18,9 @@
 #include "brackenmoor/common/ordered_set.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/qt/list_model.h"
+#include "brackenmoor/qt/table_model.h"
 #include "collections/recorders.h"
+#include "qt/person.h"
 #include "qt/recorders.h"
 
 namespace brackenmoor::qt::testing {
@@ -28,11 +32,37 @@ using platform::IList;
 using platform::ObjectRef;
 using platform::SpanEnumerable;
 
-template <class List>
+// The items that the changes pick from: null, then 23 values (boxed numbers for a ListModel,
+// people for a TableModel, whose first column is the name).
+template <class Model>
+std::vector<ObjectRef> Pool() {
+  std::vector<ObjectRef> pool{nullptr};
+  for (std::int32_t i = 1; i < 24; ++i) {
+    if constexpr (std::is_same_v<Model, TableModel>) {
+      const std::string name = std::to_string(i);
+      pool.push_back(std::make_shared<Person>(std::u16string(name.begin(), name.end()), i));
+    } else {
+      pool.push_back(platform::Box(i));
+    }
+  }
+  return pool;
+}
+
+template <class Model>
+std::unique_ptr<Model> MakeModel(std::shared_ptr<platform::IBindingList> list) {
+  if constexpr (std::is_same_v<Model, TableModel>) {
+    return std::make_unique<TableModel>(std::move(list), platform::Type::Of<Person>());
+  } else {
+    return std::make_unique<ListModel>(std::move(list));
+  }
+}
+
+template <class List, class Model = ListModel>
 class RandomChanges {
  public:
-  explicit RandomChanges(unsigned seed) : _random(seed), _list(std::make_shared<List>()) {
-    _model = std::make_unique<ListModel>(_list);
+  explicit RandomChanges(unsigned seed)
+      : _random(seed), _pool(Pool<Model>()), _list(std::make_shared<List>()) {
+    _model = MakeModel<Model>(_list);
     _tester = Tester(*_model);
     _view.setModel(_model.get());
     _view.resize(160, 240);
@@ -58,10 +88,7 @@ class RandomChanges {
 
  private:
   int Pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(_random); }
-  ObjectRef Item() {
-    const int value = Pick(24);
-    return value == 0 ? nullptr : platform::Box(static_cast<std::int32_t>(value));
-  }
+  ObjectRef Item() { return _pool[static_cast<std::size_t>(Pick(static_cast<int>(_pool.size())))]; }
   std::vector<ObjectRef> SomeItems() {
     std::vector<ObjectRef> items(static_cast<std::size_t>(Pick(6)));
     for (auto& item : items)
@@ -146,8 +173,9 @@ class RandomChanges {
   }
 
   std::mt19937 _random;
+  std::vector<ObjectRef> _pool;
   std::shared_ptr<List> _list;
-  std::unique_ptr<ListModel> _model;
+  std::unique_ptr<Model> _model;
   std::unique_ptr<QAbstractItemModelTester> _tester;
   QListView _view;
   int _level = 0;
@@ -164,6 +192,20 @@ TEST(ListModelRandomChanges, OrderedSet) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomChanges<common::OrderedSet>(seed).Run(300);
+  }
+}
+
+TEST(TableModelRandomChanges, BindingListOfPeople) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomChanges<common::BindingList, TableModel>(seed).Run(300);
+  }
+}
+
+TEST(TableModelRandomChanges, OrderedSetOfPeople) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomChanges<common::OrderedSet, TableModel>(seed).Run(300);
   }
 }
 

@@ -20,7 +20,9 @@
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/qt/list_model.h"
+#include "brackenmoor/qt/table_model.h"
 #include "collections/recorders.h"
+#include "qt/person.h"
 #include "qt/recorders.h"
 
 namespace brackenmoor::qt::testing {
@@ -98,6 +100,39 @@ TEST(Views, ATableViewEditsANumberWithASpinBox) {
   RunPendingEvents();
   EXPECT_EQ(view.verticalHeader()->count(), 1);
   EXPECT_EQ(view.model()->data(view.model()->index(0, 0)).toString(), "9");
+}
+
+TEST(Views, ATableViewEditsAPropertyOfAnItem) {
+  auto people = std::make_shared<common::OrderedSet>();
+  const auto ada = std::make_shared<Person>(u"Ada", 36, 1);
+  people->AddItems(SpanEnumerable({ada, std::make_shared<Person>(u"Alan", 41, 2)}));
+  TableModel model(people, platform::Type::Of<Person>());
+  const auto tester = Tester(model);
+  QTableView view;
+  view.setModel(&model);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+  EditThroughTheView<QLineEdit>(view, model.index(0, 0), [](QLineEdit& editor) {
+    editor.selectAll();
+    QTest::keyClicks(&editor, "Augusta");
+  });
+  EditThroughTheView<QSpinBox>(view, model.index(0, 1),
+                               [](QSpinBox& editor) { editor.setValue(37); });
+  EXPECT_EQ(ada->Name(), u"Augusta");
+  EXPECT_EQ(ada->Age(), 37);
+  // The read-only column opens no editor.
+  view.setCurrentIndex(model.index(0, 2));
+  view.edit(model.index(0, 2));
+  EXPECT_EQ(view.viewport()->findChild<QLineEdit*>(), nullptr);
+  EXPECT_EQ(view.viewport()->findChild<QSpinBox*>(), nullptr);
+
+  view.selectRow(1);
+  const auto rows = view.selectionModel()->selectedRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_TRUE(model.removeRow(rows[0].row()));
+  EXPECT_EQ(people->Count(), 1);
+  EXPECT_EQ(view.verticalHeader()->count(), 1);
 }
 
 }  // namespace
