@@ -3,7 +3,9 @@
 // model, QStandardItemModel's appendColumn and, as a floor, QStringListModel::setStringList of a
 // shared list) and 10,000 single
 // appends (OrderedSet::Add, one row insertion each, against QStandardItemModel::appendRow and
-// QStringListModel's insertRow + setData). Prints the ratios after the runs.
+// QStringListModel's insertRow + setData); the same with two columns, an OrderedSet of a
+// registered class through TableModel against a two-column QStandardItemModel. Prints the
+// ratios after the runs.
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -19,7 +21,9 @@
 
 #include "brackenmoor/common/ordered_set.h"
 #include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/qt/list_model.h"
+#include "brackenmoor/qt/table_model.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -27,6 +31,25 @@ namespace {
 using brackenmoor::common::OrderedSet;
 using brackenmoor::platform::Box;
 using brackenmoor::platform::ObjectRef;
+
+// A registered item class with two columns, for the table model.
+class Entry final : public brackenmoor::platform::Object {
+ public:
+  Entry(std::u16string name, std::int32_t number) : _name(std::move(name)), _number(number) {}
+  const std::u16string& Name() const { return _name; }
+  void SetName(std::u16string name) { _name = std::move(name); }
+  std::int32_t Number() const { return _number; }
+
+ private:
+  std::u16string _name;
+  std::int32_t _number;
+};
+
+const brackenmoor::platform::TypeRegistration kEntry{
+    brackenmoor::platform::RegisterType<Entry>()
+        .Base<brackenmoor::platform::Object>()
+        .Property(u"Name", &Entry::Name, &Entry::SetName)
+        .Property(u"Number", &Entry::Number)};
 
 constexpr int kReplaced = 100'000;
 constexpr int kAppended = 10'000;
@@ -42,6 +65,14 @@ std::vector<ObjectRef> Items(int count) {
   for (int i = 0; i < count; ++i)
     items.push_back(Box(Name(i)));
   return items;
+}
+
+std::vector<ObjectRef> Entries(int count) {
+  std::vector<ObjectRef> entries;
+  entries.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    entries.push_back(std::make_shared<Entry>(Name(i), i));
+  return entries;
 }
 
 QStringList Texts(int count) {
@@ -128,6 +159,41 @@ void SetItemsQStandardItemModel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
 
+// Two columns: the set of entries through TableModel, and QStandardItemModel given a column of
+// names and one of numbers.
+void SetItemsTableModel(benchmark::State& state) {
+  const auto first = Entries(kReplaced), second = Entries(kReplaced);
+  auto set = std::make_shared<OrderedSet>();
+  brackenmoor::qt::TableModel model(set, brackenmoor::platform::Type::Of<Entry>());
+  const auto view = ViewOn(model);
+  bool flip = false;
+  for (auto _ : state) {
+    set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
+    flip = !flip;
+    Settle(state);
+  }
+  state.SetItemsProcessed(state.iterations() * kReplaced);
+}
+
+// QStandardItemModel has no way to fill several columns of many rows at once: appendColumn
+// beside 100,000 rows takes most of a second, sizing the model and setting each cell half a
+// minute; a row at a time is its quickest.
+void SetItemsQStandardItemModelTwoColumns(benchmark::State& state) {
+  const QStringList texts = Texts(kReplaced);
+  QStandardItemModel model;
+  const auto view = ViewOn(model);
+  for (auto _ : state) {
+    model.clear();
+    for (int i = 0; i < kReplaced; ++i) {
+      auto* number = new QStandardItem;
+      number->setData(i, Qt::DisplayRole);
+      model.appendRow({new QStandardItem(texts[i]), number});
+    }
+    Settle(state);
+  }
+  state.SetItemsProcessed(state.iterations() * kReplaced);
+}
+
 // --- Single appends --------------------------------------------------------------------------
 
 void AddOrderedSet(benchmark::State& state) {
@@ -140,6 +206,40 @@ void AddOrderedSet(benchmark::State& state) {
       set->Add(item);
     state.PauseTiming();
     set->Clear();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppended);
+}
+
+void AddTableModel(benchmark::State& state) {
+  const auto entries = Entries(kAppended);
+  auto set = std::make_shared<OrderedSet>();
+  brackenmoor::qt::TableModel model(set, brackenmoor::platform::Type::Of<Entry>());
+  const auto view = ViewOn(model);
+  for (auto _ : state) {
+    for (const ObjectRef& entry : entries)
+      set->Add(entry);
+    state.PauseTiming();
+    set->Clear();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppended);
+}
+
+void AddQStandardItemModelTwoColumns(benchmark::State& state) {
+  const QStringList texts = Texts(kAppended);
+  QStandardItemModel model;
+  const auto view = ViewOn(model);
+  for (auto _ : state) {
+    for (int i = 0; i < kAppended; ++i) {
+      auto* number = new QStandardItem;
+      number->setData(i, Qt::DisplayRole);
+      model.appendRow({new QStandardItem(texts[i]), number});
+    }
+    state.PauseTiming();
+    model.clear();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
@@ -208,13 +308,26 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(("Add/QStringListModel" + appended).c_str(), AddQStringListModel)
       ->Unit(benchmark::kMillisecond);
 
+  benchmark::RegisterBenchmark(("SetItems2/OrderedSet+TableModel" + replaced).c_str(),
+                               SetItemsTableModel)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("SetItems2/QStandardItemModel" + replaced).c_str(),
+                               SetItemsQStandardItemModelTwoColumns)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("Add2/OrderedSet+TableModel" + appended).c_str(), AddTableModel)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("Add2/QStandardItemModel" + appended).c_str(),
+                               AddQStandardItemModelTwoColumns)
+      ->Unit(benchmark::kMillisecond);
+
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
   brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  reporter.PrintGrouped("Models bound to a QTableView", 1, "OrderedSet+ListModel");
+  reporter.PrintGrouped("One column, models bound to a QTableView", 1, "OrderedSet+ListModel");
+  reporter.PrintGrouped("Two columns, models bound to a QTableView", 1, "OrderedSet+TableModel");
   reporter.PrintComparisons(
       "Goals",
       {{"SetItems 100,000, bound vs unbound (one reset)",
@@ -222,6 +335,11 @@ int main(int argc, char** argv) {
        {"SetItems 100,000 vs QStandardItemModel::appendColumn",
         "SetItems/OrderedSet+ListModel" + replaced, "SetItems/QStandardItemModel" + replaced, 1.0},
        {"10,000 Adds vs QStandardItemModel::appendRow", "Add/OrderedSet+ListModel" + appended,
-        "Add/QStandardItemModel" + appended, 1.0}});
+        "Add/QStandardItemModel" + appended, 1.0},
+       {"SetItems 100,000, 2 columns vs QStandardItemModel",
+        "SetItems2/OrderedSet+TableModel" + replaced, "SetItems2/QStandardItemModel" + replaced,
+        1.0},
+       {"10,000 Adds, 2 columns vs QStandardItemModel::appendRow",
+        "Add2/OrderedSet+TableModel" + appended, "Add2/QStandardItemModel" + appended, 1.0}});
   return 0;
 }
