@@ -3,8 +3,6 @@
 // Qt's model tester in fatal mode.
 #include "brackenmoor/qt/table_model.h"
 
-#include <QTableView>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,14 +205,12 @@ TEST(TableModelCells, ASetterThatChangesTheList) {
 
 TEST(TableModelRows, RemoveRowsThroughTheList) {
   People people(false);
-  QTableView view;
-  view.setModel(people.model.get());
-  view.show();
   EXPECT_TRUE(people.model->removeRows(0, 1));
   EXPECT_THAT(people.log->Take(), ElementsAre("aboutToRemove 0 0", "removed 0 0"));
   EXPECT_EQ(people.set->Count(), 1);
-  view.grab();
   EXPECT_FALSE(people.model->removeRows(0, 2));
+  EXPECT_FALSE(people.model->removeRows(0, 1, people.model->index(0, 0)));
+  EXPECT_THAT(people.log->Take(), IsEmpty());
 }
 
 }  // namespace
