@@ -18,6 +18,7 @@
 
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/platform/collections/collection_base.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "collections/recorders.h"
@@ -415,6 +416,59 @@ TEST(ListModelEditing, RemoveRowsRemovesThroughTheListFromTheLast) {
   EXPECT_FALSE(bound.model->removeRows(0, 0));   // nothing
   EXPECT_THAT(bound.log->Take(), IsEmpty());
   bound.ExpectInStep();
+}
+
+// A bindable list that refuses editing and removal and raises no notifications: the model
+// neither subscribes nor offers editing, and follows the list through its reads alone.
+class QuietList final : public platform::CollectionBase, public virtual platform::IBindingList {
+ public:
+  using CollectionBase::List;
+
+ private:
+  bool BindingListAllowNew() const override { return false; }
+  void BindingListApplySort(const platform::PropertyDescriptor*,
+                            platform::ListSortDirection) override {}
+  const platform::PropertyDescriptor* BindingListSortProperty() const override { return nullptr; }
+  std::int32_t BindingListFind(const platform::PropertyDescriptor*,
+                               const ObjectRef&) const override {
+    return -1;
+  }
+  bool BindingListSupportsSorting() const override { return false; }
+  bool BindingListIsSorted() const override { return false; }
+  bool BindingListAllowRemove() const override { return false; }
+  bool BindingListSupportsSearching() const override { return false; }
+  platform::ListSortDirection BindingListSortDirection() const override { return {}; }
+  bool BindingListSupportsChangeNotification() const override { return false; }
+  void BindingListRemoveSort() override {}
+  ObjectRef BindingListAddNew() override { return nullptr; }
+  bool BindingListAllowEdit() const override { return false; }
+  void BindingListAddIndex(const platform::PropertyDescriptor*) override {}
+  void BindingListRemoveIndex(const platform::PropertyDescriptor*) override {}
+  platform::ListChangedSubscription BindingListSubscribeListChanged(
+      platform::ListChangedEventHandler) override {
+    throw platform::NotSupportedException();
+  }
+  void BindingListUnsubscribeListChanged(platform::ListChangedSubscription) override {}
+};
+
+TEST(ListModelEditing, AListThatAllowsNoEditingNorRemovalNorNotifies) {
+  auto list = std::make_shared<QuietList>();
+  list->List().Add(Box(u"a"));
+  ListModel model(list);
+  const auto tester = Tester(model);
+  RowSignalLog log(model);
+  EXPECT_EQ(model.flags(model.index(0)),
+            Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
+  EXPECT_FALSE(model.setData(model.index(0), QString("x")));
+  EXPECT_FALSE(model.removeRows(0, 1));
+  EXPECT_THAT(Held(*list), ElementsAre("a"));
+
+  list->List().Add(Box(u"b"));
+  list->List().Insert(0, Box(u"c"));
+  EXPECT_EQ(model.rowCount(), 1);  // the read finds the list changed and queues the reset
+  RunPendingEvents();
+  EXPECT_THAT(log.Take(), ElementsAre("aboutToReset", "reset"));
+  EXPECT_THAT(Shown(model), ElementsAre("c", "a", "b"));
 }
 
 TEST(ListModelLifetime, TheListOutlivesItsModel) {
