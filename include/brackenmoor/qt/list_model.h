@@ -33,8 +33,10 @@ class RowSignalsOf;
 /// ItemDeleted a removal, ItemChanged a dataChanged of the row, Reset (and ItemMoved) a model
 /// reset. A list that changed without notifying is found by the model's reads, which answer
 /// no data for rows the list no longer has, and brought back in step by one reset queued to the
-/// model's thread. Change the list only on the model's thread: a notification from another
-/// thread is reported with qWarning and answered by a reset queued to the model's thread.
+/// model's thread (the reads compare counts: unannounced replacements that keep the count show
+/// their items but bring no dataChanged). Change the list only on the model's thread: a
+/// notification from another thread is reported with qWarning and answered by a reset queued to the
+/// model's thread.
 ///
 /// The model shares ownership of the list and ends its subscription when destroyed; the list
 /// may outlive the model and the model the list's other owners.

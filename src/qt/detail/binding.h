@@ -51,7 +51,8 @@ class RowSignals {
 /// (a suspension ended without notification, a list that does not notify, a subscriber that
 /// undid a change by raising an error) is found there; the read answers safely (no data for a
 /// row that the list no longer has) and one reset is queued to the model's thread, which brings
-/// the model back in step.
+/// the model back in step. Only the count can be checked: unannounced replacements that leave
+/// it as it was show their new items at once but bring no dataChanged.
 ///
 /// Notifications must come on the model's thread. One from another thread touches nothing of
 /// the model: it is reported with qWarning and a reset is queued to the model's thread.
