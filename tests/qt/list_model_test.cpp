@@ -238,6 +238,38 @@ TEST(ListModelSignals, OrderedSetOperations) {
   });
 }
 
+// Qt's own recorder on the signals one by one: a batch of many items is one reset and not a
+// row signal per item; single changes carry their exact arguments.
+TEST(ListModelSignals, QSignalSpyOnEachSignal) {
+  Bound<OrderedSet> bound(std::vector<ObjectRef>{});
+  QSignalSpy aboutToInsert(bound.model.get(), &QAbstractItemModel::rowsAboutToBeInserted);
+  QSignalSpy inserted(bound.model.get(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(bound.model.get(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(bound.model.get(), &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(bound.model.get(), &QAbstractItemModel::modelReset);
+
+  std::vector<ObjectRef> many;
+  for (int i = 0; i < 10'000; ++i)
+    many.push_back(Box(i));
+  bound.list->SetItems(SpanEnumerable(many));
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(inserted.count(), 0);
+  EXPECT_EQ(bound.model->rowCount(), 10'000);
+
+  bound.list->Add(Box(u"last"));
+  static_cast<IList&>(*bound.list).RemoveAt(5);
+  static_cast<IList&>(*bound.list).SetItem(7, Box(u"seven"));
+  ASSERT_EQ(aboutToInsert.count(), 1);
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(inserted[0], (QList<QVariant>{QVariant::fromValue(QModelIndex()), 10'000, 10'000}));
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(removed[0], (QList<QVariant>{QVariant::fromValue(QModelIndex()), 5, 5}));
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].value<QModelIndex>(), bound.model->index(7));
+  EXPECT_EQ(changed[0][1].value<QModelIndex>(), bound.model->index(7));
+  EXPECT_EQ(reset.count(), 1);
+}
+
 // Inside a change the model answers as before it: Qt reads the neighbours of the rows in
 // aboutTo… and compares them afterwards.
 TEST(ListModelSignals, InsideAChangeTheModelAnswersAsBeforeIt) {
