@@ -1,6 +1,5 @@
 #include "brackenmoor/qt/list_model.h"
 
-#include <exception>
 #include <utility>
 
 #include "qt/detail/binding.h"
@@ -36,21 +35,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !detail::IsOwnIndex(*this, index))
     return false;
-  platform::IBindingList& list = *_binding->List();
-  const auto position = _binding->Position(index.row());
-  if (!position || !_binding->AllowsEdit())
-    return false;
   auto item = detail::ItemFromValue(value, nullptr);
-  if (!item)
-    return false;
-  try {
-    // The list's ItemChanged notification brings the dataChanged signal.
-    list.SetItem(*position, std::move(*item));
-    return true;
-  } catch (const std::exception& error) {
-    qWarning("brackenmoor::qt: the list refused item %d: %s", *position, error.what());
-  }
-  return false;
+  return item && _binding->SetItem(index.row(), std::move(*item));
 }
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {

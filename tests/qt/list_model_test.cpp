@@ -450,6 +450,20 @@ TEST(ListModelEditing, RemoveRowsRemovesThroughTheListFromTheLast) {
   bound.ExpectInStep();
 }
 
+// Edits and removals while the list's notification is suspended: the model announces what the
+// list does not.
+TEST(ListModelEditing, EditsAndRemovalsWhileTheListIsSuspended) {
+  Bound<BindingList> bound;
+  bound.list->SuspendChangeNotification();
+  EXPECT_TRUE(bound.model->setData(bound.model->index(1), QString("x")));
+  EXPECT_THAT(bound.log->Take(), ElementsAre("changed 1,0 1,0"));
+  EXPECT_TRUE(bound.model->removeRows(0, 2));
+  EXPECT_THAT(bound.log->Take(), ElementsAre("aboutToReset", "reset"));
+  EXPECT_THAT(Shown(*bound.model), ElementsAre("c"));
+  bound.list->ResumeChangeNotification();
+  EXPECT_THAT(bound.log->Take(), ElementsAre("aboutToReset", "reset"));
+}
+
 // A bindable list that refuses editing and removal and raises no notifications: the model
 // neither subscribes nor offers editing, and follows the list through its reads alone.
 class QuietList final : public platform::CollectionBase, public virtual platform::IBindingList {

@@ -113,6 +113,23 @@ std::optional<platform::ObjectRef> Binding::Item(int row) const {
   return std::nullopt;
 }
 
+bool Binding::SetItem(int row, platform::ObjectRef item) {
+  const auto position = Position(row);
+  if (!position || !AllowsEdit())
+    return false;
+  const std::uint64_t delivered = _delivered;
+  const auto link = _link;  // the list's hooks and subscribers may end the model
+  try {
+    _list->SetItem(*position, std::move(item));
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: the list refused item %d: %s", *position, error.what());
+    return false;
+  }
+  if (link->binding == this && _delivered == delivered && row < _rows)
+    _signals.RowChanged(row);
+  return true;
+}
+
 bool Binding::RemoveRows(int row, int count) {
   if (row < 0 || count <= 0 || count > RowCount() - row || !_list->AllowRemove() ||
       _list->IsReadOnly() || _list->IsFixedSize())
@@ -122,13 +139,18 @@ bool Binding::RemoveRows(int row, int count) {
     const auto position = Position(r);
     if (!position)
       return false;
+    const auto link = _link;
     try {
       _list->RemoveAt(*position);
     } catch (const std::exception& error) {
       qWarning("brackenmoor::qt: the list refused to remove item %d: %s", *position, error.what());
       return false;
     }
+    if (link->binding != this)
+      return true;  // the model went with the removal
   }
+  if (_rows != _list->Count())
+    Reset();  // removals that the list did not announce
   return true;
 }
 
@@ -147,6 +169,7 @@ void Binding::OnListChanged(const ListChangedEventArgs& e) {
 }
 
 void Binding::Dispatch(const ListChangedEventArgs& e) {
+  ++_delivered;
   if (_window != Window::kNone) {
     // A change made while a begin…() signal is being handled: Qt allows no change there, so the
     // change in flight is finished and followed by a reset.

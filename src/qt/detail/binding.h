@@ -85,9 +85,16 @@ class Binding final {
   /// The item of the model row `row`; nothing when the list has no item for it or reading it
   /// raises an error (reported with qWarning).
   std::optional<platform::ObjectRef> Item(int row) const;
+  /// Replaces the item of the model row `row` with `item` through the list contract's indexer;
+  /// the list's notification brings the row's dataChanged, or the binding announces the row
+  /// itself when none came (notification suspended). False, changing nothing, when the list
+  /// does not allow editing, has no item for the row or refuses `item` (reported with
+  /// qWarning).
+  bool SetItem(int row, platform::ObjectRef item);
   /// Removes the items of `count` rows from `row` on through the list contract, from the last
-  /// to the first; their notifications bring the row signals. False when the list does not
-  /// allow removal, the rows lie outside the model or a removal fails (those before it stay).
+  /// to the first; their notifications bring the row signals, and a reset follows when they did
+  /// not come (notification suspended). False when the list does not allow removal, the rows lie
+  /// outside the model or a removal fails (those before it stay).
   bool RemoveRows(int row, int count);
   /// Brings the model in step with the list by one reset.
   void Reset();
@@ -118,6 +125,7 @@ class Binding final {
   Window _window = Window::kNone;
   int _windowRow = 0;
   bool _changedInWindow = false;  // a change arrived while a begin…() was emitting
+  std::uint64_t _delivered = 0;   // notifications received on the model's thread
 };
 
 }  // namespace brackenmoor::qt::detail
