@@ -9,6 +9,7 @@
 #include "brackenmoor/common/exception_utilities.h"
 #include "brackenmoor/common/export.h"
 #include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/common/reflection_utilities.h"
 #include "brackenmoor/common/scoped_list_changed_subscription.h"
 #include "brackenmoor/common/string_utilities.h"
 #include "brackenmoor/common/translator.h"
