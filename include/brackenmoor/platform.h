@@ -30,6 +30,7 @@
 #include "brackenmoor/platform/dialogs/terminal_presenter.h"
 #include "brackenmoor/platform/formatting/composite_format.h"
 #include "brackenmoor/platform/formatting/number_format.h"
+#include "brackenmoor/platform/globalization/compare_info.h"
 #include "brackenmoor/platform/globalization/culture_info.h"
 #include "brackenmoor/platform/ide/project.h"
 #include "brackenmoor/platform/ide/project_item.h"
