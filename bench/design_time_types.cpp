@@ -23,7 +23,7 @@ struct Generated final : Object {};
 
 template <std::size_t I>
 void Register() {
-  static const TypeRegistration registration{
+  [[maybe_unused]] static const TypeRegistration registration{
       RegisterType<Generated<I>>(brackenmoor::bench::GeneratedTypeName(DESIGN_TIME_BENCH_MODULE, I))
           .template Base<Object>()};
 }
