@@ -127,10 +127,17 @@ namespace detail {
 // or a context, in which their characters do not collate alone.
 struct PrimaryTable {
   std::vector<std::uint16_t> ranks = std::vector<std::uint16_t>(kPrimaryTableEnd, 0);
+  // Whether a character begins a pair at all: most do not, and need no look into `pairs`.
+  std::vector<bool> beginsPair = std::vector<bool>(kPrimaryTableEnd, false);
   std::vector<bool> pairs = std::vector<bool>(kPrimaryTableEnd * kPrimaryTableEnd, false);
 
+  void AddPair(char16_t first, char16_t second) {
+    beginsPair[first] = true;
+    pairs[std::size_t{first} * kPrimaryTableEnd + second] = true;
+  }
+  // `first` must lie in the table.
   bool IsPair(char16_t first, char16_t second) const {
-    return pairs[std::size_t{first} * kPrimaryTableEnd + second];
+    return beginsPair[first] && pairs[std::size_t{first} * kPrimaryTableEnd + second];
   }
 };
 
@@ -169,7 +176,7 @@ std::unique_ptr<const detail::PrimaryTable> MakePrimaryTable(const UCollator* co
     // side is marked.
     for (std::int32_t i = 1; i < length; ++i) {
       if (text[i - 1] < kPrimaryTableEnd && text[i] < kPrimaryTableEnd)
-        table->pairs[std::size_t{text[i - 1]} * kPrimaryTableEnd + text[i]] = true;
+        table->AddPair(text[i - 1], text[i]);
     }
   }
   std::vector<std::pair<std::string, char16_t>> keyed;
