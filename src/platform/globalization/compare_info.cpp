@@ -366,6 +366,7 @@ std::vector<std::size_t> CompareInfo::GetSortedOrder(
   std::vector<std::size_t> starts(texts.size());
   std::vector<bool> hasPrimaryKey(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
+    IcuLength(texts[i]);  // every text must fit ICU's lengths, for the collations below
     starts[i] = keys.size();
     hasPrimaryKey[i] = AppendPrimaryKey(primaries, texts[i], keys);
     if (!hasPrimaryKey[i])
