@@ -36,3 +36,10 @@ const TypeRegistration kNeedle{RegisterType<Gauge::Needle>().Base<Object>().Nest
 
 }  // namespace
 }  // namespace plugin
+
+/// Calls `callback` with `context` from the plug-in's code, for the stack tests.
+extern "C" __attribute__((visibility("default"))) void brackenmoor_test_plugin_call(
+    void (*callback)(void*), void* context) {
+  callback(context);
+  asm volatile("" ::: "memory");  // the call is not the last thing done: the frame stays
+}

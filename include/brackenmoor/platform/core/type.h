@@ -81,12 +81,13 @@ BRACKENMOOR_PLATFORM_API void RegisterType(const TypeDescription& description,
                                            const void* moduleAddress);
 
 /// Counts the registrations that took effect; a listing made before a later registration may
-/// miss what it added (a base type registered after its derived type).
-BRACKENMOOR_PLATFORM_API std::uint64_t RegistrationGeneration() noexcept;
+/// miss what it added (a base type registered after its derived type). Inside the platform
+/// module only.
+std::uint64_t RegistrationGeneration() noexcept;
 
-/// Makes the PropertyInfo of one registered property (defined beside PropertyInfo).
-BRACKENMOOR_PLATFORM_API const PropertyInfo* MakePropertyInfo(const Type& declaringType,
-                                                              PropertyDescription description);
+/// Makes the PropertyInfo of one registered property (defined beside PropertyInfo). Inside the
+/// platform module only.
+const PropertyInfo* MakePropertyInfo(const Type& declaringType, PropertyDescription description);
 
 /// Raised by registration for a property modifier with no property to apply to, or a default
 /// value of the wrong type.
@@ -371,8 +372,15 @@ class TypeBuilder {
   }
 
   template <class D>
-  static ObjectRef ToDefaultObject(D value) {
-    if constexpr (std::is_convertible_v<D, ObjectRef>) {
+  ObjectRef ToDefaultObject(D value) const {
+    if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool> &&
+                  !std::is_same_v<D, char16_t>) {
+      // A number is taken as the property's own number type, so that DefaultValue(0) suits a
+      // property of any number type (long double holds every 64-bit integer exactly).
+      if (_boxNumber)
+        return _boxNumber(static_cast<long double>(value));
+      return Box(value);
+    } else if constexpr (std::is_convertible_v<D, ObjectRef>) {
       return ObjectRef(std::move(value));
     } else if constexpr (std::is_same_v<D, std::nullopt_t>) {
       return nullptr;
@@ -403,6 +411,8 @@ class TypeBuilder {
       if constexpr (std::is_same_v<ValueObject, Object>) {
         static_cast<void>(value);
         return true;
+      } else if constexpr (std::is_final_v<ValueObject>) {
+        return typeid(value) == typeid(ValueObject);  // a boxed value: the exact class
       } else {
         return dynamic_cast<const ValueObject*>(&value) != nullptr;
       }
@@ -431,6 +441,12 @@ class TypeBuilder {
             return !Traits::Same(read(target), expected);
           });
     };
+    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool> &&
+                  !std::is_same_v<V, char16_t>) {
+      _boxNumber = [](long double number) { return Traits::ToObject(static_cast<V>(number)); };
+    } else {
+      _boxNumber = nullptr;
+    }
     _description.properties.push_back(std::move(property));
     return *this;
   }
@@ -438,6 +454,9 @@ class TypeBuilder {
   detail::TypeDescription _description;
   // Makes the persistence test against a default value for the property declared last.
   std::function<std::function<bool(const Object*)>(const ObjectRef&)> _makeDefaultTest;
+  // Boxes a number given as a default as the number type of the property declared last; null
+  // when that property's values are not numbers.
+  ObjectRef (*_boxNumber)(long double) = nullptr;
 };
 
 /// Starts the registration of the class T (see TypeBuilder).

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "brackenmoor/platform/core/export.h"
@@ -19,7 +20,10 @@ namespace brackenmoor::platform {
 ///   module (or marked `[[gnu::noinline]]`);
 /// - a call that is the last thing a function does (`return f();`) may become a jump, which
 ///   leaves no frame for the calling function: use the result after the call, or keep the call
-///   from being the last thing done (a local with a destructor, a volatile access after it).
+///   from being the last thing done (a local with a destructor, a volatile access after it);
+/// - a frame lies in the module whose code runs there: the code of a template or an inline
+///   function that several modules instantiate runs from the one copy that the dynamic loader
+///   chose for all of them, which may be another module's.
 ///
 /// Modules are found from a table of the loaded modules that is made again only when modules
 /// were loaded or unloaded since it was made, so a snapshot costs the unwinding and no symbol
@@ -40,6 +44,9 @@ class BRACKENMOOR_PLATFORM_API StackTrace final {
   const StackFrame* GetFrame(std::int32_t index) const noexcept;
   /// Every frame, innermost first.
   const std::vector<StackFrame>& GetFrames() const noexcept { return _frames; }
+  /// For diagnostics: one line per frame, innermost first, each "   " and the frame's
+  /// ToString().
+  std::u16string ToString() const;
 
  private:
   void Capture(std::int32_t skipFrames);
