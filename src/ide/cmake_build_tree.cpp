@@ -1,0 +1,511 @@
+#include "brackenmoor/ide/cmake_build_tree.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/text.h"
+#include "ide/detail/reply_files.h"
+
+namespace brackenmoor::ide {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using platform::FormatException;
+using platform::FromUtf8;
+using platform::InvalidOperationException;
+using platform::IOException;
+
+namespace detail {
+
+ReplyFiles::~ReplyFiles() = default;
+
+std::vector<std::string> DiskReplyFiles::List(const fs::path& directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
+std::optional<std::string> DiskReplyFiles::Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+      return std::nullopt;
+    throw IOException(FromUtf8(file.string() + ": cannot be read (" + std::strerror(error) + ")"));
+  }
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad())
+    throw IOException(FromUtf8(file.string() + ": cannot be read"));
+  return bytes;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::string_view kQuery = R"({"requests":[{"kind":"codemodel","version":2}]})"
+                                    "\n";
+
+constexpr std::array<std::pair<std::string_view, CMakeTargetType>, 7> kTargetTypes{{
+    {"EXECUTABLE", CMakeTargetType::Executable},
+    {"STATIC_LIBRARY", CMakeTargetType::StaticLibrary},
+    {"SHARED_LIBRARY", CMakeTargetType::SharedLibrary},
+    {"MODULE_LIBRARY", CMakeTargetType::ModuleLibrary},
+    {"OBJECT_LIBRARY", CMakeTargetType::ObjectLibrary},
+    {"INTERFACE_LIBRARY", CMakeTargetType::InterfaceLibrary},
+    {"UTILITY", CMakeTargetType::Utility},
+}};
+
+// The directory as an absolute, lexically normal path without a trailing separator.
+fs::path NormalDirectory(const fs::path& directory) {
+  fs::path normal = fs::absolute(directory).lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path())
+    normal = normal.parent_path();
+  return normal;
+}
+
+fs::path QueryFile(const fs::path& tree) {
+  return tree / ".cmake" / "api" / "v1" / "query" / CMakeBuildTree::kClientName / "query.json";
+}
+
+fs::path ReplyDirectory(const fs::path& tree) {
+  return tree / ".cmake" / "api" / "v1" / "reply";
+}
+
+[[noreturn]] void NoReply(const fs::path& tree) {
+  throw InvalidOperationException(
+      FromUtf8(tree.string() +
+               " holds no CMake File API reply to this program's query yet: run cmake on it again "
+               "(cmake " +
+               tree.string() + ") so that it writes one."));
+}
+
+// Thrown inside the reader when a file that the reply index leads to is gone, which happens
+// when cmake writes a new reply while it is being read: the reader then starts again from the
+// newest index.
+struct ReplyFileMissing {
+  fs::path file;
+};
+
+// Reads one reply: the newest index, the codemodel it names and the codemodel's target files.
+class ReplyReader {
+ public:
+  ReplyReader(const fs::path& tree, detail::ReplyFiles& files) : _tree(tree), _files(files) {}
+
+  // The name of the newest reply index, or empty when there is none.
+  std::string NewestIndex() {
+    std::string newest;
+    for (std::string& name : _files.List(ReplyDirectory(_tree))) {
+      if (name.starts_with("index-") && name.ends_with(".json") && name > newest) {
+        newest = std::move(name);
+      }
+    }
+    return newest;
+  }
+
+  // Reads the reply whose index is `indexName` into `tree`.
+  void Read(const std::string& indexName, fs::path& sourceDirectory,
+            std::vector<CMakeConfiguration>& configurations) {
+    const fs::path indexFile = ReplyDirectory(_tree) / indexName;
+    const json index = Load(indexFile);
+    const fs::path codemodelFile = Resolve(indexFile, CodemodelReference(index, indexFile));
+    const json codemodel = Load(codemodelFile);
+
+    const json& version = Member(codemodel, "version", codemodelFile);
+    if (Unsigned(Member(version, "major", codemodelFile), codemodelFile) != 2) {
+      Malformed(codemodelFile, "is not a codemodel of version 2");
+    }
+    const json& paths = Member(codemodel, "paths", codemodelFile);
+    sourceDirectory =
+        Path(String(Member(paths, "source", codemodelFile), codemodelFile), codemodelFile);
+    if (!sourceDirectory.is_absolute()) {
+      Malformed(codemodelFile, "names a source directory that is not absolute");
+    }
+    sourceDirectory = sourceDirectory.lexically_normal();
+
+    const json& configurationList =
+        Array(Member(codemodel, "configurations", codemodelFile), codemodelFile, "configurations");
+    if (configurationList.empty())
+      Malformed(codemodelFile, "lists no configuration");
+    for (const json& entry : configurationList) {
+      configurations.push_back(ReadConfiguration(entry, codemodelFile, sourceDirectory));
+    }
+  }
+
+ private:
+  [[noreturn]] static void Malformed(const fs::path& file, std::string_view what) {
+    throw FormatException(FromUtf8(file.string() + ": " + std::string(what)));
+  }
+
+  static const json& Member(const json& object, const char* name, const fs::path& file) {
+    if (!object.is_object())
+      Malformed(file, std::string("expected an object holding \"") + name + "\"");
+    const auto found = object.find(name);
+    if (found == object.end())
+      Malformed(file, std::string("has no member \"") + name + "\"");
+    return *found;
+  }
+
+  // The member `name` of `object`, or null when the object has none.
+  static const json* Optional(const json& object, const char* name, const fs::path& file) {
+    if (!object.is_object())
+      Malformed(file, std::string("expected an object holding \"") + name + "\"");
+    const auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+  }
+
+  static const std::string& String(const json& value, const fs::path& file) {
+    if (!value.is_string())
+      Malformed(file, "expected a string");
+    return value.get_ref<const std::string&>();
+  }
+
+  static const json& Array(const json& value, const fs::path& file, std::string_view what) {
+    if (!value.is_array())
+      Malformed(file, "\"" + std::string(what) + "\" is not an array");
+    return value;
+  }
+
+  static std::uint64_t Unsigned(const json& value, const fs::path& file) {
+    if (!value.is_number_unsigned())
+      Malformed(file, "expected an unsigned integer");
+    return value.get<std::uint64_t>();
+  }
+
+  // A path as the reply spells it; a path holding a NUL character is malformed, since the
+  // system would read it as a shorter one.
+  static fs::path Path(const std::string& text, const fs::path& file) {
+    if (text.find('\0') != std::string::npos)
+      Malformed(file, "names a path holding NUL");
+    return fs::path(text);
+  }
+
+  // `text` taken against `base` when it is relative, lexically normal.
+  static fs::path Absolute(const fs::path& base, const std::string& text, const fs::path& file) {
+    const fs::path path = Path(text, file);
+    return (path.is_absolute() ? path : base / path).lexically_normal();
+  }
+
+  json Load(const fs::path& file) {
+    std::optional<std::string> bytes = _files.Read(file);
+    if (!bytes)
+      throw ReplyFileMissing{file};
+    try {
+      return json::parse(*bytes);
+    } catch (const json::exception& error) {
+      Malformed(file, std::string("is not valid JSON (") + error.what() + ")");
+    }
+  }
+
+  // The reply file that `jsonFile`, found in `from`, names: relative to the folder of `from`,
+  // and inside the build tree.
+  fs::path Resolve(const fs::path& from, const json& jsonFile) {
+    const fs::path path = Path(String(jsonFile, from), from);
+    if (path.is_absolute())
+      Malformed(from, "names the reply file " + path.string() + " by an absolute path");
+    const fs::path resolved = (from.parent_path() / path).lexically_normal();
+    const fs::path relative = resolved.lexically_relative(_tree);
+    if (relative.empty() || *relative.begin() == ".." || !resolved.has_filename()) {
+      Malformed(from, "names the reply file " + path.string() +
+                          ", which lies outside the build tree " + _tree.string());
+    }
+    return resolved;
+  }
+
+  // The jsonFile of the codemodel that the index gives this program's query.
+  const json& CodemodelReference(const json& index, const fs::path& indexFile) {
+    const json* client = Optional(Member(index, "reply", indexFile),
+                                  std::string(CMakeBuildTree::kClientName).c_str(), indexFile);
+    if (client == nullptr)
+      NoReply(_tree);
+    const json* query = Optional(*client, "query.json", indexFile);
+    if (query == nullptr)
+      NoReply(_tree);
+    ThrowCMakeError(*query, indexFile);
+    const json& responses = Member(*query, "responses", indexFile);
+    ThrowCMakeError(responses, indexFile);
+    for (const json& response : Array(responses, indexFile, "responses")) {
+      ThrowCMakeError(response, indexFile);
+      const json* kind = Optional(response, "kind", indexFile);
+      if (kind != nullptr && kind->is_string() && *kind == "codemodel") {
+        return Member(response, "jsonFile", indexFile);
+      }
+    }
+    Malformed(indexFile, "answers the query with no codemodel");
+  }
+
+  // CMake answers a query it cannot serve with an object holding only "error".
+  void ThrowCMakeError(const json& value, const fs::path& indexFile) {
+    if (!value.is_object())
+      return;
+    const auto error = value.find("error");
+    if (error == value.end())
+      return;
+    throw InvalidOperationException(
+        FromUtf8(indexFile.string() + ": CMake could not answer the query of " + _tree.string() +
+                 ": " + (error->is_string() ? error->get<std::string>() : error->dump())));
+  }
+
+  CMakeConfiguration ReadConfiguration(const json& entry, const fs::path& codemodelFile,
+                                       const fs::path& sourceDirectory) {
+    CMakeConfiguration configuration;
+    configuration.name = FromUtf8(String(Member(entry, "name", codemodelFile), codemodelFile));
+    const json& targetList =
+        Array(Member(entry, "targets", codemodelFile), codemodelFile, "targets");
+
+    // The link step and the dependencies name other targets; they are matched once every
+    // target is read.
+    struct Pending {
+      fs::path file;
+      const json* link = nullptr;
+      const json* dependencies = nullptr;
+      json object;
+    };
+    std::vector<Pending> pending;
+    std::map<std::string, std::size_t, std::less<>> byId;
+    for (const json& reference : targetList) {
+      Pending item;
+      item.file = Resolve(codemodelFile, Member(reference, "jsonFile", codemodelFile));
+      item.object = Load(item.file);
+      configuration.targets.push_back(ReadTarget(item.object, item.file, sourceDirectory));
+      const std::string& id = String(Member(item.object, "id", item.file), item.file);
+      if (!byId.emplace(id, configuration.targets.size() - 1).second) {
+        Malformed(item.file, "repeats the target id " + id);
+      }
+      pending.push_back(std::move(item));
+    }
+    for (Pending& item : pending) {
+      item.link = Optional(item.object, "link", item.file);
+      item.dependencies = Optional(item.object, "dependencies", item.file);
+    }
+
+    std::map<fs::path, std::size_t> byArtifact;
+    for (std::size_t i = 0; i < configuration.targets.size(); ++i) {
+      for (const fs::path& artifact : configuration.targets[i].artifacts) {
+        byArtifact.emplace(artifact, i);
+      }
+    }
+
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      CMakeTarget& target = configuration.targets[i];
+      const Pending& item = pending[i];
+      // The commands by which the target itself declared its dependencies: a link item that
+      // comes from another command came through the link interface of one of them.
+      std::set<std::uint64_t> ownCommands;
+      bool everyDependencyTraced = true;
+      if (item.dependencies != nullptr) {
+        for (const json& dependency : Array(*item.dependencies, item.file, "dependencies")) {
+          const std::string& id = String(Member(dependency, "id", item.file), item.file);
+          const auto found = byId.find(id);
+          if (found == byId.end())
+            Malformed(item.file, "depends on the unknown target " + id);
+          target.dependencies.push_back(found->second);
+          if (const json* backtrace = Optional(dependency, "backtrace", item.file)) {
+            ownCommands.insert(Unsigned(*backtrace, item.file));
+          } else {
+            everyDependencyTraced = false;
+          }
+        }
+      }
+      if (item.link == nullptr)
+        continue;
+      const json* fragments = Optional(*item.link, "commandFragments", item.file);
+      if (fragments == nullptr)
+        continue;
+      for (const json& fragment : Array(*fragments, item.file, "commandFragments")) {
+        const json* role = Optional(fragment, "role", item.file);
+        if (role == nullptr || !role->is_string() || *role != "libraries")
+          continue;
+        const std::string text =
+            Unquote(String(Member(fragment, "fragment", item.file), item.file));
+        if (text.empty() || text.starts_with('-'))
+          continue;
+        // Ninja links from the top of the build tree, Makefiles from the target's folder.
+        std::optional<std::size_t> linked;
+        for (const fs::path* base :
+             {&_tree, static_cast<const fs::path*>(&target.buildDirectory)}) {
+          const auto found = byArtifact.find(Absolute(*base, text, item.file));
+          if (found != byArtifact.end()) {
+            linked = found->second;
+            break;
+          }
+        }
+        if (!linked || *linked == i)
+          continue;
+        const json* backtrace = Optional(fragment, "backtrace", item.file);
+        const bool own = backtrace == nullptr || !everyDependencyTraced || ownCommands.empty() ||
+                         ownCommands.contains(Unsigned(*backtrace, item.file));
+        if (own && std::find(target.linkDependencies.begin(), target.linkDependencies.end(),
+                             *linked) == target.linkDependencies.end()) {
+          target.linkDependencies.push_back(*linked);
+        }
+      }
+    }
+    return configuration;
+  }
+
+  CMakeTarget ReadTarget(const json& object, const fs::path& file,
+                         const fs::path& sourceDirectory) {
+    CMakeTarget target;
+    target.name = FromUtf8(String(Member(object, "name", file), file));
+    target.id = FromUtf8(String(Member(object, "id", file), file));
+    const std::string& type = String(Member(object, "type", file), file);
+    const auto kind = std::find_if(kTargetTypes.begin(), kTargetTypes.end(),
+                                   [&](const auto& entry) { return entry.first == type; });
+    if (kind == kTargetTypes.end())
+      Malformed(file, "names the unknown target type " + type);
+    target.type = kind->second;
+    const json& paths = Member(object, "paths", file);
+    target.sourceDirectory =
+        Absolute(sourceDirectory, String(Member(paths, "source", file), file), file);
+    target.buildDirectory = Absolute(_tree, String(Member(paths, "build", file), file), file);
+    if (const json* artifacts = Optional(object, "artifacts", file)) {
+      for (const json& artifact : Array(*artifacts, file, "artifacts")) {
+        target.artifacts.push_back(
+            Absolute(_tree, String(Member(artifact, "path", file), file), file));
+      }
+    }
+    if (const json* sources = Optional(object, "sources", file)) {
+      for (const json& source : Array(*sources, file, "sources")) {
+        target.sources.push_back(
+            Absolute(sourceDirectory, String(Member(source, "path", file), file), file));
+      }
+    }
+    return target;
+  }
+
+  // A fragment of the link command without the shell quoting that CMake puts around a path
+  // with special characters.
+  static std::string Unquote(const std::string& fragment) {
+    if (fragment.size() < 2 || fragment.front() != fragment.back())
+      return fragment;
+    if (fragment.front() == '\'')
+      return fragment.substr(1, fragment.size() - 2);
+    if (fragment.front() != '"')
+      return fragment;
+    std::string text;
+    for (std::size_t i = 1; i + 1 < fragment.size(); ++i) {
+      if (fragment[i] == '\\' && i + 2 < fragment.size())
+        ++i;
+      text.push_back(fragment[i]);
+    }
+    return text;
+  }
+
+  const fs::path& _tree;
+  detail::ReplyFiles& _files;
+};
+
+}  // namespace
+
+std::u16string_view ToString(CMakeTargetType type) noexcept {
+  static constexpr std::array<std::u16string_view, 7> kNames{
+      u"EXECUTABLE",     u"STATIC_LIBRARY",    u"SHARED_LIBRARY", u"MODULE_LIBRARY",
+      u"OBJECT_LIBRARY", u"INTERFACE_LIBRARY", u"UTILITY"};
+  const auto index = static_cast<std::size_t>(type);
+  return index < kNames.size() ? kNames[index] : std::u16string_view(u"UNKNOWN");
+}
+
+std::ostream& operator<<(std::ostream& out, CMakeTargetType type) {
+  return out << platform::ToUtf8(ToString(type));
+}
+
+const CMakeTarget* CMakeConfiguration::FindTarget(std::u16string_view name) const noexcept {
+  const auto found = std::find_if(targets.begin(), targets.end(),
+                                  [&](const CMakeTarget& target) { return target.name == name; });
+  return found == targets.end() ? nullptr : &*found;
+}
+
+void CMakeBuildTree::WriteQuery(const fs::path& buildDirectory) {
+  const fs::path tree = NormalDirectory(buildDirectory);
+  std::error_code error;
+  if (!fs::is_regular_file(tree / "CMakeCache.txt", error)) {
+    throw IOException(
+        FromUtf8(tree.string() + " is not a CMake build tree (it has no CMakeCache.txt)"));
+  }
+  const fs::path query = QueryFile(tree);
+  if (detail::DiskReplyFiles().Read(query) == kQuery)
+    return;
+  fs::create_directories(query.parent_path(), error);
+  // Written beside and renamed into place, so that a cmake running meanwhile reads either no
+  // query or the whole of it.
+  const fs::path temporary = query.parent_path() / "query.json.tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << kQuery;
+    out.close();
+    if (!out) {
+      throw IOException(FromUtf8(query.string() + ": the File API query cannot be written"));
+    }
+  }
+  fs::rename(temporary, query, error);
+  if (error) {
+    fs::remove(temporary, error);
+    throw IOException(FromUtf8(query.string() + ": the File API query cannot be written"));
+  }
+}
+
+CMakeBuildTree::CMakeBuildTree(const fs::path& buildDirectory)
+    : _buildDirectory(NormalDirectory(buildDirectory)) {
+  WriteQuery(_buildDirectory);
+  detail::DiskReplyFiles files;
+  Read(files);
+}
+
+CMakeBuildTree::CMakeBuildTree(const fs::path& buildDirectory, detail::ReplyFiles& files)
+    : _buildDirectory(NormalDirectory(buildDirectory)) {
+  Read(files);
+}
+
+void CMakeBuildTree::Read(detail::ReplyFiles& files) {
+  ReplyReader reader(_buildDirectory, files);
+  // A file that the index leads to can vanish when cmake writes a newer reply meanwhile; the
+  // reader then starts again from the newer index, as the File API asks of its clients, a few
+  // times at most.
+  std::string used;
+  for (int attempt = 0;; ++attempt) {
+    const std::string index = reader.NewestIndex();
+    if (index.empty())
+      NoReply(_buildDirectory);
+    try {
+      _configurations.clear();
+      reader.Read(index, _sourceDirectory, _configurations);
+      _replyIndex = ReplyDirectory(_buildDirectory) / index;
+      return;
+    } catch (const ReplyFileMissing& missing) {
+      if (index == used || attempt == 4) {
+        throw IOException(FromUtf8(missing.file.string() +
+                                   " is missing, though the reply index names it: run cmake on " +
+                                   _buildDirectory.string() + " again"));
+      }
+      used = index;
+    }
+  }
+}
+
+const CMakeConfiguration* CMakeBuildTree::FindConfiguration(
+    std::optional<std::u16string_view> name) const noexcept {
+  if (!name)
+    return &_configurations.front();
+  const auto found = std::find_if(
+      _configurations.begin(), _configurations.end(),
+      [&](const CMakeConfiguration& configuration) { return configuration.name == *name; });
+  return found == _configurations.end() ? nullptr : &*found;
+}
+
+}  // namespace brackenmoor::ide
