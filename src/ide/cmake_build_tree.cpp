@@ -136,7 +136,7 @@ class ReplyReader {
     if (!sourceDirectory.is_absolute()) {
       Malformed(codemodelFile, "names a source directory that is not absolute");
     }
-    sourceDirectory = sourceDirectory.lexically_normal();
+    sourceDirectory = NormalDirectory(sourceDirectory);
 
     const json& configurationList =
         Array(Member(codemodel, "configurations", codemodelFile), codemodelFile, "configurations");
@@ -199,6 +199,11 @@ class ReplyReader {
   static fs::path Absolute(const fs::path& base, const std::string& text, const fs::path& file) {
     const fs::path path = Path(text, file);
     return (path.is_absolute() ? path : base / path).lexically_normal();
+  }
+  // The same for a directory, without a trailing separator.
+  static fs::path AbsoluteDirectory(const fs::path& base, const std::string& text,
+                                    const fs::path& file) {
+    return NormalDirectory(Absolute(base, text, file));
   }
 
   json Load(const fs::path& file) {
@@ -372,8 +377,9 @@ class ReplyReader {
     target.type = kind->second;
     const json& paths = Member(object, "paths", file);
     target.sourceDirectory =
-        Absolute(sourceDirectory, String(Member(paths, "source", file), file), file);
-    target.buildDirectory = Absolute(_tree, String(Member(paths, "build", file), file), file);
+        AbsoluteDirectory(sourceDirectory, String(Member(paths, "source", file), file), file);
+    target.buildDirectory =
+        AbsoluteDirectory(_tree, String(Member(paths, "build", file), file), file);
     if (const json* artifacts = Optional(object, "artifacts", file)) {
       for (const json& artifact : Array(*artifacts, file, "artifacts")) {
         target.artifacts.push_back(
