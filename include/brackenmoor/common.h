@@ -10,5 +10,6 @@
 #include "brackenmoor/common/exception_utilities.h"
 #include "brackenmoor/common/export.h"
 #include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/common/reflection_utilities.h"
 #include "brackenmoor/common/string_utilities.h"
 #include "brackenmoor/common/translator.h"

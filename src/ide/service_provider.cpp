@@ -237,9 +237,7 @@ void AddSearchDirectories(const detail::Host& host) {
   modules.insert(modules.begin(), host.target);
   for (const CMakeTarget* module : modules) {
     if (!module->artifacts.empty()) {
-      // The loader's search directories come with Assembly::AddSearchDirectory; until then
-      // the folders are only computed.
-      (void)module->artifacts.front().parent_path();
+      platform::Assembly::AddSearchDirectory(module->artifacts.front().parent_path());
     }
   }
 }

@@ -49,6 +49,13 @@ const TypeRegistration kOverflowException{RegisterType<OverflowException>()};
 const TypeRegistration kNotSupportedException{RegisterType<NotSupportedException>()};
 const TypeRegistration kInvalidOperationException{RegisterType<InvalidOperationException>()};
 const TypeRegistration kInvalidCastException{RegisterType<InvalidCastException>()};
+const TypeRegistration kIOException{RegisterType<IOException>()};
+const TypeRegistration kFileNotFoundException{
+    RegisterType<FileNotFoundException>().Base<IOException>()};
+const TypeRegistration kBadImageFormatException{RegisterType<BadImageFormatException>()};
+const TypeRegistration kTypeLoadException{RegisterType<TypeLoadException>()};
+const TypeRegistration kReflectionTypeLoadException{RegisterType<ReflectionTypeLoadException>()};
+const TypeRegistration kTargetException{RegisterType<TargetException>()};
 
 }  // namespace
 }  // namespace brackenmoor::platform

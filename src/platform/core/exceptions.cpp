@@ -1,5 +1,7 @@
 #include "brackenmoor/platform/core/exceptions.h"
 
+#include <utility>
+
 #include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::platform {
@@ -35,6 +37,14 @@ std::u16string GetMessage(const std::exception& error) {
   if (const auto* e = dynamic_cast<const InvalidCastException*>(&error))
     return e->Message();
   if (const auto* e = dynamic_cast<const IOException*>(&error))
+    return e->Message();
+  if (const auto* e = dynamic_cast<const BadImageFormatException*>(&error))
+    return e->Message();
+  if (const auto* e = dynamic_cast<const TypeLoadException*>(&error))
+    return e->Message();
+  if (const auto* e = dynamic_cast<const ReflectionTypeLoadException*>(&error))
+    return e->Message();
+  if (const auto* e = dynamic_cast<const TargetException*>(&error))
     return e->Message();
   return FromUtf8(error.what());
 }
@@ -104,6 +114,42 @@ IOException::IOException(std::u16string_view message)
     : std::runtime_error(ToUtf8(message)), _message(message) {}
 
 IOException::~IOException() = default;
+
+FileNotFoundException::FileNotFoundException(std::u16string_view message,
+                                             std::u16string_view fileName)
+    : IOException(message), _fileName(fileName) {}
+
+FileNotFoundException::~FileNotFoundException() = default;
+
+BadImageFormatException::BadImageFormatException(std::u16string_view message,
+                                                 std::u16string_view fileName)
+    : std::runtime_error(ToUtf8(message)), _message(message), _fileName(fileName) {}
+
+BadImageFormatException::~BadImageFormatException() = default;
+
+TypeLoadException::TypeLoadException(std::u16string_view message, std::u16string_view typeName)
+    : std::runtime_error(ToUtf8(message)), _message(message), _typeName(typeName) {}
+
+TypeLoadException::~TypeLoadException() = default;
+
+namespace {
+constexpr std::u16string_view kTypeLoadMessage =
+    u"Unable to load one or more of the requested types.";
+}  // namespace
+
+ReflectionTypeLoadException::ReflectionTypeLoadException(
+    std::vector<const Type*> types, std::vector<std::exception_ptr> loaderExceptions)
+    : std::runtime_error(ToUtf8(kTypeLoadMessage)),
+      _message(kTypeLoadMessage),
+      _types(std::move(types)),
+      _loaderExceptions(std::move(loaderExceptions)) {}
+
+ReflectionTypeLoadException::~ReflectionTypeLoadException() = default;
+
+TargetException::TargetException(std::u16string_view message)
+    : std::runtime_error(ToUtf8(message)), _message(message) {}
+
+TargetException::~TargetException() = default;
 
 InvalidCastException::InvalidCastException()
     : InvalidCastException(u"Specified cast is not valid.") {}

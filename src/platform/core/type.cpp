@@ -8,12 +8,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
 
 #include "brackenmoor/platform/core/assembly.h"
+#include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::platform {
@@ -29,9 +31,15 @@ struct TypeRecord {
   bool isPublic = true;
   bool registered = false;
   std::vector<EventDescription> events;
+  std::vector<const PropertyInfo*> properties;
 };
 
 namespace {
+
+// The type information of the types that stand for modules' code ("<Module>").
+struct ModuleCode {};
+
+std::atomic<std::uint64_t> registrationGeneration{0};
 
 std::u16string Demangle(const std::type_info& info) {
   int status = 0;
@@ -122,12 +130,17 @@ class Registry {
       delete record;
       return;
     }
+    // Made only for the registration that takes effect: PropertyInfos are never destroyed.
+    record->properties.reserve(description.properties.size());
+    for (const auto& property : description.properties)
+      record->properties.push_back(MakePropertyInfo(type, property));
     // The superseded record stays allocated: a reader may still hold it.
     _retired.push_back(&type.Record());
     const_cast<Type&>(type)._record.store(record, std::memory_order_release);
     if (record->assembly != nullptr) {
       const_cast<Assembly*>(record->assembly)->_types.push_back(&type);
     }
+    registrationGeneration.fetch_add(1, std::memory_order_release);
   }
 
   const Assembly* AssemblyOf(const void* address) {
@@ -156,8 +169,16 @@ class Registry {
     }
     std::unique_lock lock(_mutex);
     auto [entry, inserted] = _assemblies.try_emplace(key, nullptr);
-    if (inserted)
-      entry->second = new Assembly(location);
+    if (inserted) {
+      auto* assembly = new Assembly(location);
+      auto* record = new TypeRecord;
+      record->fullName = u"<Module>";
+      record->assembly = assembly;
+      record->isPublic = false;
+      record->registered = true;
+      assembly->_moduleType = new Type(typeid(ModuleCode), record);
+      entry->second = assembly;
+    }
     return entry->second;
   }
 
@@ -180,6 +201,42 @@ class Registry {
 void RegisterType(const TypeDescription& description, const void* moduleAddress) {
   Registry::Instance().Register(description, moduleAddress);
 }
+
+std::uint64_t RegistrationGeneration() noexcept {
+  return registrationGeneration.load(std::memory_order_acquire);
+}
+
+void ThrowPropertyRegistrationError(std::u16string_view typeName, std::u16string_view message) {
+  std::u16string text(message);
+  if (!typeName.empty()) {
+    text += u" (";
+    text += typeName;
+    text += u")";
+  }
+  throw InvalidOperationException(text);
+}
+
+namespace {
+
+// Why `type` cannot be described, or nothing: a base type (direct or further out) or a
+// declaring type that no module registered.
+std::optional<std::u16string> WhyNotDescribed(const Type& type) {
+  const auto because = [&type](std::u16string_view role, const Type& other) {
+    return u"The " + std::u16string(role) + u" '" + other.FullName() + u"' of the type '" +
+           type.FullName() + u"' is not registered by any module.";
+  };
+  for (const Type* base = type.BaseType(); base != nullptr; base = base->BaseType()) {
+    if (!base->IsRegistered())
+      return because(u"base type", *base);
+  }
+  for (const Type* outer = type.DeclaringType(); outer != nullptr; outer = outer->DeclaringType()) {
+    if (!outer->IsRegistered())
+      return because(u"declaring type", *outer);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 }  // namespace detail
 
@@ -268,7 +325,25 @@ const Assembly* Assembly::Of(const void* address) {
 }
 
 std::vector<const Type*> Assembly::GetTypes() const {
-  return detail::Registry::Instance().TypesOf(*this);
+  auto types = detail::Registry::Instance().TypesOf(*this);
+  std::vector<std::exception_ptr> errors;
+  std::erase_if(types, [&errors](const Type* type) {
+    auto why = detail::WhyNotDescribed(*type);
+    if (why)
+      errors.push_back(std::make_exception_ptr(TypeLoadException(*why, type->FullName())));
+    return why.has_value();
+  });
+  if (!errors.empty())
+    throw ReflectionTypeLoadException(std::move(types), std::move(errors));
+  return types;
+}
+
+const Type& Assembly::ModuleType() const {
+  return *_moduleType;
+}
+
+std::span<const PropertyInfo* const> Type::DeclaredProperties() const noexcept {
+  return Record().properties;
 }
 
 }  // namespace brackenmoor::platform

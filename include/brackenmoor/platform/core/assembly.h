@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brackenmoor/platform/core/export.h"
+#include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::platform {
 
@@ -16,6 +17,10 @@ class Registry;
 
 /// A loaded module. There is one Assembly per loaded module for the whole program; it is never
 /// destroyed and is compared by address.
+///
+///   Assembly::AddSearchDirectory(pluginFolder);
+///   const Assembly* widgets = Assembly::Load(u"widgets");   // libwidgets.so
+///   for (const Type* type : widgets->GetTypes()) ...
 class BRACKENMOOR_PLATFORM_API Assembly final {
  public:
   Assembly(const Assembly&) = delete;
@@ -24,13 +29,47 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   /// The module that holds `address` (code or data), or null when no loaded module holds it.
   static const Assembly* Of(const void* address);
 
+  /// Loads the module whose assembly name is `name` (the name that Name() gives: "widgets" for
+  /// libwidgets.so) and gives its handle, never null. A module of that name that is already
+  /// loaded gives its handle, the same on every call. Otherwise lib<name>.so is looked for in
+  /// the application's own folder (that of the program file), then in the folders added with
+  /// AddSearchDirectory in the order they were added, then on the system's library path (as
+  /// the dynamic loader searches it). A loaded module is never unloaded, so its handle and its
+  /// types stay valid for the program's life. Loading runs the module's static registrations.
+  ///
+  /// A name is never a path: it is 1 to 200 characters from A-Z, a-z, 0-9, '_', '-', '+' and
+  /// '.', begins with a letter, a digit or '_', and holds no "..". Raises ArgumentNullException
+  /// for a null name, ArgumentException for any other name outside these rules (nothing is
+  /// looked for then), FileNotFoundException when no module answers to the name, and
+  /// BadImageFormatException, with the loader's message, for a file of that name that is not a
+  /// module that can be loaded. Safe to call from any thread.
+  static const Assembly* Load(TextView name);
+
+  /// Whether `name` is a well-formed assembly name for Load (see there); false for null.
+  static bool IsValidName(TextView name) noexcept;
+
+  /// Adds `directory` to the folders that Load searches, after those added before (as a host
+  /// adds its plug-in folder). A folder already in the list is not added again. Raises
+  /// ArgumentException for an empty path. Safe to call from any thread.
+  static void AddSearchDirectory(const std::filesystem::path& directory);
+
+  /// The folders added with AddSearchDirectory, in the order Load searches them.
+  static std::vector<std::filesystem::path> SearchDirectories();
+
   /// The module's name: its file name without "lib" and ".so" and the version after it
   /// ("brackenmoor-platform" for libbrackenmoor-platform.so.0).
   const std::u16string& Name() const noexcept { return _name; }
   /// The module's file.
   const std::filesystem::path& Location() const noexcept { return _location; }
-  /// The types that the module registered, in the order of registration.
+  /// The types that the module registered, nested ones included, in the order of registration.
+  /// Raises ReflectionTypeLoadException, holding the types that could be described and one
+  /// TypeLoadException for each other, when some cannot be described: a type whose base type,
+  /// or whose declaring type, or one of their bases, no module registered.
   std::vector<const Type*> GetTypes() const;
+  /// The type that stands for the module's code outside every registered class, named
+  /// "<Module>"; stack frames give it as the declaring type of the module's functions. It is
+  /// not public and GetTypes does not list it.
+  const Type& ModuleType() const;
   /// The name.
   std::u16string ToString() const { return _name; }
 
@@ -41,6 +80,7 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   std::filesystem::path _location;
   std::u16string _name;
   std::vector<const Type*> _types;  // guarded by the type registry's lock
+  const Type* _moduleType = nullptr;
 };
 
 }  // namespace brackenmoor::platform

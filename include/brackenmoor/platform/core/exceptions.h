@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "brackenmoor/platform/core/export.h"
 
 namespace brackenmoor::platform {
+
+class Type;
 
 /// The message of an error as UTF-16, or its what() converted from UTF-8 for other exceptions.
 BRACKENMOOR_PLATFORM_API std::u16string GetMessage(const std::exception& error);
@@ -128,6 +131,97 @@ class BRACKENMOOR_PLATFORM_API IOException : public std::runtime_error {
   /// An error with `message`.
   explicit IOException(std::u16string_view message);
   ~IOException() override;
+
+  /// The message.
+  const std::u16string& Message() const noexcept { return _message; }
+
+ private:
+  std::u16string _message;
+};
+
+/// Raised when a file, or a module looked up by name, cannot be found. Like the platform's own,
+/// it is an IOException.
+class BRACKENMOOR_PLATFORM_API FileNotFoundException : public IOException {
+ public:
+  /// An error with `message` about the file or module `fileName`.
+  explicit FileNotFoundException(std::u16string_view message, std::u16string_view fileName = {});
+  ~FileNotFoundException() override;
+
+  /// The name of the file or module that was not found; empty when none was given.
+  const std::u16string& FileName() const noexcept { return _fileName; }
+
+ private:
+  std::u16string _fileName;
+};
+
+/// Raised when a file is found but is not a module that can be loaded (not a shared object, one
+/// for another machine, or one whose dependencies cannot be loaded).
+class BRACKENMOOR_PLATFORM_API BadImageFormatException : public std::runtime_error {
+ public:
+  /// An error with `message` (the loader's own message) about the file `fileName`.
+  explicit BadImageFormatException(std::u16string_view message, std::u16string_view fileName = {});
+  ~BadImageFormatException() override;
+
+  /// The message.
+  const std::u16string& Message() const noexcept { return _message; }
+  /// The file that could not be loaded; empty when none was given.
+  const std::u16string& FileName() const noexcept { return _fileName; }
+
+ private:
+  std::u16string _message;
+  std::u16string _fileName;
+};
+
+/// Raised when a registered type cannot be described, such as a type whose base type no module
+/// registered.
+class BRACKENMOOR_PLATFORM_API TypeLoadException : public std::runtime_error {
+ public:
+  /// An error with `message` about the type named `typeName`.
+  explicit TypeLoadException(std::u16string_view message, std::u16string_view typeName = {});
+  ~TypeLoadException() override;
+
+  /// The message.
+  const std::u16string& Message() const noexcept { return _message; }
+  /// The full name of the type that cannot be described.
+  const std::u16string& TypeName() const noexcept { return _typeName; }
+
+ private:
+  std::u16string _message;
+  std::u16string _typeName;
+};
+
+/// Raised by Assembly::GetTypes when some of a module's types cannot be described. It holds the
+/// types that could be described, in the module's order, and one error (a TypeLoadException)
+/// for each type that could not.
+class BRACKENMOOR_PLATFORM_API ReflectionTypeLoadException : public std::runtime_error {
+ public:
+  /// An error holding the described `types` and the `loaderExceptions` of the others.
+  ReflectionTypeLoadException(std::vector<const Type*> types,
+                              std::vector<std::exception_ptr> loaderExceptions);
+  ~ReflectionTypeLoadException() override;
+
+  /// The message.
+  const std::u16string& Message() const noexcept { return _message; }
+  /// The types that could be described, in the module's order; never null.
+  const std::vector<const Type*>& Types() const noexcept { return _types; }
+  /// One error for each type that could not be described.
+  const std::vector<std::exception_ptr>& LoaderExceptions() const noexcept {
+    return _loaderExceptions;
+  }
+
+ private:
+  std::u16string _message;
+  std::vector<const Type*> _types;
+  std::vector<std::exception_ptr> _loaderExceptions;
+};
+
+/// Raised when a member is used on a target that cannot have it: an instance property read or
+/// written on null, or on an object of a type that does not declare the property.
+class BRACKENMOOR_PLATFORM_API TargetException : public std::runtime_error {
+ public:
+  /// An error with `message`.
+  explicit TargetException(std::u16string_view message);
+  ~TargetException() override;
 
   /// The message.
   const std::u16string& Message() const noexcept { return _message; }

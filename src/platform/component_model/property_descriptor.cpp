@@ -1,0 +1,252 @@
+// PropertyDescriptor, its collection, ICustomTypeDescriptor and TypeDescriptor.
+#include "brackenmoor/platform/component_model/property_descriptor.h"
+
+#include <algorithm>
+#include <mutex>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "brackenmoor/platform/component_model/custom_type_descriptor.h"
+#include "brackenmoor/platform/component_model/property_descriptor_collection.h"
+#include "brackenmoor/platform/component_model/type_descriptor.h"
+#include "brackenmoor/platform/core/enumerable.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/reflection/binding_flags.h"
+
+namespace brackenmoor::platform {
+
+PropertyDescriptor::PropertyDescriptor(std::u16string_view name, bool isBrowsable)
+    : _name(name), _isBrowsable(isBrowsable) {}
+
+PropertyDescriptor::~PropertyDescriptor() = default;
+
+ICustomTypeDescriptor::~ICustomTypeDescriptor() = default;
+
+// --- PropertyDescriptorCollection
+
+class PropertyDescriptorCollectionEnumerator final : public IEnumerator {
+ public:
+  explicit PropertyDescriptorCollectionEnumerator(const PropertyDescriptorCollection& collection)
+      : _collection(&collection), _version(collection._version) {}
+
+  bool MoveNext() override {
+    if (_version != _collection->_version)
+      detail::ThrowCollectionModified();
+    const std::size_t size = _collection->_items.size();
+    if (_position <= size)
+      ++_position;
+    return _position <= size;
+  }
+
+  const ObjectRef& Current() const override {
+    if (_position == 0)
+      detail::ThrowEnumerationNotStarted();
+    if (_position > _collection->_items.size())
+      detail::ThrowEnumerationEnded();
+    return _collection->_items[_position - 1];
+  }
+
+ private:
+  const PropertyDescriptorCollection* _collection;
+  std::uint64_t _version;
+  std::size_t _position = 0;  // 1 + the index of the current descriptor; past the end: size + 1
+};
+
+namespace {
+
+std::vector<ObjectRef> AsItems(std::vector<std::shared_ptr<PropertyDescriptor>> descriptors) {
+  std::vector<ObjectRef> items;
+  items.reserve(descriptors.size());
+  for (auto& descriptor : descriptors) {
+    if (descriptor == nullptr)
+      throw ArgumentNullException(u"descriptors");
+    items.push_back(std::move(descriptor));
+  }
+  return items;
+}
+
+constexpr char16_t FoldAscii(char16_t c) noexcept {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b, bool ignoreCase) {
+  if (!ignoreCase)
+    return a == b;
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
+}
+
+}  // namespace
+
+PropertyDescriptorCollection::PropertyDescriptorCollection(
+    std::vector<std::shared_ptr<PropertyDescriptor>> descriptors, bool readOnly)
+    : _items(AsItems(std::move(descriptors))), _readOnly(readOnly) {}
+
+PropertyDescriptorCollection::PropertyDescriptorCollection(
+    std::initializer_list<std::shared_ptr<PropertyDescriptor>> descriptors)
+    : PropertyDescriptorCollection(std::vector<std::shared_ptr<PropertyDescriptor>>(descriptors)) {}
+
+PropertyDescriptorCollection::~PropertyDescriptorCollection() = default;
+
+const ObjectRef& PropertyDescriptorCollection::Item(std::int32_t index) const {
+  if (index < 0 || index >= Count())
+    throw ArgumentOutOfRangeException(u"index");
+  return _items[static_cast<std::size_t>(index)];
+}
+
+const PropertyDescriptor& PropertyDescriptorCollection::operator[](std::int32_t index) const {
+  return static_cast<const PropertyDescriptor&>(*Item(index));
+}
+
+std::shared_ptr<PropertyDescriptor> PropertyDescriptorCollection::Find(std::u16string_view name,
+                                                                       bool ignoreCase) const {
+  for (const auto& item : _items) {
+    if (SameName(static_cast<const PropertyDescriptor&>(*item).Name(), name, ignoreCase))
+      return std::static_pointer_cast<PropertyDescriptor>(item);
+  }
+  return nullptr;
+}
+
+void PropertyDescriptorCollection::CheckWritable() const {
+  if (_readOnly)
+    throw NotSupportedException(u"The collection of property descriptors is read-only.");
+}
+
+void PropertyDescriptorCollection::Add(std::shared_ptr<PropertyDescriptor> descriptor) {
+  Insert(Count(), std::move(descriptor));
+}
+
+void PropertyDescriptorCollection::Insert(std::int32_t index,
+                                          std::shared_ptr<PropertyDescriptor> descriptor) {
+  CheckWritable();
+  if (descriptor == nullptr)
+    throw ArgumentNullException(u"descriptor");
+  if (index < 0 || index > Count())
+    throw ArgumentOutOfRangeException(u"index");
+  _items.insert(_items.begin() + index, std::move(descriptor));
+  ++_version;
+}
+
+void PropertyDescriptorCollection::Remove(const PropertyDescriptor* descriptor) {
+  CheckWritable();
+  const auto found =
+      std::find_if(_items.begin(), _items.end(),
+                   [descriptor](const ObjectRef& item) { return item.get() == descriptor; });
+  if (found != _items.end()) {
+    _items.erase(found);
+    ++_version;
+  }
+}
+
+void PropertyDescriptorCollection::Clear() {
+  CheckWritable();
+  _items.clear();
+  ++_version;
+}
+
+std::unique_ptr<IEnumerator> PropertyDescriptorCollection::GetEnumerator() const {
+  return std::make_unique<PropertyDescriptorCollectionEnumerator>(*this);
+}
+
+// --- TypeDescriptor
+
+namespace {
+
+// The descriptor of a registered instance property, read and written through its PropertyInfo.
+class ReflectPropertyDescriptor final : public PropertyDescriptor {
+ public:
+  explicit ReflectPropertyDescriptor(const PropertyInfo& property)
+      : PropertyDescriptor(property.Name(), property.IsBrowsable()), _property(&property) {}
+
+  const Type& PropertyType() const override { return _property->PropertyType(); }
+  const Type& ComponentType() const override { return _property->DeclaringType(); }
+  bool IsReadOnly() const override { return !_property->CanWrite(); }
+  bool ShouldSerializeValue(const ObjectRef& component) const override {
+    return _property->ShouldSerializeValue(component);
+  }
+  ObjectRef GetValue(const ObjectRef& component) const override {
+    return _property->GetValue(component);
+  }
+  void SetValue(const ObjectRef& component, const ObjectRef& value) const override {
+    _property->SetValue(component, value);
+  }
+
+ private:
+  const PropertyInfo* _property;
+};
+
+// The descriptor collections made per type, kept with the listing they were made from: a
+// listing made again after a registration gives a new collection.
+struct DescriptorCache {
+  struct Entry {
+    std::span<const PropertyInfo* const> listing;
+    std::shared_ptr<const PropertyDescriptorCollection> collection;
+  };
+  std::mutex mutex;
+  std::unordered_map<const Type*, Entry> entries;
+};
+
+DescriptorCache& Cache() {
+  static DescriptorCache* const cache = new DescriptorCache;
+  return *cache;
+}
+
+std::shared_ptr<const PropertyDescriptorCollection> Describe(
+    std::span<const PropertyInfo* const> listing) {
+  std::vector<std::shared_ptr<PropertyDescriptor>> descriptors;
+  descriptors.reserve(listing.size());
+  std::unordered_set<std::u16string_view> names;
+  for (const PropertyInfo* property : listing) {
+    // One per name: the first listed, the most derived, hides the others.
+    if (names.insert(property->Name()).second)
+      descriptors.push_back(std::make_shared<ReflectPropertyDescriptor>(*property));
+  }
+  return std::make_shared<const PropertyDescriptorCollection>(std::move(descriptors), true);
+}
+
+}  // namespace
+
+std::shared_ptr<const PropertyDescriptorCollection> TypeDescriptor::GetProperties(
+    const ObjectRef& component) {
+  if (component == nullptr)
+    throw ArgumentNullException(u"component");
+  if (const auto* custom = dynamic_cast<const ICustomTypeDescriptor*>(component.get())) {
+    auto properties = custom->GetProperties();
+    if (properties == nullptr) {
+      throw InvalidOperationException(u"The component's own description gave no properties.");
+    }
+    return properties;
+  }
+  return GetProperties(component->GetType());
+}
+
+std::shared_ptr<const PropertyDescriptorCollection> TypeDescriptor::GetProperties(
+    const Type& type) {
+  const auto listing = type.GetProperties(BindingFlags::Instance | BindingFlags::Public);
+  auto& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  auto& entry = cache.entries[&type];
+  if (entry.collection == nullptr || entry.listing.data() != listing.data() ||
+      entry.listing.size() != listing.size()) {
+    entry.collection = Describe(listing);
+    entry.listing = listing;
+  }
+  return entry.collection;
+}
+
+std::shared_ptr<PropertyDescriptor> TypeDescriptor::CreateProperty(const PropertyInfo& property) {
+  return std::make_shared<ReflectPropertyDescriptor>(property);
+}
+
+namespace {
+const TypeRegistration kPropertyDescriptor{RegisterType<PropertyDescriptor>().Base<Object>()};
+const TypeRegistration kPropertyDescriptorCollection{
+    RegisterType<PropertyDescriptorCollection>().Base<Object>()};
+const TypeRegistration kTypeDescriptor{RegisterType<TypeDescriptor>()};
+const TypeRegistration kICustomTypeDescriptor{RegisterType<ICustomTypeDescriptor>()};
+}  // namespace
+
+}  // namespace brackenmoor::platform

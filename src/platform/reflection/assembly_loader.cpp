@@ -1,0 +1,152 @@
+// Assembly::Load: modules by assembly name, from the application's folder, the added folders
+// and the system's library path.
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "brackenmoor/platform/core/assembly.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/text.h"
+#include "platform/reflection/detail/module_table.h"
+
+namespace brackenmoor::platform {
+namespace {
+
+constexpr std::size_t kMaxNameLength = 200;
+
+struct SearchDirectoryList {
+  std::mutex mutex;
+  std::vector<std::filesystem::path> directories;
+};
+
+SearchDirectoryList& SearchList() {
+  static SearchDirectoryList* const list = new SearchDirectoryList;
+  return *list;
+}
+
+const std::filesystem::path& ApplicationDirectory() {
+  static const std::filesystem::path directory = [] {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  }();
+  return directory;
+}
+
+constexpr bool IsLetterOrDigit(char16_t c) noexcept {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+const Assembly* LoadedModuleNamed(std::u16string_view name) {
+  const auto* table = detail::CurrentModuleTable();
+  for (const auto& segment : table->segments) {
+    if (segment.assembly != nullptr && segment.assembly->Name() == name)
+      return segment.assembly;
+  }
+  return nullptr;
+}
+
+// Opens `file` (a path, or a bare file name for the system's search) and gives its Assembly.
+const Assembly* Open(const std::string& file, std::u16string_view name) {
+  dlerror();
+  // Never closed: handles and types of a loaded module stay valid for the program's life.
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (handle == nullptr) {
+    const char* reason = dlerror();
+    const std::u16string message = FromUtf8(reason != nullptr ? reason : "unknown loader error");
+    // The loader says "No such file or directory" when the file, or one of the modules it
+    // needs, is not there; anything else means a file that is not a loadable module.
+    if (message.find(u"No such file or directory") != std::u16string::npos) {
+      throw FileNotFoundException(u"Could not load the assembly '" + std::u16string(name) +
+                                      u"' or one of its dependencies: " + message,
+                                  name);
+    }
+    throw BadImageFormatException(u"The file of the assembly '" + std::u16string(name) +
+                                      u"' is not a loadable module: " + message,
+                                  FromUtf8(file));
+  }
+  link_map* map = nullptr;
+  const Assembly* assembly = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
+    assembly = Assembly::Of(map->l_ld);
+  if (assembly == nullptr) {
+    throw BadImageFormatException(
+        u"The module of the assembly '" + std::u16string(name) + u"' has no place in memory.",
+        FromUtf8(file));
+  }
+  return assembly;
+}
+
+}  // namespace
+
+bool Assembly::IsValidName(TextView name) noexcept {
+  if (!name || name->empty() || name->size() > kMaxNameLength)
+    return false;
+  const char16_t first = name->front();
+  if (!IsLetterOrDigit(first) && first != u'_')
+    return false;
+  for (const char16_t c : *name) {
+    if (!IsLetterOrDigit(c) && c != u'_' && c != u'-' && c != u'+' && c != u'.')
+      return false;
+  }
+  return name->find(u"..") == std::u16string_view::npos;
+}
+
+const Assembly* Assembly::Load(TextView name) {
+  if (!name)
+    throw ArgumentNullException(u"name");
+  if (!IsValidName(name)) {
+    // The name itself is left out of the message: it may hold anything.
+    throw ArgumentException(
+        u"An assembly name is 1 to 200 letters, digits, '_', '-', '+' and '.', begins with a "
+        u"letter, a digit or '_', holds no \"..\" and is never a path.",
+        u"name");
+  }
+  if (const Assembly* loaded = LoadedModuleNamed(*name))
+    return loaded;
+
+  // The name holds only ASCII characters that no path gives a meaning to, checked above.
+  const std::string file = "lib" + ToUtf8(*name) + ".so";
+  std::vector<std::filesystem::path> directories{ApplicationDirectory()};
+  for (auto& directory : SearchDirectories())
+    directories.push_back(std::move(directory));
+  for (const auto& directory : directories) {
+    if (directory.empty())
+      continue;
+    const auto candidate = directory / file;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error))
+      return Open(candidate.string(), *name);
+  }
+  // The system's library path, searched by the loader itself (a name without a slash).
+  return Open(file, *name);
+}
+
+void Assembly::AddSearchDirectory(const std::filesystem::path& directory) {
+  if (directory.empty())
+    throw ArgumentException(u"The search directory is an empty path.", u"directory");
+  std::error_code error;
+  auto absolute = std::filesystem::absolute(directory, error);
+  if (error)
+    absolute = directory;
+  absolute = absolute.lexically_normal();
+  auto& list = SearchList();
+  std::lock_guard lock(list.mutex);
+  if (std::find(list.directories.begin(), list.directories.end(), absolute) ==
+      list.directories.end()) {
+    list.directories.push_back(std::move(absolute));
+  }
+}
+
+std::vector<std::filesystem::path> Assembly::SearchDirectories() {
+  auto& list = SearchList();
+  std::lock_guard lock(list.mutex);
+  return list.directories;
+}
+
+}  // namespace brackenmoor::platform

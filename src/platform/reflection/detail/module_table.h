@@ -1,0 +1,31 @@
+// The table of the loaded modules' code segments that stack frames and loading by name share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brackenmoor/platform/core/assembly.h"
+
+namespace brackenmoor::platform::detail {
+
+/// The code segments of the loaded modules, sorted by address, as they were when the loader's
+/// counters of added and removed modules had the values kept here. Never destroyed.
+struct ModuleTable {
+  struct Segment {
+    std::uintptr_t begin;
+    std::uintptr_t end;
+    const Assembly* assembly;
+  };
+  unsigned long long adds = 0;
+  unsigned long long subs = 0;
+  std::vector<Segment> segments;
+
+  /// The module whose code holds `address`, or null.
+  const Assembly* Find(const void* address) const noexcept;
+};
+
+/// The table of the loaded modules as they are now: the last one made, or a new one when
+/// modules were loaded or unloaded since. Safe from any thread.
+const ModuleTable* CurrentModuleTable();
+
+}  // namespace brackenmoor::platform::detail

@@ -1,0 +1,206 @@
+// StackTrace, StackFrame and MethodBase, over a table of the loaded modules' code segments.
+#include "brackenmoor/platform/reflection/stack_trace.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <unwind.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "brackenmoor/platform/core/text.h"
+#include "platform/reflection/detail/module_table.h"
+
+// The functions that take a snapshot must keep their own frames, which the unwinding skips by
+// count: never inlined, cloned or split (GCC's noipa covers all three).
+#if defined(__clang__)
+#define BRACKENMOOR_KEEP_FRAME __attribute__((noinline))
+#else
+#define BRACKENMOOR_KEEP_FRAME __attribute__((noinline, noipa))
+#endif
+
+namespace brackenmoor::platform {
+namespace detail {
+
+const Assembly* ModuleTable::Find(const void* address) const noexcept {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  auto next = std::upper_bound(segments.begin(), segments.end(), at,
+                               [](std::uintptr_t a, const Segment& s) { return a < s.begin; });
+  if (next == segments.begin())
+    return nullptr;
+  --next;
+  return at < next->end ? next->assembly : nullptr;
+}
+
+namespace {
+
+struct LoaderCounters {
+  unsigned long long adds = 0;
+  unsigned long long subs = 0;
+};
+
+LoaderCounters ReadCounters() {
+  LoaderCounters counters;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto* out = static_cast<LoaderCounters*>(data);
+        out->adds = info->dlpi_adds;
+        out->subs = info->dlpi_subs;
+        return 1;  // the counters are the same in every entry: the first is enough
+      },
+      &counters);
+  return counters;
+}
+
+const ModuleTable* MakeTable() {
+  struct Collected {
+    ModuleTable* table;
+    std::vector<std::uintptr_t> firstSegment;  // an address in each module, for its Assembly
+    std::vector<std::size_t> owner;            // the module of each segment
+  };
+  auto* table = new ModuleTable;
+  Collected collected{table, {}, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto* c = static_cast<Collected*>(data);
+        c->table->adds = info->dlpi_adds;
+        c->table->subs = info->dlpi_subs;
+        std::uintptr_t first = 0;
+        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+          const auto& header = info->dlpi_phdr[i];
+          if (header.p_type != PT_LOAD || header.p_memsz == 0)
+            continue;
+          const std::uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+          if (first == 0)
+            first = begin;
+          if ((header.p_flags & PF_X) == 0)
+            continue;
+          c->table->segments.push_back({begin, begin + header.p_memsz, nullptr});
+          c->owner.push_back(c->firstSegment.size());
+        }
+        c->firstSegment.push_back(first);
+        return 0;
+      },
+      &collected);
+  // Assemblies are found outside the iteration, which holds the loader's lock.
+  std::vector<const Assembly*> assemblies;
+  assemblies.reserve(collected.firstSegment.size());
+  for (const std::uintptr_t address : collected.firstSegment)
+    assemblies.push_back(address == 0 ? nullptr
+                                      : Assembly::Of(reinterpret_cast<const void*>(address)));
+  for (std::size_t i = 0; i < table->segments.size(); ++i)
+    table->segments[i].assembly = assemblies[collected.owner[i]];
+  std::sort(table->segments.begin(), table->segments.end(),
+            [](const auto& a, const auto& b) { return a.begin < b.begin; });
+  return table;
+}
+
+}  // namespace
+
+// Made again only when the loader's counters moved. Tables replaced stay allocated, since
+// frames of older snapshots still point at them.
+const ModuleTable* CurrentModuleTable() {
+  static std::atomic<const ModuleTable*> current{nullptr};
+  static std::mutex* const mutex = new std::mutex;
+  const LoaderCounters counters = ReadCounters();
+  const ModuleTable* table = current.load(std::memory_order_acquire);
+  if (table != nullptr && table->adds == counters.adds && table->subs == counters.subs)
+    return table;
+  std::lock_guard lock(*mutex);
+  table = current.load(std::memory_order_relaxed);
+  if (table == nullptr || table->adds != counters.adds || table->subs != counters.subs) {
+    table = MakeTable();
+    current.store(table, std::memory_order_release);
+  }
+  return table;
+}
+
+namespace {
+
+struct Unwinding {
+  std::vector<StackFrame>* frames;
+  std::int32_t skip;
+  const ModuleTable* table;
+};
+
+_Unwind_Reason_Code Collect(_Unwind_Context* context, void* data) {
+  auto& unwinding = *static_cast<Unwinding*>(data);
+  int beforeInstruction = 0;
+  std::uintptr_t address = _Unwind_GetIPInfo(context, &beforeInstruction);
+  if (address == 0)
+    return _URC_END_OF_STACK;
+  // A return address lies after the call; the call itself is one byte back, in the caller.
+  if (beforeInstruction == 0)
+    --address;
+  if (unwinding.skip > 0) {
+    --unwinding.skip;
+  } else {
+    unwinding.frames->emplace_back(reinterpret_cast<const void*>(address), unwinding.table);
+  }
+  return _URC_NO_REASON;
+}
+
+// Walks the stack from its own caller outward: the first frame it sees is its own, then the
+// constructor's, then the constructor's caller.
+BRACKENMOOR_KEEP_FRAME void Unwind(std::vector<StackFrame>& frames, std::int32_t skipFrames) {
+  Unwinding unwinding{&frames, 1 + 1 + std::max<std::int32_t>(skipFrames, 0), CurrentModuleTable()};
+  frames.reserve(64);
+  _Unwind_Backtrace(&Collect, &unwinding);
+  // Keeps this call from being a jump that would leave no frame to skip.
+  asm volatile("" ::: "memory");
+}
+
+}  // namespace
+}  // namespace detail
+
+BRACKENMOOR_KEEP_FRAME StackTrace::StackTrace() {
+  detail::Unwind(_frames, 0);
+  asm volatile("" ::: "memory");
+}
+
+BRACKENMOOR_KEEP_FRAME StackTrace::StackTrace(std::int32_t skipFrames) {
+  detail::Unwind(_frames, skipFrames);
+  asm volatile("" ::: "memory");
+}
+
+const StackFrame* StackTrace::GetFrame(std::int32_t index) const noexcept {
+  if (index < 0 || index >= FrameCount())
+    return nullptr;
+  return &_frames[static_cast<std::size_t>(index)];
+}
+
+const MethodBase* StackFrame::GetMethod() const {
+  if (!_resolved) {
+    if (const Assembly* module = _modules->Find(_address))
+      _method.emplace(_address, *module);
+    _resolved = true;
+  }
+  return _method ? &*_method : nullptr;
+}
+
+std::u16string MethodBase::Name() const {
+  Dl_info info{};
+  ElfW(Sym)* symbol = nullptr;
+  if (dladdr1(_address, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT) == 0 ||
+      info.dli_sname == nullptr || symbol == nullptr) {
+    return {};
+  }
+  // dladdr gives the nearest symbol below the address, which for a hidden function is some
+  // other function: only a symbol that covers the address names it.
+  const auto start = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
+  const auto at = reinterpret_cast<std::uintptr_t>(_address);
+  if (at < start || at >= start + symbol->st_size)
+    return {};
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), std::free);
+  return FromUtf8(status == 0 && demangled ? demangled.get() : info.dli_sname);
+}
+
+}  // namespace brackenmoor::platform

@@ -1,0 +1,106 @@
+#include "brackenmoor/common/reflection_utilities.h"
+
+#include <cxxabi.h>
+
+#include "brackenmoor/platform/component_model/property_descriptor.h"
+#include "brackenmoor/platform/component_model/type_descriptor.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/reflection/binding_flags.h"
+#include "brackenmoor/platform/reflection/stack_trace.h"
+#include "detail/stored_literal.h"
+#include "reflection/detail/instantiating_assembly.h"
+
+namespace brackenmoor::common {
+
+using namespace detail::literals;
+using platform::Assembly;
+using platform::BindingFlags;
+using platform::ObjectRef;
+using platform::PropertyDescriptor;
+using platform::PropertyInfo;
+using platform::Type;
+
+const Assembly* ReflectionUtilities::LoadAssembly(platform::TextView name) noexcept {
+  try {
+    return Assembly::Load(name);
+  } catch (...) {
+    // Every failure of the load gives null; nothing else is reported.
+    return nullptr;
+  }
+}
+
+const PropertyInfo* ReflectionUtilities::GetProperty(const Type& type,
+                                                     platform::TextView propertyName) {
+  const auto properties =
+      type.GetProperties(BindingFlags::Instance | BindingFlags::Public | BindingFlags::GetProperty);
+  if (!propertyName)
+    return nullptr;
+  for (const PropertyInfo* property : properties) {
+    if (property->Name() == *propertyName)
+      return property;
+  }
+  return nullptr;
+}
+
+void ReflectionUtilities::CopyModifiedProperties(const ObjectRef& src, const ObjectRef& dst) {
+  if (src == nullptr)
+    throw platform::ArgumentNullException(u"src"_stored);
+  if (dst == nullptr)
+    throw platform::ArgumentNullException(u"dst"_stored);
+  if (&src->GetType() != &dst->GetType())
+    throw platform::ArgumentException(u"The objects are not of the same type."_stored);
+
+  const auto properties = platform::TypeDescriptor::GetProperties(src);
+  // The enumerator's destructor releases the enumeration on every path out of the walk.
+  const auto enumerator = properties->GetEnumerator();
+  while (enumerator->MoveNext()) {
+    // Held here: a getter or setter may change the collection and drop the descriptor.
+    const ObjectRef item = enumerator->Current();
+    const auto& property = static_cast<const PropertyDescriptor&>(*item);
+    if (!property.IsBrowsable())
+      continue;
+    if (property.IsReadOnly())
+      continue;
+    if (!property.ShouldSerializeValue(src))
+      continue;
+    try {
+      property.SetValue(dst, property.GetValue(src));
+    } catch (const abi::__forced_unwind&) {
+      throw;  // a thread being cancelled must go on unwinding
+    } catch (...) {
+      // A property that cannot be read or written is left as it is; the copy goes on.
+    }
+  }
+}
+
+namespace detail {
+
+const Assembly* FirstAssemblyOutside(const platform::StackTrace& trace, std::int32_t firstFrame,
+                                     const Assembly& passedOver) {
+  for (std::int32_t i = firstFrame; i < trace.FrameCount(); ++i) {
+    const platform::MethodBase* method = trace.GetFrame(i)->GetMethod();
+    if (method == nullptr || method->DeclaringType() == nullptr)
+      continue;
+    const Assembly* assembly = &method->DeclaringType()->Assembly();
+    if (assembly != &passedOver)
+      return assembly;
+  }
+  return nullptr;
+}
+
+}  // namespace detail
+
+// Kept out of line and whole, so that frame 0 of its snapshot is its own frame.
+#if defined(__clang__)
+__attribute__((noinline))
+#else
+__attribute__((noinline, noipa))
+#endif
+const Assembly*
+ReflectionUtilities::GetInstantiatingAssembly() {
+  const Assembly& core = Type::Of<Type>().Assembly();
+  const platform::StackTrace trace;
+  return detail::FirstAssemblyOutside(trace, 2, core);
+}
+
+}  // namespace brackenmoor::common
