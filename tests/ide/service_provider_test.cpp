@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/ide/project.h"
@@ -89,6 +90,15 @@ TEST(ServiceProvider, ServesTheTargetAsProjectWithItsPropertiesAndReferences) {
   // The shared libraries it links itself in the linker's order (not the static chassis, not
   // springs, which comes through gears), then the plugin it depends on.
   EXPECT_THAT(ReferenceNames(*project), ElementsAre(u"gears", u"levers", u"plugin"));
+}
+
+TEST(ServiceProvider, LetsTheLoaderFindTheModulesByName) {
+  const ServiceProvider provider = ServiceProvider::ForTarget(Tree(), u"machine");
+  EXPECT_THAT(platform::Assembly::SearchDirectories(), testing::Contains(kBuild / "lib"));
+  const platform::Assembly* gears = platform::Assembly::Load(u"gears");
+  EXPECT_EQ(gears->Location().filename(), "libgears.so");
+  EXPECT_EQ(fs::canonical(gears->Location()), fs::canonical(kBuild / "lib/libgears.so"));
+  EXPECT_EQ(platform::Assembly::Load(u"machine")->Name(), u"machine");
 }
 
 TEST(ServiceProvider, ServesTheTargetThatHoldsASourceFile) {
