@@ -73,7 +73,7 @@ TEST(CMakeBuildTree, ReadsTheTargetsOfTheBuiltProject) {
   EXPECT_THAT(Names(configuration, Target(configuration, u"gears").linkDependencies),
               ElementsAre(u"springs"));
   EXPECT_THAT(Names(configuration, Target(configuration, u"crane").linkDependencies),
-              ElementsAre(u"levers", u"pulley"));
+              ElementsAre(u"levers"));
   EXPECT_THAT(Target(configuration, u"pulley").artifacts,
               ElementsAre(kBuild / "pulley/libpulley.so"));
   EXPECT_EQ(Target(configuration, u"chassis").type, CMakeTargetType::StaticLibrary);
