@@ -340,14 +340,16 @@ class ReplyReader {
             Unquote(String(Member(fragment, "fragment", item.file), item.file));
         if (text.empty() || text.starts_with('-'))
           continue;
-        // Ninja links from the top of the build tree, Makefiles from the target's folder.
+        // Ninja links from the top of the build tree, Makefiles from the target's folder. A
+        // versioned library is linked by its file (libx.so.1.2), its artifact is its link name
+        // (libx.so).
         std::optional<std::size_t> linked;
-        for (const fs::path* base :
-             {&_tree, static_cast<const fs::path*>(&target.buildDirectory)}) {
-          const auto found = byArtifact.find(Absolute(*base, text, item.file));
-          if (found != byArtifact.end()) {
-            linked = found->second;
-            break;
+        for (const std::string& name : {text, WithoutVersion(text)}) {
+          for (const fs::path* base :
+               {&_tree, static_cast<const fs::path*>(&target.buildDirectory)}) {
+            const auto found = byArtifact.find(Absolute(*base, name, item.file));
+            if (!linked && found != byArtifact.end())
+              linked = found->second;
           }
         }
         if (!linked || *linked == i)
@@ -393,6 +395,19 @@ class ReplyReader {
       }
     }
     return target;
+  }
+
+  // "dir/libx.so" for "dir/libx.so.1.2.3"; any other path as it is.
+  static std::string WithoutVersion(const std::string& path) {
+    const auto so = path.rfind(".so.");
+    if (so == std::string::npos || path.find('/', so) != std::string::npos)
+      return path;
+    const std::string_view version = std::string_view(path).substr(so + 4);
+    if (version.empty() || version.front() == '.' || version.back() == '.' ||
+        version.find_first_not_of("0123456789.") != std::string_view::npos) {
+      return path;
+    }
+    return path.substr(0, so + 3);
   }
 
   // A fragment of the link command without the shell quoting that CMake puts around a path

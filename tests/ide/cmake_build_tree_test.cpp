@@ -76,6 +76,8 @@ TEST(CMakeBuildTree, ReadsTheTargetsOfTheBuiltProject) {
               ElementsAre(u"levers"));
   EXPECT_THAT(Target(configuration, u"pulley").artifacts,
               ElementsAre(kBuild / "pulley/libpulley.so"));
+  // gears is versioned: machine links libgears.so.1.2.3, its artifact is libgears.so.
+  EXPECT_THAT(Target(configuration, u"gears").artifacts, ElementsAre(kBuild / "lib/libgears.so"));
   EXPECT_EQ(Target(configuration, u"chassis").type, CMakeTargetType::StaticLibrary);
   EXPECT_EQ(Target(configuration, u"plugin").type, CMakeTargetType::ModuleLibrary);
   EXPECT_TRUE(Target(configuration, u"springs").linkDependencies.empty());
@@ -317,7 +319,7 @@ MemoryReplyFiles Reply() {
   reply.files[kReply / "target-app.json"] = TargetFile(
       "app", R"(,"dependencies":[{"id":"core::@1","backtrace":1}],"link":{"commandFragments":[)"
              R"({"fragment":"-Wl,-rpath,/memory/build","role":"libraries"},)"
-             R"({"fragment":"'./libcore.so'","role":"libraries","backtrace":1},)"
+             R"({"fragment":"'./libcore.so.1.2'","role":"libraries","backtrace":1},)"
              R"({"fragment":"-lm","role":"libraries"}]})");
   reply.files[kReply / "target-core.json"] = TargetFile("core");
   return reply;
@@ -332,6 +334,30 @@ TEST(CMakeBuildTree, ReadsAReplyFromAnySource) {
   EXPECT_THAT(Names(configuration, app.linkDependencies), ElementsAre(u"core"));
   EXPECT_THAT(app.artifacts, ElementsAre(kTree / "libapp.so"));
   EXPECT_THAT(app.sources, ElementsAre(fs::path("/memory/source/app.cpp")));
+}
+
+TEST(CMakeBuildTree, MatchesLinkItemsToArtifactsByPathOrVersionedFile) {
+  struct Row {
+    std::string fragment;
+    bool linked;
+  };
+  const Row rows[] = {
+      {R"(libcore.so)", true},          {R"(./sub/../libcore.so.7)", true},
+      {R"(\"libcore.so.1.20\")", true}, {R"(/memory/build/libcore.so)", true},
+      {R"(libcore.so.)", false},        {R"(libcore.so.1.)", false},
+      {R"(libcore.so.1a)", false},      {R"(libcore.sox)", false},
+      {R"(lib/libcore.so)", false},     {R"(-Wl,libcore.so)", false},
+  };
+  for (const Row& row : rows) {
+    MemoryReplyFiles reply = Reply();
+    std::string& app = reply.files.at(kReply / "target-app.json");
+    const std::string from = "'./libcore.so.1.2'";
+    app.replace(app.find(from), from.size(), row.fragment);
+    const CMakeBuildTree tree(kTree, reply);
+    EXPECT_EQ(Target(*tree.FindConfiguration(), u"app").linkDependencies.size(),
+              row.linked ? 1u : 0u)
+        << row.fragment;
+  }
 }
 
 TEST(CMakeBuildTree, StartsAgainFromTheNewestIndexWhenAFileVanishes) {

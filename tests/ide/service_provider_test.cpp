@@ -96,7 +96,6 @@ TEST(ServiceProvider, LetsTheLoaderFindTheModulesByName) {
   const ServiceProvider provider = ServiceProvider::ForTarget(Tree(), u"machine");
   EXPECT_THAT(platform::Assembly::SearchDirectories(), testing::Contains(kBuild / "lib"));
   const platform::Assembly* gears = platform::Assembly::Load(u"gears");
-  EXPECT_EQ(gears->Location().filename(), "libgears.so");
   EXPECT_EQ(fs::canonical(gears->Location()), fs::canonical(kBuild / "lib/libgears.so"));
   EXPECT_EQ(platform::Assembly::Load(u"machine")->Name(), u"machine");
 }

@@ -51,8 +51,8 @@ struct CMakeTarget {
   CMakeTargetType type = CMakeTargetType::Utility;
   std::filesystem::path sourceDirectory;
   std::filesystem::path buildDirectory;
-  /// The files the target builds for its dependents (the module itself for a shared library);
-  /// empty for targets that build none.
+  /// The files the target builds for its dependents (for a shared library the name it is
+  /// linked by); empty for targets that build none.
   std::vector<std::filesystem::path> artifacts;
   /// The target's source files, in the order CMake lists them.
   std::vector<std::filesystem::path> sources;
