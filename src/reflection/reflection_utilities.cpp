@@ -48,7 +48,8 @@ void ReflectionUtilities::CopyModifiedProperties(const ObjectRef& src, const Obj
   if (dst == nullptr)
     throw platform::ArgumentNullException(u"dst"_stored);
   if (&src->GetType() != &dst->GetType())
-    throw platform::ArgumentException(u"The objects are not of the same type."_stored);
+    throw platform::ArgumentException(
+        u"The source and the destination are not objects of one and the same type."_stored);
 
   const auto properties = platform::TypeDescriptor::GetProperties(src);
   // The enumerator's destructor releases the enumeration on every path out of the walk.

@@ -247,6 +247,43 @@ TEST(CompareInfoTest, SortKeepsEveryItemAndPutsEqualOnesTogether) {
   EXPECT_EQ(entries[2].id, 2);
 }
 
+TEST(CompareInfoTest, TheSortAgreesWithIcuOnRandomTextsInManyCultures) {
+  // Letters that collate alone, letters in contractions of some cultures (ch, cs, ll, dz, ly),
+  // expansions, digits and punctuation, combining marks and characters outside Latin, so that
+  // both kinds of sort key and the merge between them are used.
+  std::u16string alphabet =
+      u"aAbBcChHsSzZyYiIlLdDnN\u00e4\u00c4\u00f6\u00d6\u00e5\u00c5\u00f8\u00d8\u00e6\u00c6\u00df"
+      u"\u00fc\u00e9\u0131\u0130\u0133\u0149\u01c6\u0142\u0151\u010d\u0161\u00b7-_.: 09"
+      u"\u0451\u30a2\u0308\u00a0";
+  alphabet += u'\0';
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (const char16_t* culture :
+       {u"", u"de_DE", u"sv_SE", u"da_DK", u"fr_CA", u"cs_CZ", u"hu_HU", u"es_ES", u"tr_TR",
+        u"lt_LT", u"ru_RU", u"ja_JP", u"vi_VN", u"cy_GB", u"el_GR", u"zh_CN"}) {
+    const CompareInfo& compareInfo = CultureInfo(culture).CompareInfo();
+    for (int round = 0; round < 20; ++round) {
+      Names texts(300);
+      for (auto& text : texts) {
+        for (std::uint32_t n = next() % 8; n > 0; --n)
+          text += alphabet[next() % alphabet.size()];
+      }
+      const Names sorted = SortedBy(compareInfo, texts);
+      for (std::size_t i = 1; i < sorted.size(); ++i) {
+        ASSERT_LE(compareInfo.Compare(sorted[i - 1], sorted[i]), 0)
+            << ToUtf8(culture) << ": " << ToUtf8(sorted[i - 1]) << " before " << ToUtf8(sorted[i]);
+      }
+      Names expected = texts, actual = sorted;
+      std::sort(expected.begin(), expected.end());
+      std::sort(actual.begin(), actual.end());
+      ASSERT_EQ(actual, expected) << ToUtf8(culture);
+    }
+  }
+}
+
 TEST(CompareInfoTest, MakesOneCollationPerLocaleAndFallsBackToTheRoot) {
   const CompareInfo& austrian = CultureInfo(u"de_AT").CompareInfo();
   EXPECT_EQ(&austrian, &CultureInfo(u"de_AT.UTF-8").CompareInfo());

@@ -60,7 +60,10 @@ class BRACKENMOOR_COMMON_API ReflectionUtilities final {
   /// (not in a header, not inlined), and neither the member's call of this function nor the
   /// caller's call of the member is the last thing that function does (`return f();` may
   /// become a jump that leaves no frame): keep the result in a member or a local and use it
-  /// afterwards. See platform::StackTrace.
+  /// afterwards. Code of templates and inline functions that several modules instantiate
+  /// (std::make_shared, for one) runs from the one copy that the dynamic loader chose, which
+  /// may lie in another module: where the creating module matters, make the object in the
+  /// module's own code (a `new` expression in one of its functions). See platform::StackTrace.
   static const platform::Assembly* GetInstantiatingAssembly();
 
  private:

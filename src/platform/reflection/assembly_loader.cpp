@@ -135,6 +135,8 @@ void Assembly::AddSearchDirectory(const std::filesystem::path& directory) {
   if (error)
     absolute = directory;
   absolute = absolute.lexically_normal();
+  if (!absolute.has_filename())
+    absolute = absolute.parent_path();  // "dir/" and "dir" are one folder
   auto& list = SearchList();
   std::lock_guard lock(list.mutex);
   if (std::find(list.directories.begin(), list.directories.end(), absolute) ==

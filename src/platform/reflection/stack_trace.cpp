@@ -108,6 +108,7 @@ const ModuleTable* MakeTable() {
 const ModuleTable* CurrentModuleTable() {
   static std::atomic<const ModuleTable*> current{nullptr};
   static std::mutex* const mutex = new std::mutex;
+  static auto* const retired = new std::vector<const ModuleTable*>;
   const LoaderCounters counters = ReadCounters();
   const ModuleTable* table = current.load(std::memory_order_acquire);
   if (table != nullptr && table->adds == counters.adds && table->subs == counters.subs)
@@ -115,6 +116,8 @@ const ModuleTable* CurrentModuleTable() {
   std::lock_guard lock(*mutex);
   table = current.load(std::memory_order_relaxed);
   if (table == nullptr || table->adds != counters.adds || table->subs != counters.subs) {
+    if (table != nullptr)
+      retired->push_back(table);
     table = MakeTable();
     current.store(table, std::memory_order_release);
   }

@@ -400,7 +400,12 @@ class TypeBuilder {
       return typeid(target) == typeid(T) || dynamic_cast<const T*>(&target) != nullptr;
     };
     property.isValue = [](const Object& value) {
-      return dynamic_cast<const ValueObject*>(&value) != nullptr;
+      if constexpr (std::is_same_v<ValueObject, Object>) {
+        static_cast<void>(value);
+        return true;
+      } else {
+        return dynamic_cast<const ValueObject*>(&value) != nullptr;
+      }
     };
     auto read = [getter](const Object* target) -> V {
       if constexpr (Static) {

@@ -25,6 +25,10 @@ struct UCollator;
 
 namespace brackenmoor::platform {
 
+namespace detail {
+struct PrimaryTable;
+}
+
 /// The sort key of a text under one collation: comparing two keys of one collation byte by byte
 /// orders them as CompareInfo::Compare orders their texts.
 class BRACKENMOOR_PLATFORM_API SortKey final {
@@ -73,7 +77,10 @@ class BRACKENMOOR_PLATFORM_API CompareInfo final {
 
   /// The positions of `texts` in ascending order under Compare; texts that compare equal keep
   /// no particular order. Computes one sort key per text, then sorts by comparing key bytes:
-  /// n sort keys and O(n log n) byte comparisons, in place of O(n log n) collations.
+  /// n sort keys and O(n log n) byte comparisons, in place of O(n log n) collations. A text of
+  /// characters that each collate alone (most Latin letters, digits and punctuation) gets a
+  /// key of their primary weights from a table of the collation's own, much faster to make than
+  /// ICU's full key; ICU settles the rare pairs whose primary weights are all equal.
   std::vector<std::size_t> GetSortedOrder(std::span<const std::u16string_view> texts) const;
 
   /// Sorts `texts` in place, ascending under Compare (see GetSortedOrder).
@@ -103,11 +110,12 @@ class BRACKENMOOR_PLATFORM_API CompareInfo final {
   }
 
  private:
-  CompareInfo(std::string name, UCollator* collator) noexcept
-      : _name(std::move(name)), _collator(collator) {}
+  CompareInfo(std::string name, UCollator* collator, const detail::PrimaryTable* primaries) noexcept
+      : _name(std::move(name)), _collator(collator), _primaries(primaries) {}
 
   std::string _name;
   UCollator* _collator;
+  const detail::PrimaryTable* _primaries;  // the primary weights of single characters
 };
 
 /// The default comparison of texts, as String.Compare and String.CompareTo make it:

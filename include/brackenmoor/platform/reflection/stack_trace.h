@@ -19,7 +19,10 @@ namespace brackenmoor::platform {
 ///   module (or marked `[[gnu::noinline]]`);
 /// - a call that is the last thing a function does (`return f();`) may become a jump, which
 ///   leaves no frame for the calling function: use the result after the call, or keep the call
-///   from being the last thing done (a local with a destructor, a volatile access after it).
+///   from being the last thing done (a local with a destructor, a volatile access after it);
+/// - a frame lies in the module whose code runs there: the code of a template or an inline
+///   function that several modules instantiate runs from the one copy that the dynamic loader
+///   chose for all of them, which may be another module's.
 ///
 /// Modules are found from a table of the loaded modules that is made again only when modules
 /// were loaded or unloaded since it was made, so a snapshot costs the unwinding and no symbol

@@ -1,0 +1,44 @@
+#include "property_types.h"
+
+#include "brackenmoor/platform/core/type.h"
+
+namespace props {
+namespace {
+
+using brackenmoor::platform::RegisterType;
+using brackenmoor::platform::TypeRegistration;
+
+const TypeRegistration kBase{
+    RegisterType<Base>()
+        .Base<Object>()
+        .Property(u"Size", &Base::Size, &Base::SetSize)
+        .DefaultValue(0)
+        .Property(u"Title", &Base::Title, &Base::SetTitle)
+        .StaticProperty(u"Instances", &Base::Instances, &Base::SetInstances)
+        .Property(u"Secret", &Base::Secret, &Base::SetSecret)
+        .Internal()};
+
+const TypeRegistration kDerived{RegisterType<Derived>()
+                                    .Base<Base>()
+                                    .Property(u"Title", &Derived::Title, &Derived::SetTitle)
+                                    .Property(u"Name", &Derived::Name, &Derived::SetName)
+                                    .DefaultValue(u"")
+                                    .Property(u"Id", &Derived::Id)
+                                    .Property(u"Tag", &Derived::Tag, &Derived::SetTag)
+                                    .Browsable(false)
+                                    .Property(u"Color", &Derived::Color, &Derived::SetColor)
+                                    .ShouldSerialize(&Derived::ShouldSerializeColor)
+                                    .Property(u"Ratio", &Derived::Ratio, &Derived::SetRatio)
+                                    .DefaultValue(0.5)
+                                    .Property(u"Fragile", &Derived::Fragile, &Derived::SetFragile)
+                                    .Property(u"Brittle", &Derived::Brittle, &Derived::SetBrittle)
+                                    .Property(u"Owner", &Derived::Owner, &Derived::SetOwner)
+                                    .DefaultValue(nullptr)
+                                    .Property(u"Note", &Derived::Note, &Derived::SetNote)
+                                    .DefaultValue(std::nullopt)};
+
+const TypeRegistration kMoreDerived{RegisterType<MoreDerived>().Base<Derived>()};
+const TypeRegistration kOther{RegisterType<Other>().Base<Object>().Property(u"Size", &Other::Size)};
+
+}  // namespace
+}  // namespace props

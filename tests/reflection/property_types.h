@@ -1,0 +1,90 @@
+// Registered classes with every kind of property, for the property and descriptor tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "brackenmoor/platform/core/object.h"
+#include "brackenmoor/platform/core/text.h"
+
+namespace props {
+
+using brackenmoor::platform::Object;
+using brackenmoor::platform::Text;
+
+/// A base with a public property (default-valued), one that its derived class hides, a static
+/// property and a non-public one.
+class Base : public Object {
+ public:
+  std::int32_t Size() const { return _size; }
+  void SetSize(std::int32_t size) { _size = size; }
+  const std::u16string& Title() const { return _baseTitle; }
+  void SetTitle(std::u16string title) { _baseTitle = std::move(title); }
+  static std::int32_t Instances() { return instances; }
+  static void SetInstances(std::int32_t count) { instances = count; }
+  const std::u16string& Secret() const { return _secret; }
+  void SetSecret(std::u16string secret) { _secret = std::move(secret); }
+
+  static inline std::int32_t instances = 0;
+  std::int32_t _size = 0;
+  std::u16string _baseTitle = u"base";
+  std::u16string _secret = u"hush";
+};
+
+/// Every trait a property can have, and a getter and a setter that fail.
+class Derived : public Base {
+ public:
+  const std::u16string& Title() const { return _title; }
+  void SetTitle(std::u16string title) { _title = std::move(title); }
+  const std::u16string& Name() const { return _name; }
+  void SetName(std::u16string name) { _name = std::move(name); }
+  std::int64_t Id() const { return _id; }
+  const std::u16string& Tag() const { return _tag; }
+  void SetTag(std::u16string tag) { _tag = std::move(tag); }
+  std::int32_t Color() const { return _color; }
+  void SetColor(std::int32_t color) { _color = color; }
+  bool ShouldSerializeColor() const { return _color != 7; }
+  double Ratio() const { return _ratio; }
+  void SetRatio(double ratio) { _ratio = ratio; }
+  std::int32_t Fragile() const {
+    if (_fragileFails)
+      throw std::runtime_error("the getter of Fragile fails");
+    return _fragile;
+  }
+  void SetFragile(std::int32_t value) { _fragile = value; }
+  std::int32_t Brittle() const { return _brittle; }
+  void SetBrittle(std::int32_t value) {
+    if (value == 13)
+      throw std::runtime_error("the setter of Brittle fails");
+    _brittle = value;
+  }
+  const std::shared_ptr<Object>& Owner() const { return _owner; }
+  void SetOwner(std::shared_ptr<Object> owner) { _owner = std::move(owner); }
+  const Text& Note() const { return _note; }
+  void SetNote(Text note) { _note = std::move(note); }
+
+  std::u16string _title = u"derived";
+  std::u16string _name;
+  std::int64_t _id = 1;
+  std::u16string _tag;
+  std::int32_t _color = 7;
+  double _ratio = 0.5;
+  bool _fragileFails = false;
+  std::int32_t _fragile = 0;
+  std::int32_t _brittle = 0;
+  std::shared_ptr<Object> _owner;
+  Text _note;
+};
+
+/// Derives from Derived: a type of its own, so copies between it and Derived are refused.
+class MoreDerived final : public Derived {};
+
+/// An unrelated class with a property of the same name as Base's.
+class Other : public Object {
+ public:
+  std::int32_t Size() const { return 0; }
+};
+
+}  // namespace props

@@ -1,0 +1,177 @@
+// The stack snapshot and GetInstantiatingAssembly, across the real modules A, B and C, the
+// platform, the common module and a plug-in loaded by name.
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assembly_a.h"
+#include "assembly_b.h"
+#include "assembly_c.h"
+#include "brackenmoor/common/reflection_utilities.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/reflection/stack_trace.h"
+#include "reflection/detail/instantiating_assembly.h"
+
+namespace brackenmoor::platform {
+namespace {
+
+using common::ReflectionUtilities;
+
+const Assembly& ModuleA() {
+  return *Assembly::Of(assembly_a::ModuleAddress());
+}
+const Assembly& ModuleB() {
+  return *Assembly::Of(assembly_b::ModuleAddress());
+}
+const Assembly& ModuleC() {
+  return *Assembly::Of(assembly_c::ModuleAddress());
+}
+const Assembly& Core() {
+  return Type::Of<Type>().Assembly();
+}
+const Assembly& CommonModule() {
+  return *Assembly::Of(reinterpret_cast<const void*>(&ReflectionUtilities::GetProperty));
+}
+const Assembly& ThisProgram() {
+  return *Assembly::Of(reinterpret_cast<const void*>(&ModuleA));
+}
+
+const Assembly& ModuleOf(const StackFrame& frame) {
+  const MethodBase* method = frame.GetMethod();
+  if (method == nullptr)
+    throw std::logic_error("no method");
+  return method->DeclaringType()->Assembly();
+}
+
+TEST(StackTrace, FrameZeroIsTheFunctionThatTakesItAndFramesOutwardAreItsCallers) {
+  const StackTrace trace = assembly_b::SnapshotThroughA();
+  ASSERT_GE(trace.FrameCount(), 3);
+  EXPECT_EQ(&ModuleOf(*trace.GetFrame(0)), &ModuleA());
+  EXPECT_EQ(trace.GetFrame(0)->GetMethod()->Name(), u"assembly_a::Snapshot()");
+  EXPECT_EQ(&ModuleOf(*trace.GetFrame(1)), &ModuleB());
+  EXPECT_EQ(trace.GetFrame(1)->GetMethod()->Name(), u"assembly_b::SnapshotThroughA()");
+  EXPECT_EQ(&ModuleOf(*trace.GetFrame(2)), &ThisProgram());
+  EXPECT_EQ(trace.GetFrame(trace.FrameCount()), nullptr);
+  EXPECT_EQ(trace.GetFrame(-1), nullptr);
+  EXPECT_EQ(trace.GetFrames().size(), static_cast<std::size_t>(trace.FrameCount()));
+
+  // A frame's method is declared by the module's own type, which no listing shows.
+  const Type& declaring = *trace.GetFrame(0)->GetMethod()->DeclaringType();
+  EXPECT_EQ(&declaring, &ModuleA().ModuleType());
+  EXPECT_EQ(declaring.FullName(), u"<Module>");
+  EXPECT_FALSE(declaring.IsPublic());
+  const auto types = ModuleA().GetTypes();
+  EXPECT_EQ(std::find(types.begin(), types.end(), &declaring), types.end());
+}
+
+TEST(StackTrace, AReturnAddressIsMappedToItsCallSite) {
+  // B's call of A is its last instruction: the return address lies past B's function, and
+  // only the call site names B.
+  try {
+    assembly_b::ThrowThroughA();
+  } catch (const assembly_a::SnapshotError& error) {
+    ASSERT_GE(error.trace.FrameCount(), 2);
+    EXPECT_EQ(error.trace.GetFrame(0)->GetMethod()->Name(), u"assembly_a::ThrowSnapshot()");
+    EXPECT_EQ(error.trace.GetFrame(1)->GetMethod()->Name(), u"assembly_b::ThrowThroughA()");
+    EXPECT_EQ(&ModuleOf(*error.trace.GetFrame(1)), &ModuleB());
+  }
+}
+
+TEST(StackTrace, SkippedFramesAreLeftOut) {
+  const StackTrace full;
+  const StackTrace skipped(1);
+  ASSERT_EQ(skipped.FrameCount(), full.FrameCount() - 1);
+  EXPECT_EQ(skipped.GetFrame(0)->GetMethod()->DeclaringType(),
+            full.GetFrame(1)->GetMethod()->DeclaringType());
+  EXPECT_EQ(StackTrace(1 << 20).FrameCount(), 0);
+  EXPECT_EQ(StackTrace(-5).FrameCount(), full.FrameCount());
+}
+
+void SnapshotInto(void* trace) {
+  static_cast<std::unique_ptr<StackTrace>*>(trace)->reset(new StackTrace());
+}
+
+TEST(StackTrace, AModuleLoadedAfterEarlierSnapshotsIsKnownToLaterOnes) {
+  const StackTrace before;  // the module table as it is now
+  Assembly::AddSearchDirectory(PLUGIN_DIRECTORY);
+  const Assembly* plugin = Assembly::Load(u"brackenmoor-test-plugin");
+  const std::string file =
+      (std::filesystem::path(PLUGIN_DIRECTORY) / "libbrackenmoor-test-plugin.so").string();
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(handle, nullptr);
+  using Call = void (*)(void (*)(void*), void*);
+  const auto call = reinterpret_cast<Call>(dlsym(handle, "brackenmoor_test_plugin_call"));
+  ASSERT_NE(call, nullptr);
+  std::unique_ptr<StackTrace> trace;
+  call(&SnapshotInto, &trace);
+  ASSERT_GE(trace->FrameCount(), 2);
+  EXPECT_EQ(&ModuleOf(*trace->GetFrame(1)), plugin);
+  EXPECT_EQ(trace->GetFrame(1)->GetMethod()->Name(), u"brackenmoor_test_plugin_call");
+  EXPECT_EQ(&ModuleOf(*before.GetFrame(0)), &ThisProgram());
+  dlclose(handle);  // the module's own count: the loader keeps it (it is never unloaded)
+}
+
+TEST(GetInstantiatingAssembly, GivesTheModuleThatCallsTheAskingMember) {
+  EXPECT_EQ(assembly_b::MakeCreation()->Creator(), &ModuleB());
+  EXPECT_EQ(assembly_b::CreatorOfLocal(), &ModuleB());
+  const assembly_a::Creation here;
+  EXPECT_EQ(here.Creator(), &ThisProgram());
+  EXPECT_EQ(std::make_shared<assembly_a::Creation>()->Creator(), &ThisProgram());
+}
+
+TEST(GetInstantiatingAssembly, PassesOverTheCoreLibrarysFramesOnly) {
+  // C calls the platform's list base, which calls A's hook: the platform's frames are passed
+  // over and C is found.
+  assembly_a::WatchedList list;
+  EXPECT_EQ(assembly_c::InsertThroughPlatform(list), &ModuleC());
+  static_cast<IList&>(list).Add(Box(2));
+  EXPECT_EQ(list.Inserter(), &ThisProgram());
+
+  // The common module calls A's notification hook: its frame is not passed over.
+  assembly_a::WatchedBindingList bindable;
+  bindable.Add(Box(1));
+  EXPECT_EQ(bindable.Notifier(), &CommonModule());
+  EXPECT_NE(&CommonModule(), &Core());
+}
+
+TEST(GetInstantiatingAssembly, AStackWithoutAQualifyingFrameGivesNull) {
+  const StackTrace full;
+  ASSERT_GE(full.FrameCount(), 3);
+  // Fewer than three frames, and none at all.
+  const StackTrace two(full.FrameCount() - 2);
+  ASSERT_EQ(two.FrameCount(), 2);
+  EXPECT_EQ(common::detail::FirstAssemblyOutside(two, 2, Core()), nullptr);
+  EXPECT_EQ(common::detail::FirstAssemblyOutside(StackTrace(1 << 20), 2, Core()), nullptr);
+  // Every frame examined lies in the module passed over: the walk starts at the outermost
+  // frame and passes over that frame's module.
+  const std::int32_t last = full.FrameCount() - 1;
+  EXPECT_EQ(common::detail::FirstAssemblyOutside(full, last, ModuleOf(*full.GetFrame(last))),
+            nullptr);
+  EXPECT_EQ(common::detail::FirstAssemblyOutside(full, 0, Core()), &ThisProgram());
+}
+
+TEST(GetInstantiatingAssemblyConcurrency, ThreadsSeeTheirOwnStacks) {
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(8, 0);
+  for (std::size_t t = 0; t < wrong.size(); ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 200; ++i) {
+        if (t % 2 == 0 ? assembly_b::MakeCreation()->Creator() != &ModuleB()
+                       : assembly_a::Creation().Creator() != &ThisProgram()) {
+          ++wrong[t];
+        }
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(8, 0));
+}
+
+}  // namespace
+}  // namespace brackenmoor::platform
