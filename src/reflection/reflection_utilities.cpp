@@ -54,10 +54,13 @@ void ReflectionUtilities::CopyModifiedProperties(const ObjectRef& src, const Obj
   const auto properties = platform::TypeDescriptor::GetProperties(src);
   // The enumerator's destructor releases the enumeration on every path out of the walk.
   const auto enumerator = properties->GetEnumerator();
+  // A collection that can change may lose a descriptor to a getter or setter while it is in use,
+  // so each one is held here; a read-only one keeps its descriptors as long as it lives.
+  const bool mayChange = !properties->IsReadOnly();
   while (enumerator->MoveNext()) {
-    // Held here: a getter or setter may change the collection and drop the descriptor.
-    const ObjectRef item = enumerator->Current();
-    const auto& property = static_cast<const PropertyDescriptor&>(*item);
+    const ObjectRef held = mayChange ? enumerator->Current() : nullptr;
+    const auto& property =
+        static_cast<const PropertyDescriptor&>(mayChange ? *held : *enumerator->Current());
     if (!property.IsBrowsable())
       continue;
     if (property.IsReadOnly())

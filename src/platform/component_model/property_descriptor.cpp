@@ -184,6 +184,9 @@ struct DescriptorCache {
   struct Entry {
     std::span<const PropertyInfo* const> listing;
     std::shared_ptr<const PropertyDescriptorCollection> collection;
+    // Whether objects of the type describe themselves: the same for every object of one
+    // exact type, so it is found once, by the first object seen.
+    enum class Self { Unknown, Yes, No } self = Self::Unknown;
   };
   std::mutex mutex;
   std::unordered_map<const Type*, Entry> entries;
@@ -207,34 +210,51 @@ std::shared_ptr<const PropertyDescriptorCollection> Describe(
   return std::make_shared<const PropertyDescriptorCollection>(std::move(descriptors), true);
 }
 
-}  // namespace
-
-std::shared_ptr<const PropertyDescriptorCollection> TypeDescriptor::GetProperties(
-    const ObjectRef& component) {
-  if (component == nullptr)
-    throw ArgumentNullException(u"component");
-  if (const auto* custom = dynamic_cast<const ICustomTypeDescriptor*>(component.get())) {
-    auto properties = custom->GetProperties();
-    if (properties == nullptr) {
-      throw InvalidOperationException(u"The component's own description gave no properties.");
-    }
-    return properties;
-  }
-  return GetProperties(component->GetType());
-}
-
-std::shared_ptr<const PropertyDescriptorCollection> TypeDescriptor::GetProperties(
-    const Type& type) {
+// The type's reflected descriptors, made again when its listing changed; under the lock.
+const std::shared_ptr<const PropertyDescriptorCollection>& Reflected(DescriptorCache::Entry& entry,
+                                                                     const Type& type) {
   const auto listing = type.GetProperties(BindingFlags::Instance | BindingFlags::Public);
-  auto& cache = Cache();
-  std::lock_guard lock(cache.mutex);
-  auto& entry = cache.entries[&type];
   if (entry.collection == nullptr || entry.listing.data() != listing.data() ||
       entry.listing.size() != listing.size()) {
     entry.collection = Describe(listing);
     entry.listing = listing;
   }
   return entry.collection;
+}
+
+}  // namespace
+
+std::shared_ptr<const PropertyDescriptorCollection> TypeDescriptor::GetProperties(
+    const ObjectRef& component) {
+  using Self = DescriptorCache::Entry::Self;
+  if (component == nullptr)
+    throw ArgumentNullException(u"component");
+  const Type& type = component->GetType();
+  auto& cache = Cache();
+  {
+    std::unique_lock lock(cache.mutex);
+    auto& entry = cache.entries[&type];
+    if (entry.self == Self::Unknown) {
+      entry.self = dynamic_cast<const ICustomTypeDescriptor*>(component.get()) != nullptr
+                       ? Self::Yes
+                       : Self::No;
+    }
+    if (entry.self == Self::No)
+      return Reflected(entry, type);
+  }
+  // The component's own description runs without the lock: it is someone else's code.
+  const auto& custom = dynamic_cast<const ICustomTypeDescriptor&>(*component);
+  auto properties = custom.GetProperties();
+  if (properties == nullptr)
+    throw InvalidOperationException(u"The component's own description gave no properties.");
+  return properties;
+}
+
+std::shared_ptr<const PropertyDescriptorCollection> TypeDescriptor::GetProperties(
+    const Type& type) {
+  auto& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  return Reflected(cache.entries[&type], type);
 }
 
 std::shared_ptr<PropertyDescriptor> TypeDescriptor::CreateProperty(const PropertyInfo& property) {

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -244,7 +246,20 @@ Type::Type(const std::type_info& info, const detail::TypeRecord* record)
     : _typeInfo(&info), _record(record) {}
 
 const Type& Type::Of(const std::type_info& info) {
-  return detail::Registry::Instance().TypeOf(info);
+  // Each thread remembers the types it looked up last by the address of their type information,
+  // which saves hashing the type's name under the registry's lock. A hit is checked against the
+  // Type's own information, so an address that came to mean another type is looked up again.
+  struct Remembered {
+    const std::type_info* info;
+    const Type* type;
+  };
+  thread_local std::array<Remembered, 64> remembered{};
+  auto& slot = remembered[(reinterpret_cast<std::uintptr_t>(&info) >> 4) % remembered.size()];
+  if (slot.info == &info && (&slot.type->TypeInfo() == &info || slot.type->TypeInfo() == info))
+    return *slot.type;
+  const Type& type = detail::Registry::Instance().TypeOf(info);
+  slot = {&info, &type};
+  return type;
 }
 
 const std::u16string& Type::FullName() const noexcept {

@@ -41,19 +41,19 @@ ListingStore& Store() {
   return *store;
 }
 
-// The slot of a selection: the six flags that change a listing.
-std::size_t SlotOf(BindingFlags flags) {
-  std::size_t slot = 0;
-  std::size_t bit = 1;
-  for (const BindingFlags flag :
-       {BindingFlags::Instance, BindingFlags::Static, BindingFlags::Public, BindingFlags::NonPublic,
-        BindingFlags::DeclaredOnly, BindingFlags::FlattenHierarchy}) {
-    if (HasFlag(flags, flag))
-      slot |= bit;
-    bit <<= 1;
-  }
-  return slot;
+// The slot of a selection: the six flags that change a listing, as six bits.
+constexpr std::size_t SlotOf(BindingFlags flags) noexcept {
+  const auto value = static_cast<std::uint32_t>(flags);
+  // Instance, Static, Public and NonPublic are 0x4 to 0x20 already in a row; DeclaredOnly
+  // (0x2) and FlattenHierarchy (0x40) go above them.
+  return ((value >> 2) & 0xF) | ((value & 0x2) << 3) | ((value & 0x40) >> 1);
 }
+static_assert(SlotOf(BindingFlags::Instance | BindingFlags::Static | BindingFlags::Public |
+                     BindingFlags::NonPublic | BindingFlags::DeclaredOnly |
+                     BindingFlags::FlattenHierarchy) == 63);
+static_assert(SlotOf(BindingFlags::DeclaredOnly) == 16 &&
+              SlotOf(BindingFlags::FlattenHierarchy) == 32);
+static_assert(SlotOf(BindingFlags::GetProperty | BindingFlags::IgnoreCase) == 0);
 
 std::vector<const PropertyInfo*> List(const Type& type, BindingFlags flags) {
   std::vector<const PropertyInfo*> listed;
@@ -81,25 +81,16 @@ std::vector<const PropertyInfo*> List(const Type& type, BindingFlags flags) {
 }  // namespace
 }  // namespace detail
 
-std::span<const PropertyInfo* const> Type::GetProperties(BindingFlags bindingAttr) const {
-  auto* listings = _propertyListings.load(std::memory_order_acquire);
-  if (listings == nullptr) {
-    auto* fresh = new detail::PropertyListings;
-    if (_propertyListings.compare_exchange_strong(listings, fresh, std::memory_order_acq_rel)) {
-      listings = fresh;
-    } else {
-      delete fresh;
-    }
-  }
-  auto& slot = listings->slots[detail::SlotOf(bindingAttr)];
-  const std::uint64_t generation = detail::RegistrationGeneration();
-  if (const auto* listing = slot.load(std::memory_order_acquire);
-      listing != nullptr && listing->generation == generation) {
-    return listing->properties;
-  }
-  // Made again after a registration, which may have given a base type its properties.
-  auto* made = new detail::PropertyListing{generation, detail::List(*this, bindingAttr)};
-  auto& store = detail::Store();
+namespace detail {
+namespace {
+
+// Makes the listing of `type` for `flags` and publishes it in `slot`, or takes the one that
+// another thread published meanwhile. Out of line, so that the look-up stays small.
+[[gnu::noinline]] std::span<const PropertyInfo* const> Publish(
+    const Type& type, BindingFlags flags, std::atomic<const PropertyListing*>& slot,
+    std::uint64_t generation) {
+  auto* made = new PropertyListing{generation, List(type, flags)};
+  auto& store = Store();
   std::lock_guard lock(store.mutex);
   const auto* listing = slot.load(std::memory_order_relaxed);
   if (listing != nullptr && listing->generation == generation) {
@@ -110,6 +101,31 @@ std::span<const PropertyInfo* const> Type::GetProperties(BindingFlags bindingAtt
     store.retired.push_back(listing);
   slot.store(made, std::memory_order_release);
   return made->properties;
+}
+
+[[gnu::noinline]] PropertyListings& MakeListings(std::atomic<PropertyListings*>& listings) {
+  auto* fresh = new PropertyListings;
+  PropertyListings* expected = nullptr;
+  if (listings.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel))
+    return *fresh;
+  delete fresh;
+  return *expected;
+}
+
+}  // namespace
+}  // namespace detail
+
+std::span<const PropertyInfo* const> Type::GetProperties(BindingFlags bindingAttr) const {
+  auto* listings = _propertyListings.load(std::memory_order_acquire);
+  auto& slot = (listings != nullptr ? *listings : detail::MakeListings(_propertyListings))
+                   .slots[detail::SlotOf(bindingAttr)];
+  const std::uint64_t generation = detail::RegistrationGeneration();
+  // Made again after a registration, which may have given a base type its properties.
+  if (const auto* listing = slot.load(std::memory_order_acquire);
+      listing != nullptr && listing->generation == generation) {
+    return listing->properties;
+  }
+  return detail::Publish(*this, bindingAttr, slot, generation);
 }
 
 std::span<const PropertyInfo* const> Type::GetProperties() const {

@@ -81,12 +81,13 @@ BRACKENMOOR_PLATFORM_API void RegisterType(const TypeDescription& description,
                                            const void* moduleAddress);
 
 /// Counts the registrations that took effect; a listing made before a later registration may
-/// miss what it added (a base type registered after its derived type).
-BRACKENMOOR_PLATFORM_API std::uint64_t RegistrationGeneration() noexcept;
+/// miss what it added (a base type registered after its derived type). Inside the platform
+/// module only.
+std::uint64_t RegistrationGeneration() noexcept;
 
-/// Makes the PropertyInfo of one registered property (defined beside PropertyInfo).
-BRACKENMOOR_PLATFORM_API const PropertyInfo* MakePropertyInfo(const Type& declaringType,
-                                                              PropertyDescription description);
+/// Makes the PropertyInfo of one registered property (defined beside PropertyInfo). Inside the
+/// platform module only.
+const PropertyInfo* MakePropertyInfo(const Type& declaringType, PropertyDescription description);
 
 /// Raised by registration for a property modifier with no property to apply to, or a default
 /// value of the wrong type.
@@ -403,6 +404,8 @@ class TypeBuilder {
       if constexpr (std::is_same_v<ValueObject, Object>) {
         static_cast<void>(value);
         return true;
+      } else if constexpr (std::is_final_v<ValueObject>) {
+        return typeid(value) == typeid(ValueObject);  // a boxed value: the exact class
       } else {
         return dynamic_cast<const ValueObject*>(&value) != nullptr;
       }
