@@ -40,7 +40,7 @@ std::string Slurp(const fs::path& file) {
 }
 
 // Runs the tool with `arguments`, its output and errors going to files of a scratch folder.
-Result Run(const std::vector<std::string>& arguments) {
+Result RunTool(const std::vector<std::string>& arguments) {
   const fs::path folder = fs::path(testing::TempDir()) / ("tool-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const fs::path out = folder / "out", err = folder / "err";
@@ -80,7 +80,7 @@ std::vector<std::string> ProjectLines(const std::string& text) {
 }
 
 TEST(ReferencesTool, ListsTheModulesOfATargetInReferenceOrder) {
-  const Result result = Run({kBuild.string(), "machine"});
+  const Result result = RunTool({kBuild.string(), "machine"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "brackenmoor-platform\nmachine\ngears\nlevers\nplugin\n");
   EXPECT_EQ(result.err, "");
@@ -89,7 +89,7 @@ TEST(ReferencesTool, ListsTheModulesOfATargetInReferenceOrder) {
 TEST(ReferencesTool, ListsThePublicTopLevelTypesSortedUnderTheCulture) {
   // Not springs (linked only through gears), not the nested gears::Gear::Tooth, not the
   // non-public gears::Lubricant.
-  const Result invariant = Run({kBuild.string(), "machine", "--types", "--culture", "C"});
+  const Result invariant = RunTool({kBuild.string(), "machine", "--types", "--culture", "C"});
   EXPECT_EQ(invariant.exitCode, 0) << invariant.err;
   EXPECT_THAT(ProjectLines(invariant.out),
               testing::ElementsAre("gears::Gear", "levers::Aarhus", "levers::Fulcrum",
@@ -97,7 +97,7 @@ TEST(ReferencesTool, ListsThePublicTopLevelTypesSortedUnderTheCulture) {
   EXPECT_THAT(invariant.out, StartsWith("brackenmoor::platform::"));
 
   // Danish sorts "aa" after "z".
-  const Result danish = Run({kBuild.string(), "--culture=da_DK", "machine", "--types"});
+  const Result danish = RunTool({kBuild.string(), "--culture=da_DK", "machine", "--types"});
   EXPECT_EQ(danish.exitCode, 0) << danish.err;
   EXPECT_THAT(ProjectLines(danish.out),
               testing::ElementsAre("gears::Gear", "levers::Fulcrum", "levers::Lever",
@@ -107,19 +107,19 @@ TEST(ReferencesTool, ListsThePublicTopLevelTypesSortedUnderTheCulture) {
 TEST(ReferencesTool, LeavesOutModulesDeletedAfterTheBuild) {
   const ScratchTree scratch(kBuild);
   fs::remove(scratch.Tree() / "pulley/libpulley.so");
-  const Result withoutPlugin = Run({scratch.Tree().string(), "crane"});
+  const Result withoutPlugin = RunTool({scratch.Tree().string(), "crane"});
   EXPECT_EQ(withoutPlugin.exitCode, 0) << withoutPlugin.err;
   EXPECT_EQ(withoutPlugin.out, "brackenmoor-platform\ncrane\nlevers\n");
 
   fs::remove(scratch.Tree() / "lib/libcrane.so");
-  const Result withoutOwnModule = Run({scratch.Tree().string(), "crane"});
+  const Result withoutOwnModule = RunTool({scratch.Tree().string(), "crane"});
   EXPECT_EQ(withoutOwnModule.exitCode, 0) << withoutOwnModule.err;
   EXPECT_EQ(withoutOwnModule.out, "brackenmoor-platform\nlevers\n");
 }
 
 TEST(ReferencesTool, ExplainsItselfOnRequest) {
   for (const char* option : {"--help", "-h"}) {
-    const Result result = Run({option});
+    const Result result = RunTool({option});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_THAT(result.out, StartsWith("usage: brackenmoor-references <build-dir> <target>"));
     EXPECT_THAT(result.out, HasSubstr("--culture NAME"));
@@ -140,7 +140,7 @@ void PrintTo(const Misuse& misuse, std::ostream* out) {
 class ReferencesToolMisuse : public testing::TestWithParam<Misuse> {};
 
 TEST_P(ReferencesToolMisuse, ExitsWithUsage) {
-  const Result result = Run(GetParam().arguments);
+  const Result result = RunTool(GetParam().arguments);
   EXPECT_EQ(result.exitCode, 2) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_THAT(result.err, StartsWith(std::string("brackenmoor-references: ") + GetParam().says));
@@ -179,7 +179,7 @@ TEST_P(ReferencesToolFailure, ExitsWithAMessage) {
   GetParam().damage(scratch.Tree());
   std::vector<std::string> arguments{scratch.Tree().string()};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const Result result = Run(arguments);
+  const Result result = RunTool(arguments);
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_THAT(result.err, StartsWith("brackenmoor-references: "));
