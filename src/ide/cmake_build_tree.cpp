@@ -118,7 +118,8 @@ class ReplyReader {
     return newest;
   }
 
-  // Reads the reply whose index is `indexName` into `tree`.
+  // Reads the reply whose index is `indexName`: the top-level source directory and the
+  // configurations.
   void Read(const std::string& indexName, fs::path& sourceDirectory,
             std::vector<CMakeConfiguration>& configurations) {
     const fs::path indexFile = ReplyDirectory(_tree) / indexName;
@@ -131,8 +132,7 @@ class ReplyReader {
       Malformed(codemodelFile, "is not a codemodel of version 2");
     }
     const json& paths = Member(codemodel, "paths", codemodelFile);
-    sourceDirectory =
-        Path(String(Member(paths, "source", codemodelFile), codemodelFile), codemodelFile);
+    sourceDirectory = Path(StringMember(paths, "source", codemodelFile), codemodelFile);
     if (!sourceDirectory.is_absolute()) {
       Malformed(codemodelFile, "names a source directory that is not absolute");
     }
@@ -169,9 +169,12 @@ class ReplyReader {
     return found == object.end() ? nullptr : &*found;
   }
 
-  static const std::string& String(const json& value, const fs::path& file) {
+  // The member `name` of `object`, which must be a string.
+  static const std::string& StringMember(const json& object, const char* name,
+                                         const fs::path& file) {
+    const json& value = Member(object, name, file);
     if (!value.is_string())
-      Malformed(file, "expected a string");
+      Malformed(file, std::string("\"") + name + "\" is not a string");
     return value.get_ref<const std::string&>();
   }
 
@@ -220,7 +223,9 @@ class ReplyReader {
   // The reply file that `jsonFile`, found in `from`, names: relative to the folder of `from`,
   // and inside the build tree.
   fs::path Resolve(const fs::path& from, const json& jsonFile) {
-    const fs::path path = Path(String(jsonFile, from), from);
+    if (!jsonFile.is_string())
+      Malformed(from, "\"jsonFile\" is not a string");
+    const fs::path path = Path(jsonFile.get_ref<const std::string&>(), from);
     if (path.is_absolute())
       Malformed(from, "names the reply file " + path.string() + " by an absolute path");
     const fs::path resolved = (from.parent_path() / path).lexically_normal();
@@ -269,7 +274,7 @@ class ReplyReader {
   CMakeConfiguration ReadConfiguration(const json& entry, const fs::path& codemodelFile,
                                        const fs::path& sourceDirectory) {
     CMakeConfiguration configuration;
-    configuration.name = FromUtf8(String(Member(entry, "name", codemodelFile), codemodelFile));
+    configuration.name = FromUtf8(StringMember(entry, "name", codemodelFile));
     const json& targetList =
         Array(Member(entry, "targets", codemodelFile), codemodelFile, "targets");
 
@@ -288,7 +293,7 @@ class ReplyReader {
       item.file = Resolve(codemodelFile, Member(reference, "jsonFile", codemodelFile));
       item.object = Load(item.file);
       configuration.targets.push_back(ReadTarget(item.object, item.file, sourceDirectory));
-      const std::string& id = String(Member(item.object, "id", item.file), item.file);
+      const std::string& id = StringMember(item.object, "id", item.file);
       if (!byId.emplace(id, configuration.targets.size() - 1).second) {
         Malformed(item.file, "repeats the target id " + id);
       }
@@ -315,7 +320,7 @@ class ReplyReader {
       bool everyDependencyTraced = true;
       if (item.dependencies != nullptr) {
         for (const json& dependency : Array(*item.dependencies, item.file, "dependencies")) {
-          const std::string& id = String(Member(dependency, "id", item.file), item.file);
+          const std::string& id = StringMember(dependency, "id", item.file);
           const auto found = byId.find(id);
           if (found == byId.end())
             Malformed(item.file, "depends on the unknown target " + id);
@@ -336,8 +341,7 @@ class ReplyReader {
         const json* role = Optional(fragment, "role", item.file);
         if (role == nullptr || !role->is_string() || *role != "libraries")
           continue;
-        const std::string text =
-            Unquote(String(Member(fragment, "fragment", item.file), item.file));
+        const std::string text = Unquote(StringMember(fragment, "fragment", item.file));
         if (text.empty() || text.starts_with('-'))
           continue;
         // Ninja links from the top of the build tree, Makefiles from the target's folder. A
@@ -369,9 +373,9 @@ class ReplyReader {
   CMakeTarget ReadTarget(const json& object, const fs::path& file,
                          const fs::path& sourceDirectory) {
     CMakeTarget target;
-    target.name = FromUtf8(String(Member(object, "name", file), file));
-    target.id = FromUtf8(String(Member(object, "id", file), file));
-    const std::string& type = String(Member(object, "type", file), file);
+    target.name = FromUtf8(StringMember(object, "name", file));
+    target.id = FromUtf8(StringMember(object, "id", file));
+    const std::string& type = StringMember(object, "type", file);
     const auto kind = std::find_if(kTargetTypes.begin(), kTargetTypes.end(),
                                    [&](const auto& entry) { return entry.first == type; });
     if (kind == kTargetTypes.end())
@@ -379,19 +383,17 @@ class ReplyReader {
     target.type = kind->second;
     const json& paths = Member(object, "paths", file);
     target.sourceDirectory =
-        AbsoluteDirectory(sourceDirectory, String(Member(paths, "source", file), file), file);
-    target.buildDirectory =
-        AbsoluteDirectory(_tree, String(Member(paths, "build", file), file), file);
+        AbsoluteDirectory(sourceDirectory, StringMember(paths, "source", file), file);
+    target.buildDirectory = AbsoluteDirectory(_tree, StringMember(paths, "build", file), file);
     if (const json* artifacts = Optional(object, "artifacts", file)) {
       for (const json& artifact : Array(*artifacts, file, "artifacts")) {
-        target.artifacts.push_back(
-            Absolute(_tree, String(Member(artifact, "path", file), file), file));
+        target.artifacts.push_back(Absolute(_tree, StringMember(artifact, "path", file), file));
       }
     }
     if (const json* sources = Optional(object, "sources", file)) {
       for (const json& source : Array(*sources, file, "sources")) {
         target.sources.push_back(
-            Absolute(sourceDirectory, String(Member(source, "path", file), file), file));
+            Absolute(sourceDirectory, StringMember(source, "path", file), file));
       }
     }
     return target;
