@@ -16,6 +16,7 @@
 
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
+#include "ide/detail/module_files.h"
 #include "ide/detail/reply_files.h"
 
 namespace brackenmoor::ide {
@@ -271,6 +272,83 @@ class ReplyReader {
                  ": " + (error->is_string() ? error->get<std::string>() : error->dump())));
   }
 
+  // Where a backtrace node of a target's reply points, with the calls that led there:
+  // "file:line:command" for the node, then "<" and the same for each caller outward.
+  static std::string Location(const json& object, const json& backtrace, const fs::path& file) {
+    const json& graph = Member(object, "backtraceGraph", file);
+    const json& nodes = Array(Member(graph, "nodes", file), file, "nodes");
+    std::string location;
+    std::uint64_t node = Unsigned(backtrace, file);
+    // A well-formed graph is a tree; a loop of parents ends after as many steps as it has nodes.
+    for (std::size_t step = 0; step < nodes.size(); ++step) {
+      if (node >= nodes.size())
+        Malformed(file, "names a backtrace node it does not have");
+      const json& entry = nodes[node];
+      const auto at = [&](const char* list, const char* member) -> std::string {
+        const json* index = Optional(entry, member, file);
+        if (index == nullptr)
+          return {};
+        const json& items = Array(Member(graph, list, file), file, list);
+        const std::uint64_t i = Unsigned(*index, file);
+        if (i >= items.size() || !items[i].is_string())
+          Malformed(file, std::string("names a backtrace ") + member + " it does not have");
+        return items[i].get<std::string>();
+      };
+      const json* line = Optional(entry, "line", file);
+      if (step > 0)
+        location += '<';
+      location += at("files", "file") + ":" +
+                  (line ? std::to_string(Unsigned(*line, file)) : std::string()) + ":" +
+                  at("commands", "command");
+      const json* parent = Optional(entry, "parent", file);
+      if (parent == nullptr)
+        break;
+      node = Unsigned(*parent, file);
+    }
+    return location;
+  }
+
+  // Whether the innermost command of a Location links libraries.
+  static bool IsLinkCommand(std::string_view location) {
+    const std::string_view innermost = location.substr(0, location.find('<'));
+    return innermost.ends_with(":target_link_libraries") || innermost.ends_with(":link_libraries");
+  }
+
+  // The libraries of the link step of `object`, each with where it came from (empty when the
+  // reply does not say).
+  static std::vector<std::pair<std::string, std::string>> LinkLibraries(const json& object,
+                                                                        const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> libraries;
+    const json* link = Optional(object, "link", file);
+    const json* fragments = link ? Optional(*link, "commandFragments", file) : nullptr;
+    if (fragments == nullptr)
+      return libraries;
+    for (const json& fragment : Array(*fragments, file, "commandFragments")) {
+      const json* role = Optional(fragment, "role", file);
+      if (role == nullptr || !role->is_string() || *role != "libraries")
+        continue;
+      const std::string text = Unquote(StringMember(fragment, "fragment", file));
+      if (text.empty() || text.starts_with('-'))
+        continue;
+      const json* backtrace = Optional(fragment, "backtrace", file);
+      libraries.emplace_back(text, backtrace ? Location(object, *backtrace, file) : std::string());
+    }
+    return libraries;
+  }
+
+  // Where the target's dependencies were declared.
+  static std::set<std::string> DependencyLocations(const json& object, const fs::path& file) {
+    std::set<std::string> locations;
+    const json* dependencies = Optional(object, "dependencies", file);
+    if (dependencies == nullptr)
+      return locations;
+    for (const json& dependency : Array(*dependencies, file, "dependencies")) {
+      if (const json* backtrace = Optional(dependency, "backtrace", file))
+        locations.insert(Location(object, *backtrace, file));
+    }
+    return locations;
+  }
+
   CMakeConfiguration ReadConfiguration(const json& entry, const fs::path& codemodelFile,
                                        const fs::path& sourceDirectory) {
     CMakeConfiguration configuration;
@@ -282,9 +360,9 @@ class ReplyReader {
     // target is read.
     struct Pending {
       fs::path file;
-      const json* link = nullptr;
-      const json* dependencies = nullptr;
       json object;
+      std::vector<std::pair<std::string, std::string>> libraries;
+      std::set<std::string> declared;  // where its link items and dependencies were declared
     };
     std::vector<Pending> pending;
     std::map<std::string, std::size_t, std::less<>> byId;
@@ -297,11 +375,11 @@ class ReplyReader {
       if (!byId.emplace(id, configuration.targets.size() - 1).second) {
         Malformed(item.file, "repeats the target id " + id);
       }
+      item.libraries = LinkLibraries(item.object, item.file);
+      item.declared = DependencyLocations(item.object, item.file);
+      for (const auto& library : item.libraries)
+        item.declared.insert(library.second);
       pending.push_back(std::move(item));
-    }
-    for (Pending& item : pending) {
-      item.link = Optional(item.object, "link", item.file);
-      item.dependencies = Optional(item.object, "dependencies", item.file);
     }
 
     std::map<fs::path, std::size_t> byArtifact;
@@ -314,41 +392,35 @@ class ReplyReader {
     for (std::size_t i = 0; i < pending.size(); ++i) {
       CMakeTarget& target = configuration.targets[i];
       const Pending& item = pending[i];
-      // The commands by which the target itself declared its dependencies: a link item that
-      // comes from another command came through the link interface of one of them.
-      std::set<std::uint64_t> ownCommands;
-      bool everyDependencyTraced = true;
-      if (item.dependencies != nullptr) {
-        for (const json& dependency : Array(*item.dependencies, item.file, "dependencies")) {
+      if (const json* dependencies = Optional(item.object, "dependencies", item.file)) {
+        for (const json& dependency : Array(*dependencies, item.file, "dependencies")) {
           const std::string& id = StringMember(dependency, "id", item.file);
           const auto found = byId.find(id);
           if (found == byId.end())
             Malformed(item.file, "depends on the unknown target " + id);
           target.dependencies.push_back(found->second);
-          if (const json* backtrace = Optional(dependency, "backtrace", item.file)) {
-            ownCommands.insert(Unsigned(*backtrace, item.file));
-          } else {
-            everyDependencyTraced = false;
-          }
         }
       }
-      if (item.link == nullptr)
-        continue;
-      const json* fragments = Optional(*item.link, "commandFragments", item.file);
-      if (fragments == nullptr)
-        continue;
-      for (const json& fragment : Array(*fragments, item.file, "commandFragments")) {
-        const json* role = Optional(fragment, "role", item.file);
-        if (role == nullptr || !role->is_string() || *role != "libraries")
-          continue;
-        const std::string text = Unquote(StringMember(fragment, "fragment", item.file));
-        if (text.empty() || text.starts_with('-'))
+      // A library that another target of the tree brought along (its public link interface)
+      // is named from a command of that target, one an imported target brought along from the
+      // command that set its properties; the target's own items come from a link command of
+      // its own. A library without a backtrace counts as its own.
+      std::set<std::string> inherited;
+      for (std::size_t dependency : target.dependencies) {
+        if (dependency != i)
+          inherited.insert(pending[dependency].declared.begin(),
+                           pending[dependency].declared.end());
+      }
+      for (const auto& [text, location] : item.libraries) {
+        const bool own =
+            location.empty() || (IsLinkCommand(location) && !inherited.contains(location));
+        if (!own)
           continue;
         // Ninja links from the top of the build tree, Makefiles from the target's folder. A
         // versioned library is linked by its file (libx.so.1.2), its artifact is its link name
         // (libx.so).
         std::optional<std::size_t> linked;
-        for (const std::string& name : {text, WithoutVersion(text)}) {
+        for (const std::string& name : {text, detail::WithoutVersion(text)}) {
           for (const fs::path* base :
                {&_tree, static_cast<const fs::path*>(&target.buildDirectory)}) {
             const auto found = byArtifact.find(Absolute(*base, name, item.file));
@@ -356,15 +428,17 @@ class ReplyReader {
               linked = found->second;
           }
         }
-        if (!linked || *linked == i)
+        if (linked && *linked == i)
           continue;
-        const json* backtrace = Optional(fragment, "backtrace", item.file);
-        const bool own = backtrace == nullptr || !everyDependencyTraced || ownCommands.empty() ||
-                         ownCommands.contains(Unsigned(*backtrace, item.file));
-        if (own && std::find(target.linkDependencies.begin(), target.linkDependencies.end(),
-                             *linked) == target.linkDependencies.end()) {
+        const fs::path file = linked ? configuration.targets[*linked].artifacts.front()
+                                     : Absolute(_tree, text, item.file);
+        const auto same = [&](const CMakeLinkItem& other) { return other.file == file; };
+        if (std::find_if(target.linkItems.begin(), target.linkItems.end(), same) !=
+            target.linkItems.end())
+          continue;
+        target.linkItems.push_back({file, linked});
+        if (linked)
           target.linkDependencies.push_back(*linked);
-        }
       }
     }
     return configuration;
@@ -397,19 +471,6 @@ class ReplyReader {
       }
     }
     return target;
-  }
-
-  // "dir/libx.so" for "dir/libx.so.1.2.3"; any other path as it is.
-  static std::string WithoutVersion(const std::string& path) {
-    const auto so = path.rfind(".so.");
-    if (so == std::string::npos || path.find('/', so) != std::string::npos)
-      return path;
-    const std::string_view version = std::string_view(path).substr(so + 4);
-    if (version.empty() || version.front() == '.' || version.back() == '.' ||
-        version.find_first_not_of("0123456789.") != std::string_view::npos) {
-      return path;
-    }
-    return path.substr(0, so + 3);
   }
 
   // A fragment of the link command without the shell quoting that CMake puts around a path

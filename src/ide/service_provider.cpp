@@ -18,6 +18,7 @@
 #include "brackenmoor/platform/ide/reference.h"
 #include "brackenmoor/platform/ide/references.h"
 #include "brackenmoor/platform/ide/vs_project.h"
+#include "ide/detail/module_files.h"
 
 namespace brackenmoor::ide {
 
@@ -32,40 +33,34 @@ namespace vslangproj = platform::vslangproj;
 
 namespace detail {
 
-// The module name of a module file, as Assembly::Name() gives it: the file name without "lib",
-// ".so" and the version after it.
-std::u16string ModuleName(const fs::path& file) {
-  std::string name = file.filename().string();
-  if (const auto so = name.find(".so");
-      so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.')) {
-    name.erase(so);
-  }
-  if (name.size() > 3 && name.starts_with("lib"))
-    name.erase(0, 3);
-  return FromUtf8(name);
-}
-
 // What every host object of one provider shares: the tree, and the target in it.
 struct Host {
   std::shared_ptr<const CMakeBuildTree> tree;
   const CMakeConfiguration* configuration;
   const CMakeTarget* target;
 
-  // The modules the target uses, in reference order: the shared libraries it links itself,
-  // then the module libraries it depends on. Targets that build no file are left out.
-  std::vector<const CMakeTarget*> ReferencedModules() const {
-    std::vector<const CMakeTarget*> modules;
-    const auto add = [&](std::size_t index, CMakeTargetType type) {
-      const CMakeTarget& other = configuration->targets[index];
-      if (other.type == type && !other.artifacts.empty() &&
-          std::find(modules.begin(), modules.end(), &other) == modules.end()) {
-        modules.push_back(&other);
-      }
+  // The files of the modules the target uses, in reference order: the shared libraries it
+  // links itself, of the tree or from outside it, then the module libraries of the tree it
+  // depends on. Each file once.
+  std::vector<fs::path> ReferencedModules() const {
+    std::vector<fs::path> modules;
+    const auto add = [&](const fs::path& file) {
+      if (std::find(modules.begin(), modules.end(), file) == modules.end())
+        modules.push_back(file);
     };
-    for (std::size_t index : target->linkDependencies)
-      add(index, CMakeTargetType::SharedLibrary);
-    for (std::size_t index : target->dependencies)
-      add(index, CMakeTargetType::ModuleLibrary);
+    for (const CMakeLinkItem& item : target->linkItems) {
+      if (item.target) {
+        if (configuration->targets[*item.target].type == CMakeTargetType::SharedLibrary)
+          add(item.file);
+      } else if (IsSharedObject(item.file)) {
+        add(item.file);
+      }
+    }
+    for (std::size_t index : target->dependencies) {
+      const CMakeTarget& other = configuration->targets[index];
+      if (other.type == CMakeTargetType::ModuleLibrary && !other.artifacts.empty())
+        add(other.artifacts.front());
+    }
     return modules;
   }
 };
@@ -146,8 +141,8 @@ class ReferenceEnumerator final : public platform::IEnumerator {
 class TargetReferences final : public vslangproj::References {
  public:
   explicit TargetReferences(const Host& host) : _items(std::make_shared<std::vector<ObjectRef>>()) {
-    for (const CMakeTarget* module : host.ReferencedModules()) {
-      _items->push_back(std::make_shared<TargetReference>(ModuleName(module->artifacts.front())));
+    for (const fs::path& module : host.ReferencedModules()) {
+      _items->push_back(std::make_shared<TargetReference>(ModuleName(module)));
     }
   }
 
@@ -233,12 +228,11 @@ const CMakeConfiguration& FindConfiguration(const std::shared_ptr<const CMakeBui
 
 // Lets the loader find the target's module and every module it references by name.
 void AddSearchDirectories(const detail::Host& host) {
-  std::vector<const CMakeTarget*> modules = host.ReferencedModules();
-  modules.insert(modules.begin(), host.target);
-  for (const CMakeTarget* module : modules) {
-    if (!module->artifacts.empty()) {
-      platform::Assembly::AddSearchDirectory(module->artifacts.front().parent_path());
-    }
+  std::vector<fs::path> modules = host.ReferencedModules();
+  if (!host.target->artifacts.empty())
+    modules.insert(modules.begin(), host.target->artifacts.front());
+  for (const fs::path& module : modules) {
+    platform::Assembly::AddSearchDirectory(module.parent_path());
   }
 }
 

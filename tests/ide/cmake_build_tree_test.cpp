@@ -72,8 +72,15 @@ TEST(CMakeBuildTree, ReadsTheTargetsOfTheBuiltProject) {
 
   EXPECT_THAT(Names(configuration, Target(configuration, u"gears").linkDependencies),
               ElementsAre(u"springs"));
-  EXPECT_THAT(Names(configuration, Target(configuration, u"crane").linkDependencies),
-              ElementsAre(u"levers"));
+  // crane links the outside brackenmoor_common, which brings the platform along.
+  const CMakeTarget& crane = Target(configuration, u"crane");
+  EXPECT_THAT(Names(configuration, crane.linkDependencies), ElementsAre(u"levers"));
+  ASSERT_EQ(crane.linkItems.size(), 2u);
+  EXPECT_EQ(crane.linkItems[0].file, kBuild / "lib/liblevers.so");
+  EXPECT_EQ(crane.linkItems[0].target,
+            configuration.FindTarget(u"levers") - &configuration.targets[0]);
+  EXPECT_THAT(crane.linkItems[1].file.filename().string(), StartsWith("libbrackenmoor-common.so"));
+  EXPECT_EQ(crane.linkItems[1].target, std::nullopt);
   EXPECT_THAT(Target(configuration, u"pulley").artifacts,
               ElementsAre(kBuild / "pulley/libpulley.so"));
   // gears is versioned: machine links libgears.so.1.2.3, its artifact is libgears.so.
@@ -320,7 +327,9 @@ MemoryReplyFiles Reply() {
       "app", R"(,"dependencies":[{"id":"core::@1","backtrace":1}],"link":{"commandFragments":[)"
              R"({"fragment":"-Wl,-rpath,/memory/build","role":"libraries"},)"
              R"({"fragment":"'./libcore.so.1.2'","role":"libraries","backtrace":1},)"
-             R"({"fragment":"-lm","role":"libraries"}]})");
+             R"({"fragment":"-lm","role":"libraries"}]},)"
+             R"("backtraceGraph":{"commands":["target_link_libraries"],"files":["CMakeLists.txt"],)"
+             R"("nodes":[{"file":0},{"file":0,"line":3,"command":0,"parent":0}]})");
   reply.files[kReply / "target-core.json"] = TargetFile("core");
   return reply;
 }

@@ -56,8 +56,8 @@ class DesignTimeThroughTheHost : public testing::Test {
 TEST_F(DesignTimeThroughTheHost, ListsTheModulesInReferenceOrderAfterTheCoreLibrary) {
   const ServiceProvider provider = ServiceProvider::ForTarget(_tree, u"machine");
   const auto assemblies = DesignTimeUtilities::GetReferencedAssemblies(&provider);
-  EXPECT_THAT(Names(assemblies),
-              ElementsAre(u"brackenmoor-platform", u"machine", u"gears", u"levers", u"plugin"));
+  EXPECT_THAT(Names(assemblies), ElementsAre(u"brackenmoor-platform", u"machine", u"gears",
+                                             u"levers", u"brackenmoor-platform", u"plugin"));
   EXPECT_EQ(assemblies.front(), &platform::Type::Of<platform::Object>().Assembly());
   EXPECT_EQ(fs::canonical(assemblies[2]->Location()), fs::canonical(kBuild / "lib/libgears.so"));
 }
@@ -90,7 +90,7 @@ TEST_F(DesignTimeThroughTheHost, LeavesOutAModuleDeletedAfterTheBuild) {
   const ServiceProvider provider =
       ServiceProvider::ForTarget(std::make_shared<const CMakeBuildTree>(scratch.Tree()), u"crane");
   EXPECT_THAT(Names(DesignTimeUtilities::GetReferencedAssemblies(&provider)),
-              ElementsAre(u"brackenmoor-platform", u"crane", u"levers"));
+              ElementsAre(u"brackenmoor-platform", u"crane", u"levers", u"brackenmoor-common"));
 }
 
 }  // namespace

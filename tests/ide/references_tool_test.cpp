@@ -82,7 +82,9 @@ std::vector<std::string> ProjectLines(const std::string& text) {
 TEST(ReferencesTool, ListsTheModulesOfATargetInReferenceOrder) {
   const Result result = RunTool({kBuild.string(), "machine"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "brackenmoor-platform\nmachine\ngears\nlevers\nplugin\n");
+  // The platform twice: as the core library, and as a library that machine links itself.
+  EXPECT_EQ(result.out,
+            "brackenmoor-platform\nmachine\ngears\nlevers\nbrackenmoor-platform\nplugin\n");
   EXPECT_EQ(result.err, "");
 }
 
@@ -109,12 +111,12 @@ TEST(ReferencesTool, LeavesOutModulesDeletedAfterTheBuild) {
   fs::remove(scratch.Tree() / "pulley/libpulley.so");
   const Result withoutPlugin = RunTool({scratch.Tree().string(), "crane"});
   EXPECT_EQ(withoutPlugin.exitCode, 0) << withoutPlugin.err;
-  EXPECT_EQ(withoutPlugin.out, "brackenmoor-platform\ncrane\nlevers\n");
+  EXPECT_EQ(withoutPlugin.out, "brackenmoor-platform\ncrane\nlevers\nbrackenmoor-common\n");
 
   fs::remove(scratch.Tree() / "lib/libcrane.so");
   const Result withoutOwnModule = RunTool({scratch.Tree().string(), "crane"});
   EXPECT_EQ(withoutOwnModule.exitCode, 0) << withoutOwnModule.err;
-  EXPECT_EQ(withoutOwnModule.out, "brackenmoor-platform\nlevers\n");
+  EXPECT_EQ(withoutOwnModule.out, "brackenmoor-platform\nlevers\nbrackenmoor-common\n");
 }
 
 TEST(ReferencesTool, ExplainsItselfOnRequest) {

@@ -87,9 +87,11 @@ TEST(ServiceProvider, ServesTheTargetAsProjectWithItsPropertiesAndReferences) {
     EXPECT_EQ(project->Properties()->Item(index), nullptr);
   }
 
-  // The shared libraries it links itself in the linker's order (not the static chassis, not
-  // springs, which comes through gears), then the plugin it depends on.
-  EXPECT_THAT(ReferenceNames(*project), ElementsAre(u"gears", u"levers", u"plugin"));
+  // The shared libraries it links itself in the linker's order, the outside platform library
+  // included (not the static chassis, not springs, which comes through gears), then the plugin
+  // it depends on.
+  EXPECT_THAT(ReferenceNames(*project),
+              ElementsAre(u"gears", u"levers", u"brackenmoor-platform", u"plugin"));
 }
 
 TEST(ServiceProvider, LetsTheLoaderFindTheModulesByName) {
@@ -106,7 +108,7 @@ TEST(ServiceProvider, ServesTheTargetThatHoldsASourceFile) {
   EXPECT_EQ(provider.ItemFile(), kSource / "crane.cpp");
   const auto project = ProjectOf(provider);
   EXPECT_EQ(platform::ToString(PropertyValue(*project, Box(u"AssemblyName"))), u"crane");
-  EXPECT_THAT(ReferenceNames(*project), ElementsAre(u"levers", u"pulley"));
+  EXPECT_THAT(ReferenceNames(*project), ElementsAre(u"levers", u"brackenmoor-common", u"pulley"));
 
   // A path that only spells the file another way finds it too.
   const ServiceProvider again =
@@ -141,7 +143,7 @@ TEST(ServiceProvider, AWalkOutlivesTheProviderTheTreeAndItsCollection) {
   while (walk->MoveNext()) {
     names.push_back(*dynamic_cast<const vslangproj::Reference&>(*walk->Current()).Name());
   }
-  EXPECT_THAT(names, ElementsAre(u"levers", u"pulley"));
+  EXPECT_THAT(names, ElementsAre(u"levers", u"brackenmoor-common", u"pulley"));
   EXPECT_THROW(walk->Current(), InvalidOperationException);  // after the last
   EXPECT_FALSE(walk->MoveNext());
 }
@@ -154,7 +156,7 @@ TEST(ServiceProvider, TheProjectItemKeepsTheTreeAlive) {
   }
   const auto project = dynamic_cast<const envdte::ProjectItem&>(*item).ContainingProject();
   EXPECT_EQ(platform::ToString(PropertyValue(*project, Box(u"AssemblyName"))), u"gears");
-  EXPECT_THAT(ReferenceNames(*project), ElementsAre(u"springs"));
+  EXPECT_THAT(ReferenceNames(*project), ElementsAre(u"springs", u"brackenmoor-platform"));
 }
 
 }  // namespace

@@ -41,6 +41,16 @@ BRACKENMOOR_IDE_API std::u16string_view ToString(CMakeTargetType type) noexcept;
 /// Writes the File API's name of `type`.
 BRACKENMOOR_IDE_API std::ostream& operator<<(std::ostream& out, CMakeTargetType type);
 
+/// A library that a target links itself: a file, built by a target of the tree or from outside
+/// it (an imported target, a library named by path).
+struct CMakeLinkItem {
+  /// The file, absolute and lexically normal; for a target of the tree its first artifact.
+  std::filesystem::path file;
+  /// The target of the configuration that builds the file, if one does: an index into the
+  /// configuration's targets.
+  std::optional<std::size_t> target;
+};
+
 /// One build target of one configuration. Paths are absolute and lexically normal; relative
 /// paths of the reply are taken against the build tree (artifacts, build directories) or the
 /// source tree (sources, source directories) as the File API defines them.
@@ -56,9 +66,13 @@ struct CMakeTarget {
   std::vector<std::filesystem::path> artifacts;
   /// The target's source files, in the order CMake lists them.
   std::vector<std::filesystem::path> sources;
-  /// The targets of the tree that this target links itself, in the linker's order, each once:
-  /// indexes into the configuration's targets. A target that reaches the link step only through
-  /// the link interface of another one (a library's public dependency) is not among them.
+  /// The libraries that this target links itself, in the linker's order, each once; flags
+  /// (-lm, -Wl,...) are left out. A library that reaches the link step only through the link
+  /// interface of another one (a public dependency of a library of the tree, or the
+  /// INTERFACE_LINK_LIBRARIES of an imported target) is not among them.
+  std::vector<CMakeLinkItem> linkItems;
+  /// The targets of the tree among linkItems, in the same order: indexes into the
+  /// configuration's targets.
   std::vector<std::size_t> linkDependencies;
   /// Every target of the tree that this target depends on, directly or through link
   /// interfaces, in CMake's order: indexes into the configuration's targets.
