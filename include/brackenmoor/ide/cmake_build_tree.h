@@ -55,11 +55,15 @@ struct CMakeLinkItem {
 /// paths of the reply are taken against the build tree (artifacts, build directories) or the
 /// source tree (sources, source directories) as the File API defines them.
 struct CMakeTarget {
+  /// The target's name, as add_library or add_executable gave it.
   std::u16string name;
   /// CMake's unique id of the target.
   std::u16string id;
+  /// The kind of target.
   CMakeTargetType type = CMakeTargetType::Utility;
+  /// The source directory whose CMakeLists.txt defines the target.
   std::filesystem::path sourceDirectory;
+  /// The build directory of that source directory.
   std::filesystem::path buildDirectory;
   /// The files the target builds for its dependents (for a shared library the name it is
   /// linked by); empty for targets that build none.
@@ -82,7 +86,9 @@ struct CMakeTarget {
 /// One build configuration ("Debug", "Release", or "" for a single-configuration tree built
 /// without a build type) and its targets.
 struct CMakeConfiguration {
+  /// The configuration's name.
   std::u16string name;
+  /// The targets, in CMake's order; imported and interface libraries are not among them.
   std::vector<CMakeTarget> targets;
 
   /// The target named `name`, or null when the configuration has none.
