@@ -339,14 +339,15 @@ TEST_F(DesignTimeUtilitiesTest, TypesOfAnAssemblyListedTwiceComeTwiceSideBySide)
   ide.SetProperty(u"AssemblyName", Box(kDesigned));
   ide.AddReference(kWidgets);
   ide.AddReference(kDesigned);
+  ide.AddReference(kCore);
   const std::vector<const Type*> types = DesignTimeUtilities::GetReferencedTypes(ide.Provider());
   const Names names = DesignTimeUtilities::GetReferencedTypeNames(ide.Provider());
   EXPECT_EQ(FullNamesOf(types), names);
 
-  Names all = PublicTypeNamesOf(Core());
+  Names all;
   for (const Assembly* assembly :
-       {Assembly::Of(designed::ModuleAddress()), Assembly::Of(widgets::ModuleAddress()),
-        Assembly::Of(designed::ModuleAddress())}) {
+       {&Core(), Assembly::Of(designed::ModuleAddress()), Assembly::Of(widgets::ModuleAddress()),
+        Assembly::Of(designed::ModuleAddress()), &Core()}) {
     const Names more = PublicTypeNamesOf(*assembly);
     all.insert(all.end(), more.begin(), more.end());
   }
@@ -365,10 +366,13 @@ TEST_F(DesignTimeUtilitiesTest, TypesOfAnAssemblyListedTwiceComeTwiceSideBySide)
     EXPECT_EQ(std::count(names.begin(), names.end(), left), 0) << ToUtf8(left);
   }
   EXPECT_EQ(std::count(names.begin(), names.end(), u"widgets::Widget"), 1);
-  // The same type twice, from the two listings of its assembly.
-  const auto form = std::find(types.begin(), types.end(), &Type::Of<designed::Form>());
-  ASSERT_NE(form, types.end());
-  EXPECT_EQ(form[1], &Type::Of<designed::Form>());
+  // The same type twice, from the two listings of its assembly; the core library's too.
+  for (const Type* type : {&Type::Of<designed::Form>(), &Type::Of<Object>(), &Type::Of<String>()}) {
+    const auto found = std::find(types.begin(), types.end(), type);
+    ASSERT_NE(found, types.end()) << ToUtf8(type->FullName());
+    EXPECT_EQ(found[1], type) << ToUtf8(type->FullName());
+    EXPECT_EQ(std::count(types.begin(), types.end(), type), 2) << ToUtf8(type->FullName());
+  }
 }
 
 TEST_F(DesignTimeUtilitiesTest, TheSortFollowsTheCurrentCultureAsIcuOrders) {

@@ -24,17 +24,20 @@ struct DesignTimeUtilitiesAccess;
 }
 
 /// Stateless design-time operations over the designer's service provider and the IDE's
-/// automation objects (platform::envdte, platform::vslangproj). They run on the calling thread
-/// and call the host's objects from it.
+/// automation objects (platform::envdte, platform::vslangproj): the provider is asked for the
+/// service keyed by Type::Of<envdte::ProjectItem>(), the item for its ContainingProject, the
+/// project for its Object (a vslangproj::VSProject where references can be listed) and its
+/// Properties, and the references are walked in order. They run on the calling thread and
+/// call the host's objects from it.
 class BRACKENMOOR_COMMON_API DesignTimeUtilities final {
  public:
   /// The assemblies that the project of the designed item refers to: first the core library
   /// (the assembly of platform::String), then the assembly that the project's assembly property
-  /// names, where it loads, then the assembly of each of the project's references that loads,
-  /// in the project's order. Every name is loaded with ReflectionUtilities::LoadAssembly; an
-  /// assembly reached twice is listed twice. `serviceProvider` may be null. Raises nothing: a
-  /// failure of the provider or of an IDE object ends the discovery, and the list keeps what was
-  /// found before it.
+  /// names (the property "AssemblyName", whose value is a boxed text), where it loads, then the
+  /// assembly of each of the project's references that loads, in the project's order. Every
+  /// name is loaded with ReflectionUtilities::LoadAssembly; an assembly reached twice is listed
+  /// twice. `serviceProvider` may be null. Raises nothing: a failure of the provider or of an
+  /// IDE object ends the discovery, and the list keeps what was found before it.
   static std::vector<const platform::Assembly*> GetReferencedAssemblies(
       const platform::IServiceProvider* serviceProvider) noexcept;
 

@@ -325,13 +325,16 @@ const CompareInfo& CompareInfo::GetCompareInfo(const CultureInfo& culture) {
     if (U_FAILURE(status))
       ThrowIcuFailure(u"ICU cannot open the root collation", status);
   }
-  std::unique_ptr<const detail::PrimaryTable> primaries = MakePrimaryTable(collator.get());
-  std::unique_ptr<const CompareInfo> made(new CompareInfo(locale, collator.get(), primaries.get()));
+  std::unique_ptr<const CompareInfo> made(new CompareInfo(locale, collator.get()));
   collations.byLocale.emplace(std::move(locale), made.get());
-  // Both are the CompareInfo's now, for the rest of the program.
-  collator.release();
-  primaries.release();
+  collator.release();  // now the CompareInfo's, for the rest of the program
   return *made.release();
+}
+
+const detail::PrimaryTable& CompareInfo::Primaries() const {
+  // A failure leaves the table to be made on a later call.
+  std::call_once(_primariesMade, [this] { _primaries = MakePrimaryTable(_collator).release(); });
+  return *_primaries;
 }
 
 int CompareInfo::Compare(TextView a, TextView b) const {
@@ -350,13 +353,14 @@ SortKey CompareInfo::GetSortKey(std::u16string_view text) const {
 std::vector<std::size_t> CompareInfo::GetSortedOrder(
     std::span<const std::u16string_view> texts) const {
   // Each text's key: its primary ranks where it has them, else ICU's sort key.
+  const detail::PrimaryTable& primaries = Primaries();
   std::vector<std::uint8_t> keys;
   keys.reserve(texts.size() * 40);
   std::vector<std::size_t> starts(texts.size());
   std::vector<bool> hasPrimaryKey(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     starts[i] = keys.size();
-    hasPrimaryKey[i] = AppendPrimaryKey(*_primaries, texts[i], keys);
+    hasPrimaryKey[i] = AppendPrimaryKey(primaries, texts[i], keys);
     if (!hasPrimaryKey[i])
       AppendSortKey(_collator, texts[i], keys);
   }

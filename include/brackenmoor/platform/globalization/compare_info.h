@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,12 +111,17 @@ class BRACKENMOOR_PLATFORM_API CompareInfo final {
   }
 
  private:
-  CompareInfo(std::string name, UCollator* collator, const detail::PrimaryTable* primaries) noexcept
-      : _name(std::move(name)), _collator(collator), _primaries(primaries) {}
+  CompareInfo(std::string name, UCollator* collator) noexcept
+      : _name(std::move(name)), _collator(collator) {}
+
+  // The primary weights of single characters, for GetSortedOrder: made on its first call, since
+  // asking ICU for the collation's contractions takes milliseconds.
+  const detail::PrimaryTable& Primaries() const;
 
   std::string _name;
   UCollator* _collator;
-  const detail::PrimaryTable* _primaries;  // the primary weights of single characters
+  mutable std::once_flag _primariesMade;
+  mutable const detail::PrimaryTable* _primaries = nullptr;
 };
 
 /// The default comparison of texts, as String.Compare and String.CompareTo make it:
