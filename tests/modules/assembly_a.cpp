@@ -30,6 +30,19 @@ brackenmoor::platform::StackTrace Snapshot() {
   return trace;
 }
 
+namespace {
+// Not exported: the dynamic symbol table does not name it.
+[[gnu::noinline]] brackenmoor::platform::StackTrace HiddenSnapshot() {
+  brackenmoor::platform::StackTrace trace;
+  return trace;
+}
+}  // namespace
+
+brackenmoor::platform::StackTrace SnapshotFromHidden() {
+  auto trace = HiddenSnapshot();
+  return trace;
+}
+
 void ThrowSnapshot() {
   throw SnapshotError{brackenmoor::platform::StackTrace()};
 }

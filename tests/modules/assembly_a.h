@@ -56,6 +56,9 @@ class ASSEMBLY_A_API WatchedBindingList : public brackenmoor::common::BindingLis
 /// A snapshot whose frame 0 is this function.
 ASSEMBLY_A_API brackenmoor::platform::StackTrace Snapshot();
 
+/// A snapshot whose frame 0 is a function of A that is not exported, and frame 1 this one.
+ASSEMBLY_A_API brackenmoor::platform::StackTrace SnapshotFromHidden();
+
 /// Carries a snapshot out of ThrowSnapshot.
 struct ASSEMBLY_A_API SnapshotError {
   brackenmoor::platform::StackTrace trace;

@@ -136,6 +136,7 @@ TEST(AssemblyLoad, AModuleAlreadyLoadedGivesItsHandleEveryTime) {
 }
 
 TEST(AssemblyLoad, AnUnknownNameRaisesFileNotFoundAndGivesNullToLoadAssembly) {
+  const auto before = LoadedModuleCount();
   try {
     Assembly::Load(u"brackenmoor-no-such-module");
     ADD_FAILURE() << "no error";
@@ -144,6 +145,7 @@ TEST(AssemblyLoad, AnUnknownNameRaisesFileNotFoundAndGivesNullToLoadAssembly) {
     EXPECT_NE(e.Message().find(u"brackenmoor-no-such-module"), std::u16string::npos);
   }
   EXPECT_EQ(ReflectionUtilities::LoadAssembly(u"brackenmoor-no-such-module"), nullptr);
+  EXPECT_EQ(LoadedModuleCount(), before);
 }
 
 TEST(AssemblyLoad, APlugInIsFoundOnlyOnceItsFolderIsAdded) {

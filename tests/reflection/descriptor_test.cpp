@@ -23,10 +23,10 @@ std::vector<std::u16string> Names(const PropertyDescriptorCollection& collection
 TEST(TypeDescriptor, DescribesTheRuntimeTypesPublicInstancePropertiesOnePerName) {
   const ObjectRef component = std::make_shared<props::Derived>();
   const auto properties = TypeDescriptor::GetProperties(component);
-  EXPECT_EQ(Names(*properties),
-            (std::vector<std::u16string>{u"Title", u"Name", u"Id", u"Tag", u"Color", u"Ratio",
-                                         u"Fragile", u"Brittle", u"Owner", u"Note", u"Size"}));
-  EXPECT_EQ(properties->Count(), 11);
+  EXPECT_EQ(Names(*properties), (std::vector<std::u16string>{
+                                    u"Title", u"Name", u"Id", u"Tag", u"Color", u"Ratio", u"Serial",
+                                    u"Fragile", u"Brittle", u"Owner", u"Note", u"Size"}));
+  EXPECT_EQ(properties->Count(), 12);
   EXPECT_TRUE(properties->IsReadOnly());
   EXPECT_EQ(TypeDescriptor::GetProperties(component), properties) << "made once per type";
   EXPECT_EQ(TypeDescriptor::GetProperties(Type::Of<props::Derived>()), properties);

@@ -39,8 +39,9 @@ TEST(TypeGetProperties, ListsTheTypesOwnInRegistrationOrderThenEachBasesWithHidd
     BindingFlags flags;
     std::vector<std::u16string> names;
   };
-  const std::vector<std::u16string> derivedOwn{u"Title", u"Name",    u"Id",      u"Tag",   u"Color",
-                                               u"Ratio", u"Fragile", u"Brittle", u"Owner", u"Note"};
+  const std::vector<std::u16string> derivedOwn{u"Title",   u"Name",  u"Id",     u"Tag",
+                                               u"Color",   u"Ratio", u"Serial", u"Fragile",
+                                               u"Brittle", u"Owner", u"Note"};
   auto all = derivedOwn;
   all.insert(all.end(), {u"Size", u"Title"});
   const std::vector<Case> cases{
@@ -110,6 +111,8 @@ TEST(PropertyInfo, ReportsItsTraits) {
   EXPECT_FALSE(Declared(Type::Of<props::Base>(), u"Secret").IsPublic());
   EXPECT_TRUE(Declared(Type::Of<props::Base>(), u"Instances").IsStatic());
   EXPECT_FALSE(Declared(derived, u"Color").HasDefaultValue());
+  // A default given as an int is held in the property's own number type.
+  EXPECT_EQ(&Declared(derived, u"Serial").DefaultValue()->GetType(), &Type::Of<UInt64>());
 }
 
 TEST(PropertyInfo, ReadsAndWritesBoxedValues) {
@@ -197,6 +200,8 @@ TEST(PropertyInfo, TellsWhetherAValueNeedsPersisting) {
   const std::vector<Case> cases{
       {"text default", u"Name", [](props::Derived& d) { d._name = u"x"; }, false, true},
       {"number default", u"Ratio", [](props::Derived& d) { d._ratio = 1; }, false, true},
+      {"default given as another number type", u"Serial",
+       [](props::Derived& d) { d._serial = 1ULL << 40; }, false, true},
       {"null default", u"Owner", [](props::Derived& d) { d._owner = Box(1); }, false, true},
       {"null text default", u"Note", [](props::Derived& d) { d._note = u""; }, false, true},
       {"predicate", u"Color", [](props::Derived& d) { d._color = 8; }, false, true},

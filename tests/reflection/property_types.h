@@ -46,6 +46,8 @@ class Derived : public Base {
   std::int32_t Color() const { return _color; }
   void SetColor(std::int32_t color) { _color = color; }
   bool ShouldSerializeColor() const { return _color != 7; }
+  std::uint64_t Serial() const { return _serial; }
+  void SetSerial(std::uint64_t serial) { _serial = serial; }
   double Ratio() const { return _ratio; }
   void SetRatio(double ratio) { _ratio = ratio; }
   std::int32_t Fragile() const {
@@ -71,6 +73,7 @@ class Derived : public Base {
   std::u16string _tag;
   std::int32_t _color = 7;
   double _ratio = 0.5;
+  std::uint64_t _serial = 0;
   bool _fragileFails = false;
   std::int32_t _fragile = 0;
   std::int32_t _brittle = 0;

@@ -2,6 +2,7 @@
 // platform, the common module and a plug-in loaded by name.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -56,6 +57,13 @@ TEST(StackTrace, FrameZeroIsTheFunctionThatTakesItAndFramesOutwardAreItsCallers)
   EXPECT_EQ(&ModuleOf(*trace.GetFrame(1)), &ModuleB());
   EXPECT_EQ(trace.GetFrame(1)->GetMethod()->Name(), u"assembly_b::SnapshotThroughA()");
   EXPECT_EQ(&ModuleOf(*trace.GetFrame(2)), &ThisProgram());
+  EXPECT_EQ(trace.GetFrame(0)->ToString(), u"at assembly_a::Snapshot() in brackenmoor-test-a");
+  const std::u16string text = trace.ToString();
+  EXPECT_EQ(text.rfind(u"   at assembly_a::Snapshot() in brackenmoor-test-a\n"
+                       u"   at assembly_b::SnapshotThroughA() in brackenmoor-test-b\n",
+                       0),
+            0u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), u'\n'), trace.FrameCount());
   EXPECT_EQ(trace.GetFrame(trace.FrameCount()), nullptr);
   EXPECT_EQ(trace.GetFrame(-1), nullptr);
   EXPECT_EQ(trace.GetFrames().size(), static_cast<std::size_t>(trace.FrameCount()));
@@ -80,6 +88,17 @@ TEST(StackTrace, AReturnAddressIsMappedToItsCallSite) {
     EXPECT_EQ(error.trace.GetFrame(1)->GetMethod()->Name(), u"assembly_b::ThrowThroughA()");
     EXPECT_EQ(&ModuleOf(*error.trace.GetFrame(1)), &ModuleB());
   }
+}
+
+TEST(StackTrace, AFunctionThatNoSymbolCoversHasNoName) {
+  // The nearest exported symbol below a hidden function is another function: it is not taken.
+  const StackTrace trace = assembly_a::SnapshotFromHidden();
+  ASSERT_GE(trace.FrameCount(), 2);
+  EXPECT_EQ(&ModuleOf(*trace.GetFrame(0)), &ModuleA());
+  EXPECT_EQ(trace.GetFrame(0)->GetMethod()->Name(), u"");
+  EXPECT_EQ(trace.GetFrame(0)->ToString().rfind(u"at 0x", 0), 0u);
+  EXPECT_NE(trace.GetFrame(0)->ToString().find(u" in brackenmoor-test-a"), std::u16string::npos);
+  EXPECT_EQ(trace.GetFrame(1)->GetMethod()->Name(), u"assembly_a::SnapshotFromHidden()");
 }
 
 TEST(StackTrace, SkippedFramesAreLeftOut) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -185,6 +186,27 @@ const MethodBase* StackFrame::GetMethod() const {
     _resolved = true;
   }
   return _method ? &*_method : nullptr;
+}
+
+std::u16string StackFrame::ToString() const {
+  const MethodBase* method = GetMethod();
+  std::u16string name = method != nullptr ? method->Name() : std::u16string();
+  if (name.empty()) {
+    char address[2 + 2 * sizeof(void*) + 1];
+    std::snprintf(address, sizeof address, "0x%zx", reinterpret_cast<std::uintptr_t>(_address));
+    name = FromUtf8(address);
+  }
+  std::u16string text = u"at " + name;
+  if (method != nullptr)
+    text += u" in " + method->Module().Name();
+  return text;
+}
+
+std::u16string StackTrace::ToString() const {
+  std::u16string text;
+  for (const StackFrame& frame : _frames)
+    text += u"   " + frame.ToString() + u"\n";
+  return text;
 }
 
 std::u16string MethodBase::Name() const {

@@ -1,6 +1,7 @@
 // PropertyDescriptorCollection: the property descriptors of a component, in order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>

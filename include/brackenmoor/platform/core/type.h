@@ -372,8 +372,15 @@ class TypeBuilder {
   }
 
   template <class D>
-  static ObjectRef ToDefaultObject(D value) {
-    if constexpr (std::is_convertible_v<D, ObjectRef>) {
+  ObjectRef ToDefaultObject(D value) const {
+    if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool> &&
+                  !std::is_same_v<D, char16_t>) {
+      // A number is taken as the property's own number type, so that DefaultValue(0) suits a
+      // property of any number type (long double holds every 64-bit integer exactly).
+      if (_boxNumber)
+        return _boxNumber(static_cast<long double>(value));
+      return Box(value);
+    } else if constexpr (std::is_convertible_v<D, ObjectRef>) {
       return ObjectRef(std::move(value));
     } else if constexpr (std::is_same_v<D, std::nullopt_t>) {
       return nullptr;
@@ -434,6 +441,12 @@ class TypeBuilder {
             return !Traits::Same(read(target), expected);
           });
     };
+    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool> &&
+                  !std::is_same_v<V, char16_t>) {
+      _boxNumber = [](long double number) { return Traits::ToObject(static_cast<V>(number)); };
+    } else {
+      _boxNumber = nullptr;
+    }
     _description.properties.push_back(std::move(property));
     return *this;
   }
@@ -441,6 +454,9 @@ class TypeBuilder {
   detail::TypeDescription _description;
   // Makes the persistence test against a default value for the property declared last.
   std::function<std::function<bool(const Object*)>(const ObjectRef&)> _makeDefaultTest;
+  // Boxes a number given as a default as the number type of the property declared last; null
+  // when that property's values are not numbers.
+  ObjectRef (*_boxNumber)(long double) = nullptr;
 };
 
 /// Starts the registration of the class T (see TypeBuilder).

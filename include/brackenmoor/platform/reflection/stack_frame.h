@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/reflection/method_base.h"
@@ -23,6 +24,9 @@ class BRACKENMOOR_PLATFORM_API StackFrame final {
   /// address lies in no loaded module (generated code). Resolved on first use from the module
   /// table of the moment the snapshot was taken.
   const MethodBase* GetMethod() const;
+  /// For diagnostics: "at NAME in MODULE", "at 0xADDRESS in MODULE" where the function has no
+  /// name, or "at 0xADDRESS" outside every module.
+  std::u16string ToString() const;
 
   /// Made by StackTrace.
   StackFrame(const void* address, const detail::ModuleTable* modules) noexcept

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "brackenmoor/platform/core/export.h"
@@ -43,6 +44,9 @@ class BRACKENMOOR_PLATFORM_API StackTrace final {
   const StackFrame* GetFrame(std::int32_t index) const noexcept;
   /// Every frame, innermost first.
   const std::vector<StackFrame>& GetFrames() const noexcept { return _frames; }
+  /// For diagnostics: one line per frame, innermost first, each "   " and the frame's
+  /// ToString().
+  std::u16string ToString() const;
 
  private:
   void Capture(std::int32_t skipFrames);
