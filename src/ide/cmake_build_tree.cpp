@@ -308,10 +308,11 @@ class ReplyReader {
     return location;
   }
 
-  // Whether the innermost command of a Location links libraries.
-  static bool IsLinkCommand(std::string_view location) {
+  // Whether the innermost command of a Location is `command`.
+  static bool IsCommand(std::string_view location, std::string_view command) {
     const std::string_view innermost = location.substr(0, location.find('<'));
-    return innermost.ends_with(":target_link_libraries") || innermost.ends_with(":link_libraries");
+    return innermost.size() > command.size() && innermost.ends_with(command) &&
+           innermost[innermost.size() - command.size() - 1] == ':';
   }
 
   // The libraries of the link step of `object`, each with where it came from (empty when the
@@ -399,8 +400,19 @@ class ReplyReader {
           if (found == byId.end())
             Malformed(item.file, "depends on the unknown target " + id);
           target.dependencies.push_back(found->second);
+          // A module library cannot be linked: only add_dependencies makes one a dependency.
+          const json* backtrace = Optional(dependency, "backtrace", item.file);
+          if (configuration.targets[found->second].type == CMakeTargetType::ModuleLibrary ||
+              (backtrace != nullptr &&
+               IsCommand(Location(item.object, *backtrace, item.file), "add_dependencies"))) {
+            target.orderDependencies.push_back(found->second);
+          }
         }
       }
+      std::sort(target.orderDependencies.begin(), target.orderDependencies.end());
+      target.orderDependencies.erase(
+          std::unique(target.orderDependencies.begin(), target.orderDependencies.end()),
+          target.orderDependencies.end());
       // A library that another target of the tree brought along (its public link interface)
       // is named from a command of that target, one an imported target brought along from the
       // command that set its properties; the target's own items come from a link command of
@@ -412,8 +424,9 @@ class ReplyReader {
                            pending[dependency].declared.end());
       }
       for (const auto& [text, location] : item.libraries) {
-        const bool own =
-            location.empty() || (IsLinkCommand(location) && !inherited.contains(location));
+        const bool own = location.empty() || ((IsCommand(location, "target_link_libraries") ||
+                                               IsCommand(location, "link_libraries")) &&
+                                              !inherited.contains(location));
         if (!own)
           continue;
         // Ninja links from the top of the build tree, Makefiles from the target's folder. A

@@ -40,8 +40,8 @@ struct Host {
   const CMakeTarget* target;
 
   // The files of the modules the target uses, in reference order: the shared libraries it
-  // links itself, of the tree or from outside it, then the module libraries of the tree it
-  // depends on. Each file once.
+  // links itself, of the tree or from outside it, then the shared and module libraries of the
+  // tree that it depends on without linking them. Each file once.
   std::vector<fs::path> ReferencedModules() const {
     std::vector<fs::path> modules;
     const auto add = [&](const fs::path& file) {
@@ -56,9 +56,11 @@ struct Host {
         add(item.file);
       }
     }
-    for (std::size_t index : target->dependencies) {
+    for (std::size_t index : target->orderDependencies) {
       const CMakeTarget& other = configuration->targets[index];
-      if (other.type == CMakeTargetType::ModuleLibrary && !other.artifacts.empty())
+      if ((other.type == CMakeTargetType::ModuleLibrary ||
+           other.type == CMakeTargetType::SharedLibrary) &&
+          !other.artifacts.empty())
         add(other.artifacts.front());
     }
     return modules;

@@ -66,9 +66,11 @@ TEST(CMakeBuildTree, ReadsTheTargetsOfTheBuiltProject) {
   // Its own link items in the linker's order; springs comes only through gears.
   EXPECT_THAT(Names(configuration, machine.linkDependencies),
               ElementsAre(u"gears", u"chassis", u"levers"));
-  EXPECT_THAT(
-      Names(configuration, machine.dependencies),
-      testing::UnorderedElementsAre(u"gears", u"springs", u"chassis", u"levers", u"plugin"));
+  EXPECT_THAT(Names(configuration, machine.dependencies),
+              testing::UnorderedElementsAre(u"gears", u"springs", u"chassis", u"levers", u"plugin",
+                                            u"ratchet"));
+  EXPECT_THAT(Names(configuration, machine.orderDependencies), ElementsAre(u"plugin", u"ratchet"));
+  EXPECT_TRUE(Target(configuration, u"gears").orderDependencies.empty());
 
   EXPECT_THAT(Names(configuration, Target(configuration, u"gears").linkDependencies),
               ElementsAre(u"springs"));

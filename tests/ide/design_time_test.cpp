@@ -56,8 +56,9 @@ class DesignTimeThroughTheHost : public testing::Test {
 TEST_F(DesignTimeThroughTheHost, ListsTheModulesInReferenceOrderAfterTheCoreLibrary) {
   const ServiceProvider provider = ServiceProvider::ForTarget(_tree, u"machine");
   const auto assemblies = DesignTimeUtilities::GetReferencedAssemblies(&provider);
-  EXPECT_THAT(Names(assemblies), ElementsAre(u"brackenmoor-platform", u"machine", u"gears",
-                                             u"levers", u"brackenmoor-platform", u"plugin"));
+  EXPECT_THAT(Names(assemblies),
+              ElementsAre(u"brackenmoor-platform", u"machine", u"gears", u"levers",
+                          u"brackenmoor-platform", u"plugin", u"ratchet"));
   EXPECT_EQ(assemblies.front(), &platform::Type::Of<platform::Object>().Assembly());
   EXPECT_EQ(fs::canonical(assemblies[2]->Location()), fs::canonical(kBuild / "lib/libgears.so"));
 }
@@ -69,7 +70,7 @@ TEST_F(DesignTimeThroughTheHost, ListsThePublicTopLevelTypesSortedUnderTheCurren
   const std::vector<std::u16string> names = DesignTimeUtilities::GetReferencedTypeNames(&provider);
   EXPECT_THAT(ProjectNames(names),
               ElementsAre(u"gears::Gear", u"levers::Aarhus", u"levers::Fulcrum", u"levers::Lever",
-                          u"machine::Machine", u"plugin::Plugin"));
+                          u"machine::Machine", u"plugin::Plugin", u"ratchet::Ratchet"));
   EXPECT_TRUE(names.front().starts_with(u"brackenmoor::platform::"));
   std::vector<std::u16string> typeNames;
   for (const platform::Type* type : DesignTimeUtilities::GetReferencedTypes(&provider)) {
@@ -81,7 +82,7 @@ TEST_F(DesignTimeThroughTheHost, ListsThePublicTopLevelTypesSortedUnderTheCurren
   CultureInfo::SetCurrentCulture(CultureInfo(u"da_DK"));
   EXPECT_THAT(ProjectNames(DesignTimeUtilities::GetReferencedTypeNames(&provider)),
               ElementsAre(u"gears::Gear", u"levers::Fulcrum", u"levers::Lever", u"levers::Aarhus",
-                          u"machine::Machine", u"plugin::Plugin"));
+                          u"machine::Machine", u"plugin::Plugin", u"ratchet::Ratchet"));
 }
 
 TEST_F(DesignTimeThroughTheHost, LeavesOutAModuleDeletedAfterTheBuild) {

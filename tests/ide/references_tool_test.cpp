@@ -83,8 +83,9 @@ TEST(ReferencesTool, ListsTheModulesOfATargetInReferenceOrder) {
   const Result result = RunTool({kBuild.string(), "machine"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   // The platform twice: as the core library, and as a library that machine links itself.
-  EXPECT_EQ(result.out,
-            "brackenmoor-platform\nmachine\ngears\nlevers\nbrackenmoor-platform\nplugin\n");
+  EXPECT_EQ(
+      result.out,
+      "brackenmoor-platform\nmachine\ngears\nlevers\nbrackenmoor-platform\nplugin\nratchet\n");
   EXPECT_EQ(result.err, "");
 }
 
@@ -93,17 +94,19 @@ TEST(ReferencesTool, ListsThePublicTopLevelTypesSortedUnderTheCulture) {
   // non-public gears::Lubricant.
   const Result invariant = RunTool({kBuild.string(), "machine", "--types", "--culture", "C"});
   EXPECT_EQ(invariant.exitCode, 0) << invariant.err;
-  EXPECT_THAT(ProjectLines(invariant.out),
-              testing::ElementsAre("gears::Gear", "levers::Aarhus", "levers::Fulcrum",
-                                   "levers::Lever", "machine::Machine", "plugin::Plugin"));
+  EXPECT_THAT(
+      ProjectLines(invariant.out),
+      testing::ElementsAre("gears::Gear", "levers::Aarhus", "levers::Fulcrum", "levers::Lever",
+                           "machine::Machine", "plugin::Plugin", "ratchet::Ratchet"));
   EXPECT_THAT(invariant.out, StartsWith("brackenmoor::platform::"));
 
   // Danish sorts "aa" after "z".
   const Result danish = RunTool({kBuild.string(), "--culture=da_DK", "machine", "--types"});
   EXPECT_EQ(danish.exitCode, 0) << danish.err;
-  EXPECT_THAT(ProjectLines(danish.out),
-              testing::ElementsAre("gears::Gear", "levers::Fulcrum", "levers::Lever",
-                                   "levers::Aarhus", "machine::Machine", "plugin::Plugin"));
+  EXPECT_THAT(
+      ProjectLines(danish.out),
+      testing::ElementsAre("gears::Gear", "levers::Fulcrum", "levers::Lever", "levers::Aarhus",
+                           "machine::Machine", "plugin::Plugin", "ratchet::Ratchet"));
 }
 
 TEST(ReferencesTool, LeavesOutModulesDeletedAfterTheBuild) {

@@ -89,9 +89,9 @@ TEST(ServiceProvider, ServesTheTargetAsProjectWithItsPropertiesAndReferences) {
 
   // The shared libraries it links itself in the linker's order, the outside platform library
   // included (not the static chassis, not springs, which comes through gears), then the plugin
-  // it depends on.
+  // and the library it depends on without linking them.
   EXPECT_THAT(ReferenceNames(*project),
-              ElementsAre(u"gears", u"levers", u"brackenmoor-platform", u"plugin"));
+              ElementsAre(u"gears", u"levers", u"brackenmoor-platform", u"plugin", u"ratchet"));
 }
 
 TEST(ServiceProvider, LetsTheLoaderFindTheModulesByName) {

@@ -81,6 +81,10 @@ struct CMakeTarget {
   /// Every target of the tree that this target depends on, directly or through link
   /// interfaces, in CMake's order: indexes into the configuration's targets.
   std::vector<std::size_t> dependencies;
+  /// The targets among dependencies that the target itself made dependencies of its build
+  /// without linking them (add_dependencies), module libraries among them, in the
+  /// configuration's order.
+  std::vector<std::size_t> orderDependencies;
 };
 
 /// One build configuration ("Debug", "Release", or "" for a single-configuration tree built

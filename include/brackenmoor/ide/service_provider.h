@@ -9,9 +9,10 @@
 // The project item is a source file (or the target's CMakeLists.txt), its project the target.
 // The project's properties are "AssemblyName" (the module name of the target's artifact, as
 // Assembly::Name() gives it), "OutputType" (the File API's target type, "SHARED_LIBRARY") and
-// "Configuration". Its references are the modules the target uses: the shared libraries of the
-// tree that it links itself, in the linker's order, then the module libraries it depends on,
-// each named by module name. Making the provider adds the folders of the target's module and of
+// "Configuration". Its references are the modules the target uses: the shared libraries that
+// it links itself, of the tree or from outside it, in the linker's order, then the shared and
+// module libraries of the tree that it depends on without linking them (add_dependencies), each
+// named by module name. Making the provider adds the folders of the target's module and of
 // every referenced module to the loader's search directories (Assembly::AddSearchDirectory),
 // so that they load by name.
 #pragma once
