@@ -48,6 +48,12 @@ if(READELF)
   endforeach()
 endif()
 
+# The installed tool finds the installed modules.
+run(${prefix}/bin/brackenmoor-references --help)
+if(NOT last_output MATCHES "^usage: brackenmoor-references")
+  message(FATAL_ERROR "unexpected output of the installed brackenmoor-references: ${last_output}")
+endif()
+
 # find_package
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cmake-build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
