@@ -6,6 +6,7 @@
 #include "brackenmoor/common/array_utilities.h"
 #include "brackenmoor/common/binding_collection_base.h"
 #include "brackenmoor/common/binding_list.h"
+#include "brackenmoor/common/design_time_utilities.h"
 #include "brackenmoor/common/exception_utilities.h"
 #include "brackenmoor/common/export.h"
 #include "brackenmoor/common/ordered_set.h"

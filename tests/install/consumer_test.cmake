@@ -48,6 +48,12 @@ if(READELF)
   endforeach()
 endif()
 
+# The installed tool finds the installed modules.
+run(${prefix}/bin/brackenmoor-references --help)
+if(NOT last_output MATCHES "^usage: brackenmoor-references")
+  message(FATAL_ERROR "unexpected output of the installed brackenmoor-references: ${last_output}")
+endif()
+
 # find_package
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cmake-build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
@@ -88,4 +94,28 @@ execute_process(COMMAND ${CXX_COMPILER} -std=c++17 -fsyntax-only -I${prefix}/inc
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(result EQUAL 0 OR NOT err MATCHES "needs C\\+\\+20")
   message(FATAL_ERROR "compiling below C++20 did not stop with the library's message:\n${err}")
+endif()
+
+# The Qt module, where it was built: the component Qt, then pkg-config brackenmoor-qt.
+if(WITH_QT)
+  run(${CMAKE_COMMAND} -S ${CONSUMER_DIR}_qt -B ${WORK_DIR}/qt-build -G ${GENERATOR}
+      -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/qt-build)
+  run(${WORK_DIR}/qt-build/consumer_qt)
+  if(NOT last_output MATCHES "consumer_qt: 2 rows, b")
+    message(FATAL_ERROR "unexpected output of the CMake Qt consumer: ${last_output}")
+  endif()
+  run(${PKG_CONFIG} --cflags --libs brackenmoor-qt)
+  string(STRIP "${last_output}" flags)
+  if(flags MATCHES "-std=|rpath")
+    message(FATAL_ERROR "pkg-config gives flags that are the consumer's to choose: ${flags}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(${CXX_COMPILER} -std=c++20 ${extra} ${CONSUMER_DIR}_qt/main.cpp ${flags}
+      -Wl,-rpath,${prefix}/${LIBDIR} -o ${WORK_DIR}/pc-consumer-qt)
+  run(${WORK_DIR}/pc-consumer-qt)
+  if(NOT last_output MATCHES "consumer_qt: 2 rows, b")
+    message(FATAL_ERROR "unexpected output of the pkg-config Qt consumer: ${last_output}")
+  endif()
 endif()

@@ -8,7 +8,8 @@
 // otherwise: "<!-- compile: file -->" puts it at namespace scope, "<!-- compile: skip -->" leaves
 // it out, "<!-- compile: needs TAG -->" keeps it only where TAG is among the tags given (for the
 // optional modules). "<!-- prelude: CODE -->" before the fence adds CODE (declarations a block
-// refers to without showing) ahead of the block, hidden from readers.
+// refers to without showing) ahead of the block, hidden from readers, and
+// "<!-- include: HEADER -->" includes HEADER (<...> or a library header) at the top of the file.
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -23,6 +24,7 @@ struct Marks {
   bool skip = false;
   std::vector<std::string> needs;
   std::vector<std::string> preludes;
+  std::vector<std::string> includes;
 };
 
 // The text of "<!-- key: value -->" when `line` is such a comment for `key`.
@@ -53,8 +55,7 @@ int main(int argc, char** argv) {
   const std::set<std::string> tags(argv + 3, argv + argc);
 
   std::ostringstream out;
-  out << "// Generated from " << argv[1] << " by extract_snippets; do not edit.\n"
-      << "#include \"brackenmoor/common.h\"\n\n";
+  std::set<std::string> includes{"\"brackenmoor/common.h\""};
   Marks marks;
   std::string line;
   int lineNumber = 0;
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
         std::cerr << argv[1] << ":" << lineNumber << ": unknown compile mark '" << value << "'\n";
         return 1;
       }
+      continue;
+    }
+    if (CommentValue(line, "include", value)) {
+      marks.includes.push_back(value.front() == '<' ? value : "\"" + value + "\"");
       continue;
     }
     if (CommentValue(line, "prelude", value)) {
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
       wanted = wanted && tags.count(tag) != 0;
     if (wanted) {
       ++blocks;
+      includes.insert(marks.includes.begin(), marks.includes.end());
       out << "namespace readme_snippet_" << firstLine << " {\n";
       for (const auto& prelude : marks.preludes)
         out << prelude << "\n";
@@ -121,13 +127,18 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ": no C++ code blocks\n";
     return 1;
   }
+  std::ostringstream head;
+  head << "// Generated from " << argv[1] << " by extract_snippets; do not edit.\n";
+  for (const auto& header : includes)
+    head << "#include " << header << "\n";
+  head << "\n" << out.str();
   // Written only when it changed, so an unrelated edit of the README rebuilds nothing else.
   std::ifstream old(argv[2]);
   std::ostringstream oldText;
   oldText << old.rdbuf();
-  if (oldText.str() != out.str()) {
+  if (oldText.str() != head.str()) {
     std::ofstream file(argv[2]);
-    file << out.str();
+    file << head.str();
     if (!file) {
       std::cerr << "extract_snippets: cannot write " << argv[2] << "\n";
       return 1;

@@ -1,14 +1,19 @@
 #include "brackenmoor/platform/globalization/culture_info.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/globalization/compare_info.h"
+#include "platform/globalization/detail/locale_name.h"
 
 namespace brackenmoor::platform {
 namespace {
+
+using detail::LocaleParts;
 
 bool IsAsciiLetter(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -32,29 +37,6 @@ bool IsLocaleName(std::u16string_view name) {
     }
   }
   return true;
-}
-
-// The parts of "language_territory.codeset@modifier"; each but the language may be empty.
-struct LocaleParts {
-  std::u16string_view language, territory, codeset, modifier;
-};
-
-LocaleParts Split(std::u16string_view name) {
-  LocaleParts parts;
-  if (const auto at = name.find(u'@'); at != std::u16string_view::npos) {
-    parts.modifier = name.substr(at + 1);
-    name = name.substr(0, at);
-  }
-  if (const auto dot = name.find(u'.'); dot != std::u16string_view::npos) {
-    parts.codeset = name.substr(dot + 1);
-    name = name.substr(0, dot);
-  }
-  if (const auto underscore = name.find(u'_'); underscore != std::u16string_view::npos) {
-    parts.territory = name.substr(underscore + 1);
-    name = name.substr(0, underscore);
-  }
-  parts.language = name;
-  return parts;
 }
 
 // The codeset as gettext normalises it: letters lowered, digits kept, the rest dropped; "iso"
@@ -91,6 +73,17 @@ std::optional<CultureInfo> FromEnvironment(std::string_view name) {
   return CultureInfo(wide);
 }
 
+// The culture of the first of `variables` that is set and not empty, as the C library picks a
+// locale category's setting; null when none is set or its value is not a locale name.
+std::optional<CultureInfo> FromLocaleVariables(std::initializer_list<const char*> variables) {
+  for (const char* variable : variables) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0')
+      return FromEnvironment(value);
+  }
+  return std::nullopt;
+}
+
 std::vector<CultureInfo> EnvironmentCultures() {
   std::vector<CultureInfo> cultures;
   if (const char* list = std::getenv("LANGUAGE")) {
@@ -104,15 +97,16 @@ std::vector<CultureInfo> EnvironmentCultures() {
     if (!cultures.empty())
       return cultures;
   }
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      if (auto culture = FromEnvironment(value))
-        cultures.push_back(std::move(*culture));
-      break;
-    }
-  }
+  if (auto culture = FromLocaleVariables({"LC_ALL", "LC_MESSAGES", "LANG"}))
+    cultures.push_back(std::move(*culture));
   return cultures;
+}
+
+// The culture that the program set in place of the environment's; null while the environment
+// decides.
+std::shared_ptr<const CultureInfo>& CurrentOverride() {
+  static std::shared_ptr<const CultureInfo> culture;
+  return culture;
 }
 
 }  // namespace
@@ -124,14 +118,14 @@ CultureInfo::CultureInfo(std::u16string_view name) : _name(name) {
 }
 
 bool CultureInfo::IsInvariant() const noexcept {
-  const auto language = Split(_name).language;
+  const auto language = detail::SplitLocaleName(_name).language;
   return language.empty() || language == u"C" || language == u"POSIX";
 }
 
 std::vector<std::u16string> CultureInfo::GetFallbackNames() const {
   if (IsInvariant())
     return {};
-  const LocaleParts parts = Split(_name);
+  const LocaleParts parts = detail::SplitLocaleName(_name);
   const std::u16string normalCodeset = NormalizeCodeset(parts.codeset);
   // Every combination of the optional parts, the most specific first, as gettext tries them:
   // the modifier weighs most, then the territory, then the codeset as given, then normalised.
@@ -181,6 +175,33 @@ void CultureInfo::SetCurrentUICultures(std::vector<CultureInfo> cultures) {
 void CultureInfo::ResetCurrentUICultures() {
   std::lock_guard lock(OverrideMutex());
   Override().reset();
+}
+
+CultureInfo CultureInfo::CurrentCulture() {
+  {
+    std::lock_guard lock(OverrideMutex());
+    if (const auto& culture = CurrentOverride())
+      return *culture;
+  }
+  // The C library's order for the collation category; what it cannot use means "C".
+  if (auto culture = FromLocaleVariables({"LC_ALL", "LC_COLLATE", "LANG"}))
+    return std::move(*culture);
+  return InvariantCulture();
+}
+
+void CultureInfo::SetCurrentCulture(CultureInfo culture) {
+  auto shared = std::make_shared<const CultureInfo>(std::move(culture));
+  std::lock_guard lock(OverrideMutex());
+  CurrentOverride() = std::move(shared);
+}
+
+void CultureInfo::ResetCurrentCulture() {
+  std::lock_guard lock(OverrideMutex());
+  CurrentOverride().reset();
+}
+
+const platform::CompareInfo& CultureInfo::CompareInfo() const {
+  return platform::CompareInfo::GetCompareInfo(*this);
 }
 
 }  // namespace brackenmoor::platform

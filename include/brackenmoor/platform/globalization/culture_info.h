@@ -1,5 +1,5 @@
-// CultureInfo: a named culture (a locale name such as "de_AT.UTF-8") and the cultures whose
-// translations the program's user interface uses.
+// CultureInfo: a named culture (a locale name such as "de_AT.UTF-8"), the cultures whose
+// translations the program's user interface uses, and the culture by which it compares texts.
 #pragma once
 
 #include <string>
@@ -9,6 +9,8 @@
 #include "brackenmoor/platform/core/export.h"
 
 namespace brackenmoor::platform {
+
+class CompareInfo;
 
 /// A culture named by a locale name: language, then optionally "_territory", ".codeset" and
 /// "@modifier" ("de", "de_AT.UTF-8", "sr_RS@latin"). The names "", "C" and "POSIX" (with any
@@ -42,6 +44,21 @@ class BRACKENMOOR_PLATFORM_API CultureInfo final {
   static void SetCurrentUICultures(std::vector<CultureInfo> cultures);
   /// Goes back to the cultures of the environment.
   static void ResetCurrentUICultures();
+
+  /// The collation of this culture (see CompareInfo::GetCompareInfo): the same object on every
+  /// call for cultures of one collation.
+  const platform::CompareInfo& CompareInfo() const;
+
+  /// The culture by which texts are compared and sorted (CompareStrings): the one the program
+  /// set with SetCurrentCulture, or else the environment's, read on every call in the C
+  /// library's order for collation: the first of LC_ALL, LC_COLLATE and LANG that is set and not
+  /// empty. The invariant culture when none is set or its value is not a locale name. It is
+  /// independent of the cultures of the user interface.
+  static CultureInfo CurrentCulture();
+  /// Makes `culture` the current culture, in place of the environment's, for every thread.
+  static void SetCurrentCulture(CultureInfo culture);
+  /// Goes back to the current culture of the environment.
+  static void ResetCurrentCulture();
 
   /// Whether both have the same name.
   bool operator==(const CultureInfo& other) const = default;

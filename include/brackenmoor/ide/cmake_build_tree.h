@@ -1,0 +1,150 @@
+// CMakeBuildTree: a configured CMake build tree as CMake's File API describes it.
+//
+//   CMakeBuildTree tree("build/default");   // writes the query, reads the newest reply
+//   const CMakeTarget* tour = tree.Configurations().front().FindTarget(u"tour");
+//   for (std::size_t i : tour->linkDependencies)
+//     std::cout << ToUtf8(tree.Configurations().front().targets[i].name) << '\n';
+//
+// The tree answers the query only once cmake runs on it again after the query is written; until
+// then reading it raises an error that says so.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brackenmoor/ide/export.h"
+
+namespace brackenmoor::ide {
+
+namespace detail {
+class ReplyFiles;
+}
+
+/// The kind of a build target, as the File API names it.
+enum class CMakeTargetType {
+  Executable,
+  StaticLibrary,
+  SharedLibrary,
+  ModuleLibrary,
+  ObjectLibrary,
+  InterfaceLibrary,
+  Utility,
+};
+
+/// The File API's name of `type`: "EXECUTABLE", "SHARED_LIBRARY", ...
+BRACKENMOOR_IDE_API std::u16string_view ToString(CMakeTargetType type) noexcept;
+/// Writes the File API's name of `type`.
+BRACKENMOOR_IDE_API std::ostream& operator<<(std::ostream& out, CMakeTargetType type);
+
+/// A library that a target links itself: a file, built by a target of the tree or from outside
+/// it (an imported target, a library named by path).
+struct CMakeLinkItem {
+  /// The file, absolute and lexically normal; for a target of the tree its first artifact.
+  std::filesystem::path file;
+  /// The target of the configuration that builds the file, if one does: an index into the
+  /// configuration's targets.
+  std::optional<std::size_t> target;
+};
+
+/// One build target of one configuration. Paths are absolute and lexically normal; relative
+/// paths of the reply are taken against the build tree (artifacts, build directories) or the
+/// source tree (sources, source directories) as the File API defines them.
+struct CMakeTarget {
+  /// The target's name, as add_library or add_executable gave it.
+  std::u16string name;
+  /// CMake's unique id of the target.
+  std::u16string id;
+  /// The kind of target.
+  CMakeTargetType type = CMakeTargetType::Utility;
+  /// The source directory whose CMakeLists.txt defines the target.
+  std::filesystem::path sourceDirectory;
+  /// The build directory of that source directory.
+  std::filesystem::path buildDirectory;
+  /// The files the target builds for its dependents (for a shared library the name it is
+  /// linked by); empty for targets that build none.
+  std::vector<std::filesystem::path> artifacts;
+  /// The target's source files, in the order CMake lists them.
+  std::vector<std::filesystem::path> sources;
+  /// The libraries that this target links itself, in the linker's order, each once; flags
+  /// (-lm, -Wl,...) are left out. A library that reaches the link step only through the link
+  /// interface of another one (a public dependency of a library of the tree, or the
+  /// INTERFACE_LINK_LIBRARIES of an imported target) is not among them.
+  std::vector<CMakeLinkItem> linkItems;
+  /// The targets of the tree among linkItems, in the same order: indexes into the
+  /// configuration's targets.
+  std::vector<std::size_t> linkDependencies;
+  /// Every target of the tree that this target depends on, directly or through link
+  /// interfaces, in CMake's order: indexes into the configuration's targets.
+  std::vector<std::size_t> dependencies;
+  /// The targets among dependencies that the target itself made dependencies of its build
+  /// without linking them (add_dependencies), module libraries among them, in the
+  /// configuration's order.
+  std::vector<std::size_t> orderDependencies;
+};
+
+/// One build configuration ("Debug", "Release", or "" for a single-configuration tree built
+/// without a build type) and its targets.
+struct CMakeConfiguration {
+  /// The configuration's name.
+  std::u16string name;
+  /// The targets, in CMake's order; imported and interface libraries are not among them.
+  std::vector<CMakeTarget> targets;
+
+  /// The target named `name`, or null when the configuration has none.
+  BRACKENMOOR_IDE_API const CMakeTarget* FindTarget(std::u16string_view name) const noexcept;
+};
+
+/// A configured build tree read through CMake's File API (codemodel version 2).
+///
+/// Only the reply files that the reply index leads to are read, and only inside the build
+/// tree: a reply path that is absolute or leads out of the tree through ".." is refused.
+class BRACKENMOOR_IDE_API CMakeBuildTree {
+ public:
+  /// The File API client name under which the query is written.
+  static constexpr std::string_view kClientName = "client-brackenmoor";
+
+  /// Writes the query for codemodel version 2 to
+  /// `buildDirectory`/.cmake/api/v1/query/client-brackenmoor/query.json, unless it is there
+  /// already. Raises IOException when `buildDirectory` is not a CMake build tree (it has no
+  /// CMakeCache.txt) or the query cannot be written.
+  static void WriteQuery(const std::filesystem::path& buildDirectory);
+
+  /// Writes the query (see WriteQuery), then reads the newest reply. Raises
+  /// InvalidOperationException when the tree holds no reply to the query yet (cmake must run on
+  /// it again), IOException when a file the reply index names is missing or cannot be read, and
+  /// FormatException naming the file when a reply file is malformed or truncated or a reply
+  /// path leads out of the tree.
+  explicit CMakeBuildTree(const std::filesystem::path& buildDirectory);
+
+  /// Reads the reply of the tree at `buildDirectory` from `files`, with the same checks and
+  /// errors as the constructor above; writes nothing.
+  CMakeBuildTree(const std::filesystem::path& buildDirectory, detail::ReplyFiles& files);
+
+  /// The build tree, absolute and lexically normal.
+  const std::filesystem::path& BuildDirectory() const noexcept { return _buildDirectory; }
+  /// The top-level source directory the tree was configured from.
+  const std::filesystem::path& SourceDirectory() const noexcept { return _sourceDirectory; }
+  /// The reply index that was read.
+  const std::filesystem::path& ReplyIndex() const noexcept { return _replyIndex; }
+  /// The configurations, in CMake's order; never empty.
+  const std::vector<CMakeConfiguration>& Configurations() const noexcept { return _configurations; }
+  /// The configuration named `name`, or the first one when `name` is null; null when there is
+  /// no configuration of that name.
+  const CMakeConfiguration* FindConfiguration(
+      std::optional<std::u16string_view> name = std::nullopt) const noexcept;
+
+ private:
+  void Read(detail::ReplyFiles& files);
+
+  std::filesystem::path _buildDirectory;
+  std::filesystem::path _sourceDirectory;
+  std::filesystem::path _replyIndex;
+  std::vector<CMakeConfiguration> _configurations;
+};
+
+}  // namespace brackenmoor::ide

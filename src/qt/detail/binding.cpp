@@ -1,0 +1,266 @@
+#include "qt/detail/binding.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <QtGlobal>
+
+#include <exception>
+#include <utility>
+
+#include "brackenmoor/platform/core/exceptions.h"
+
+namespace brackenmoor::qt::detail {
+
+using platform::ListChangedEventArgs;
+using platform::ListChangedType;
+
+// What the subscription holds instead of the binding: it outlives the binding when the list
+// does, and tells a late delivery that the model is gone.
+struct Binding::Link {
+  std::mutex mutex;
+  Binding* binding = nullptr;   // null once the binding is gone; guarded by mutex
+  std::atomic<int> queued = 0;  // kinds of reset queued and not yet run
+};
+
+Binding::Binding(QAbstractItemModel& model, RowSignals& rowSignals,
+                 std::shared_ptr<platform::IBindingList> list)
+    : _model(model), _signals(rowSignals), _list(std::move(list)), _link(std::make_shared<Link>()) {
+  if (!_list)
+    throw platform::ArgumentNullException(u"list");
+  _rows = _list->Count();
+  _link->binding = this;
+  if (!_list->SupportsChangeNotification())
+    return;  // the reads find every change and heal it
+  _subscription =
+      _list->SubscribeListChanged([link = _link](platform::Object&, const ListChangedEventArgs& e) {
+        Binding* binding;
+        {
+          std::lock_guard lock(link->mutex);
+          binding = link->binding;
+          if (binding == nullptr)
+            return;
+          if (QThread::currentThread() != binding->_model.thread()) {
+            // Only the mutex keeps the model alive here: post and leave.
+            qWarning(
+                "brackenmoor::qt: a list bound to a model changed on a thread other than "
+                "the model's; the model is reset on its own thread. Change a bound list "
+                "only on the thread of its models.");
+            binding->QueueReset(kAlways);
+            return;
+          }
+        }
+        binding->OnListChanged(e);
+      });
+}
+
+Binding::~Binding() {
+  {
+    std::lock_guard lock(_link->mutex);
+    _link->binding = nullptr;
+  }
+  if (_subscription)
+    _list->UnsubscribeListChanged(_subscription);
+}
+
+int Binding::RowCount() const {
+  if (_window == Window::kNone && _rows != _list->Count())
+    QueueReset(kHeal);
+  return _rows;
+}
+
+bool Binding::OutOfStep(std::int32_t live) const {
+  switch (_window) {
+    case Window::kNone:
+      return live != _rows;
+    case Window::kInsert:
+      return live != _rows + 1;
+    case Window::kRemove:
+      return live != _rows - 1;
+    case Window::kReset:
+      return false;
+  }
+  return false;
+}
+
+std::optional<std::int32_t> Binding::Position(int row) const {
+  if (row < 0 || row >= _rows)
+    return std::nullopt;
+  std::int32_t position = row;
+  if (_window == Window::kInsert && row >= _windowRow) {
+    position = row + 1;
+  } else if (_window == Window::kRemove && row >= _windowRow) {
+    if (row == _windowRow)
+      return std::nullopt;  // the item is gone already
+    position = row - 1;
+  }
+  const std::int32_t live = _list->Count();
+  if (OutOfStep(live))
+    QueueReset(kHeal);
+  if (position >= live)
+    return std::nullopt;
+  return position;
+}
+
+std::optional<platform::ObjectRef> Binding::Item(int row) const {
+  const auto position = Position(row);
+  if (!position)
+    return std::nullopt;
+  try {
+    return _list->Item(*position);
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: reading item %d failed: %s", *position, error.what());
+  }
+  return std::nullopt;
+}
+
+bool Binding::SetItem(int row, platform::ObjectRef item) {
+  const auto position = Position(row);
+  if (!position || !AllowsEdit())
+    return false;
+  const std::uint64_t delivered = _delivered;
+  const auto link = _link;  // the list's hooks and subscribers may end the model
+  try {
+    _list->SetItem(*position, std::move(item));
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: the list refused item %d: %s", *position, error.what());
+    return false;
+  }
+  if (link->binding == this && _delivered == delivered && row < _rows)
+    _signals.RowChanged(row);
+  return true;
+}
+
+bool Binding::RemoveRows(int row, int count) {
+  if (row < 0 || count <= 0 || count > RowCount() - row || !_list->AllowRemove() ||
+      _list->IsReadOnly() || _list->IsFixedSize())
+    return false;
+  // From the last row to the first, so that the rows still to go keep their positions.
+  for (int r = row + count - 1; r >= row; --r) {
+    const auto position = Position(r);
+    if (!position)
+      return false;
+    const auto link = _link;
+    try {
+      _list->RemoveAt(*position);
+    } catch (const std::exception& error) {
+      qWarning("brackenmoor::qt: the list refused to remove item %d: %s", *position, error.what());
+      return false;
+    }
+    if (link->binding != this)
+      return true;  // the model went with the removal
+  }
+  if (_rows != _list->Count())
+    Reset();  // removals that the list did not announce
+  return true;
+}
+
+void Binding::OnListChanged(const ListChangedEventArgs& e) {
+  // A delivery must not fail: the list would undo its change, unannounced, under the model.
+  try {
+    Dispatch(e);
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: a list change could not be shown (%s); the model is reset",
+             error.what());
+    QueueReset(kAlways);
+  } catch (...) {
+    qWarning("brackenmoor::qt: a list change could not be shown; the model is reset");
+    QueueReset(kAlways);
+  }
+}
+
+void Binding::Dispatch(const ListChangedEventArgs& e) {
+  ++_delivered;
+  if (_window != Window::kNone) {
+    // A change made while a begin…() signal is being handled: Qt allows no change there, so the
+    // change in flight is finished and followed by a reset.
+    _changedInWindow = true;
+    return;
+  }
+  const std::int32_t live = _list->Count();
+  const int row = e.NewIndex();
+  switch (e.ListChangedType()) {
+    case ListChangedType::ItemAdded:
+      if (live == _rows + 1 && row >= 0 && row <= _rows && _signals.CanInsertRow()) {
+        Insert(row);
+        return;
+      }
+      break;
+    case ListChangedType::ItemDeleted:
+      if (live == _rows - 1 && row >= 0 && row < _rows) {
+        Remove(row);
+        return;
+      }
+      break;
+    case ListChangedType::ItemChanged:
+      if (live == _rows && row >= 0 && row < _rows) {
+        _signals.RowChanged(row);
+        return;
+      }
+      break;
+    case ListChangedType::Reset:
+    case ListChangedType::ItemMoved:  // carries no old position: read everything again
+      break;
+  }
+  // A reset, or a change that does not fit the mirror: the list changed unannounced before.
+  Reset();
+}
+
+void Binding::Insert(int row) {
+  _window = Window::kInsert;
+  _windowRow = row;
+  _signals.BeginInsertRow(row);
+  _rows += 1;
+  _window = Window::kNone;
+  const bool again = std::exchange(_changedInWindow, false);
+  const auto link = _link;  // the last signal may destroy the model and this binding
+  _signals.EndInsertRows();
+  if (again && link->binding == this)
+    Reset();
+}
+
+void Binding::Remove(int row) {
+  _window = Window::kRemove;
+  _windowRow = row;
+  _signals.BeginRemoveRow(row);
+  _rows -= 1;
+  _window = Window::kNone;
+  const bool again = std::exchange(_changedInWindow, false);
+  const auto link = _link;
+  _signals.EndRemoveRows();
+  if (again && link->binding == this)
+    Reset();
+}
+
+void Binding::Reset() {
+  if (_window != Window::kNone) {
+    _changedInWindow = true;  // reset once the change in flight is announced
+    return;
+  }
+  _window = Window::kReset;
+  _signals.BeginReset();
+  // Read after the about-to signal, so that a change made there is included.
+  _rows = _list->Count();
+  _window = Window::kNone;
+  _changedInWindow = false;
+  _signals.EndReset();
+}
+
+void Binding::QueueReset(int kind) const {
+  if (_link->queued.fetch_or(kind) != 0)
+    return;  // one is on its way already
+  QMetaObject::invokeMethod(
+      &_model,
+      [link = _link] {
+        const int kinds = link->queued.exchange(0);
+        if (link->binding != nullptr)
+          link->binding->RunQueuedReset(kinds);
+      },
+      Qt::QueuedConnection);
+}
+
+void Binding::RunQueuedReset(int kinds) {
+  if ((kinds & kAlways) != 0 || _rows != _list->Count())
+    Reset();
+}
+
+}  // namespace brackenmoor::qt::detail

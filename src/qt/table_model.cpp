@@ -1,0 +1,158 @@
+#include "brackenmoor/qt/table_model.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+#include "brackenmoor/platform/component_model/type_descriptor.h"
+#include "qt/detail/binding.h"
+#include "qt/detail/row_signals.h"
+#include "qt/detail/variant.h"
+
+namespace brackenmoor::qt {
+
+TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, QObject* parent)
+    : QAbstractTableModel(parent),
+      _itemType(nullptr),
+      _signals(std::make_unique<detail::RowSignalsOf<TableModel>>(*this)),
+      _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
+  ReadColumns();
+}
+
+TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, const platform::Type& itemType,
+                       QObject* parent)
+    : QAbstractTableModel(parent),
+      _itemType(&itemType),
+      _signals(std::make_unique<detail::RowSignalsOf<TableModel>>(*this)),
+      _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
+  ReadColumns();
+}
+
+TableModel::~TableModel() = default;
+
+const std::shared_ptr<platform::IBindingList>& TableModel::List() const noexcept {
+  return _binding->List();
+}
+
+const platform::PropertyDescriptor* TableModel::Property(int column) const {
+  return column >= 0 && static_cast<std::size_t>(column) < _columns.size()
+             ? _columns[static_cast<std::size_t>(column)]
+             : nullptr;
+}
+
+void TableModel::ReadColumns() {
+  std::shared_ptr<const platform::PropertyDescriptorCollection> properties;
+  try {
+    if (_itemType != nullptr) {
+      properties = platform::TypeDescriptor::GetProperties(*_itemType);
+    } else {
+      // The first item that is not null describes the columns.
+      const platform::IBindingList& list = *_binding->List();
+      for (std::int32_t i = 0, count = list.Count(); i < count && !properties; ++i) {
+        if (const platform::ObjectRef item = list.Item(i))
+          properties = platform::TypeDescriptor::GetProperties(item);
+      }
+    }
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: the items' properties could not be read: %s", error.what());
+    properties = nullptr;
+  }
+  if (!properties)
+    return;  // no item to describe them yet: the columns stay as they are
+  std::vector<const platform::PropertyDescriptor*> columns;
+  for (const platform::PropertyDescriptor& property : *properties) {
+    if (property.IsBrowsable())
+      columns.push_back(&property);
+  }
+  _properties = std::move(properties);
+  _columns = std::move(columns);
+  _columnsKnown = true;
+}
+
+void TableModel::OnReset() {
+  if (_itemType == nullptr)
+    ReadColumns();
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : _binding->RowCount();
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(_columns.size());
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+  if ((role != Qt::DisplayRole && role != Qt::EditRole) || !detail::IsOwnIndex(*this, index))
+    return {};
+  const auto item = _binding->Item(index.row());
+  const platform::PropertyDescriptor* property = Property(index.column());
+  if (!item || property == nullptr)
+    return {};
+  if (!*item)
+    return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+  platform::ObjectRef value;
+  try {
+    value = property->GetValue(*item);
+  } catch (const std::exception& error) {
+    // An item of another class, or a getter that fails: an empty cell.
+    qWarning("brackenmoor::qt: reading %s of row %d failed: %s",
+             platform::ToUtf8(property->Name()).c_str(), index.row(), error.what());
+    return {};
+  }
+  return role == Qt::DisplayRole ? detail::DisplayValue(value) : detail::EditValue(value);
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !detail::IsOwnIndex(*this, index) || !_binding->AllowsEdit())
+    return false;
+  const platform::PropertyDescriptor* property = Property(index.column());
+  const auto item = _binding->Item(index.row());
+  if (property == nullptr || property->IsReadOnly() || !item || !*item)
+    return false;
+  const auto converted = detail::ItemFromValue(value, &property->PropertyType());
+  if (!converted)
+    return false;
+  // The descriptors and the collections keep what the setter may drop.
+  const auto properties = _properties;
+  const platform::ObjectRef target = *item;
+  const QPointer<TableModel> alive(this);
+  try {
+    property->SetValue(target, *converted);
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: writing %s of row %d failed: %s",
+             platform::ToUtf8(property->Name()).c_str(), index.row(), error.what());
+    return false;
+  }
+  // The setter is someone else's code: it may have moved the item or ended the model. The row
+  // is announced where the item still is, whole, since other properties may follow this one.
+  if (alive && index.row() < rowCount()) {
+    const auto still = _binding->Item(index.row());
+    if (still && *still == target && !_columns.empty())
+      Q_EMIT dataChanged(this->index(index.row(), 0),
+                         this->index(index.row(), static_cast<int>(_columns.size()) - 1));
+  }
+  return true;
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+    const platform::PropertyDescriptor* property = Property(section);
+    return property != nullptr ? QVariant(detail::ToQString(property->Name())) : QVariant();
+  }
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+  if (!detail::IsOwnIndex(*this, index))
+    return Qt::NoItemFlags;
+  const platform::PropertyDescriptor* property = Property(index.column());
+  return _binding->CellFlags(property != nullptr && !property->IsReadOnly());
+}
+
+bool TableModel::removeRows(int row, int count, const QModelIndex& parent) {
+  return !parent.isValid() && _binding->RemoveRows(row, count);
+}
+
+}  // namespace brackenmoor::qt

@@ -1,0 +1,217 @@
+// TableModel: columns from the registered properties of the items or of a given type, cells
+// read and written through the property descriptors, row signals as the list model's, under
+// Qt's model tester in fatal mode.
+#include "brackenmoor/qt/table_model.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "brackenmoor/common/binding_list.h"
+#include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/platform/core/box.h"
+#include "collections/recorders.h"
+#include "qt/person.h"
+#include "qt/recorders.h"
+
+namespace brackenmoor::qt::testing {
+namespace {
+
+using common::OrderedSet;
+using platform::Box;
+using platform::IList;
+using platform::ObjectRef;
+using platform::SpanEnumerable;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::shared_ptr<Person> Make(const char16_t* name, int age, int id = 0) {
+  return std::make_shared<Person>(name, age, id);
+}
+
+std::vector<std::string> Headers(const QAbstractItemModel& model) {
+  std::vector<std::string> headers;
+  for (int column = 0; column < model.columnCount(); ++column)
+    headers.push_back(model.headerData(column, Qt::Horizontal).toString().toStdString());
+  return headers;
+}
+
+// The texts of a row, cell by cell.
+std::vector<std::string> Row(const QAbstractItemModel& model, int row) {
+  std::vector<std::string> cells;
+  for (int column = 0; column < model.columnCount(); ++column)
+    cells.push_back(model.data(model.index(row, column)).toString().toStdString());
+  return cells;
+}
+
+struct People {
+  explicit People(bool typed) : set(std::make_shared<OrderedSet>()) {
+    set->AddItems(SpanEnumerable({Make(u"Ada", 36, 1), Make(u"Alan", 41, 2)}));
+    model = typed ? std::make_unique<TableModel>(set, platform::Type::Of<Person>())
+                  : std::make_unique<TableModel>(set);
+    tester = Tester(*model);
+    log = std::make_unique<RowSignalLog>(*model);
+  }
+  std::shared_ptr<OrderedSet> set;
+  std::unique_ptr<TableModel> model;
+  std::unique_ptr<QAbstractItemModelTester> tester;
+  std::unique_ptr<RowSignalLog> log;
+};
+
+TEST(TableModelColumns, TheBrowsablePropertiesWithTheirNames) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "of the type" : "of the first item");
+    People people(typed);
+    EXPECT_THAT(Headers(*people.model), ElementsAre("Name", "Age", "Id"));
+    EXPECT_THAT(Row(*people.model, 1), ElementsAre("Alan", "41", "2"));
+    EXPECT_EQ(people.model->Property(1)->Name(), u"Age");
+    EXPECT_EQ(people.model->Property(3), nullptr);
+    EXPECT_EQ(people.model->headerData(0, Qt::Vertical).toInt(), 1);
+  }
+}
+
+TEST(TableModelColumns, AnEmptyListWithAGivenTypeHasItsColumnsAtOnce) {
+  auto set = std::make_shared<OrderedSet>();
+  TableModel model(set, platform::Type::Of<Person>());
+  const auto tester = Tester(model);
+  RowSignalLog log(model);
+  EXPECT_EQ(model.columnCount(), 3);
+  set->Add(Make(u"Grace", 45));
+  EXPECT_THAT(log.Take(), ElementsAre("aboutToInsert 0 0", "inserted 0 0"));
+}
+
+// Without a type the first item brings the columns, by a reset; the items after it are rows.
+TEST(TableModelColumns, AnEmptyListWithoutATypeMeetsItsFirstItemWithAReset) {
+  auto set = std::make_shared<OrderedSet>();
+  TableModel model(set);
+  const auto tester = Tester(model);
+  RowSignalLog log(model);
+  EXPECT_EQ(model.columnCount(), 0);
+  set->Add(nullptr);  // a null item describes nothing
+  EXPECT_THAT(log.Take(), ElementsAre("aboutToReset", "reset"));
+  EXPECT_EQ(model.columnCount(), 0);
+  set->Add(Make(u"Grace", 45));
+  EXPECT_THAT(log.Take(), ElementsAre("aboutToReset", "reset"));
+  EXPECT_THAT(Headers(model), ElementsAre("Name", "Age", "Id"));
+  EXPECT_THAT(Row(model, 0), ElementsAre("", "", ""));  // the null item
+  set->Add(Make(u"Linus", 30));
+  EXPECT_THAT(log.Take(), ElementsAre("aboutToInsert 2 2", "inserted 2 2"));
+  set->Clear();  // the columns stay while no item describes them
+  EXPECT_EQ(model.columnCount(), 3);
+}
+
+TEST(TableModelSignals, RowSignalsCoverTheWholeRow) {
+  People people(true);
+  IList& contract = *people.set;
+  contract.SetItem(1, Make(u"Edsger", 72));
+  contract.Insert(0, Make(u"Barbara", 80));
+  contract.RemoveAt(2);
+  people.set->SetItems(SpanEnumerable({Make(u"Ken", 80)}));
+  EXPECT_THAT(people.log->Take(),
+              ElementsAre("changed 1,0 1,2", "aboutToInsert 0 0", "inserted 0 0",
+                          "aboutToRemove 2 2", "removed 2 2", "aboutToReset", "reset"));
+  EXPECT_THAT(Row(*people.model, 0), ElementsAre("Ken", "80", "0"));
+}
+
+TEST(TableModelCells, EditRoleAndWritesThroughTheDescriptors) {
+  People people(true);
+  WarningCatcher warnings;
+  TableModel& model = *people.model;
+  const auto ada = std::static_pointer_cast<Person>(people.set->Item(0));
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::EditRole), QVariant(36));
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::EditRole), QVariant(QString("Ada")));
+
+  // A text for the number property is converted to the property's type.
+  EXPECT_TRUE(model.setData(model.index(0, 1), QString("37")));
+  EXPECT_EQ(ada->Age(), 37);
+  EXPECT_TRUE(model.setData(model.index(0, 0), QString("Countess")));
+  EXPECT_EQ(ada->Name(), u"Countess");
+  EXPECT_THAT(people.log->Take(), ElementsAre("changed 0,0 0,2", "changed 0,0 0,2"));
+
+  struct Refusal {
+    const char* name;
+    int column;
+    QVariant value;
+  };
+  const Refusal refusals[] = {
+      {"a read-only property", 2, QVariant(9)},
+      {"a value that does not convert", 1, QVariant(QString("old"))},
+      {"a setter that raises an error", 0, QVariant(QString("refused"))},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    EXPECT_FALSE(model.setData(model.index(0, refusal.column), refusal.value));
+    EXPECT_THAT(people.log->Take(), IsEmpty());
+    EXPECT_THAT(Row(model, 0), ElementsAre("Countess", "37", "1"));
+  }
+  const auto editable = [&](int column) {
+    return model.flags(model.index(0, column)).testFlag(Qt::ItemIsEditable);
+  };
+  EXPECT_TRUE(editable(0));
+  EXPECT_TRUE(editable(1));
+  EXPECT_FALSE(editable(2));
+}
+
+// An item of another class has none of the columns' properties: its cells are empty.
+TEST(TableModelCells, AnItemOfAnotherClassShowsEmptyCells) {
+  People people(true);
+  WarningCatcher warnings;
+  people.set->Add(Box(u"not a person"));
+  EXPECT_THAT(Row(*people.model, 2), ElementsAre("", "", ""));
+  EXPECT_FALSE(people.model->setData(people.model->index(2, 1), 5));
+  EXPECT_THAT(warnings.Warnings(), ::testing::Not(IsEmpty()));
+}
+
+// An item whose setter runs a hook, to change the list from inside a write.
+class Hooked final : public platform::Object {
+ public:
+  std::int32_t Value() const { return _value; }
+  void SetValue(std::int32_t value) {
+    _value = value;
+    if (onSet)
+      onSet();
+  }
+  std::function<void()> onSet;
+
+ private:
+  std::int32_t _value = 0;
+};
+
+const platform::TypeRegistration kHooked{
+    platform::RegisterType<Hooked>().Base<platform::Object>().Property(u"Value", &Hooked::Value,
+                                                                       &Hooked::SetValue)};
+
+// A setter that removes its item, or moves it by an insertion before it: the write succeeds and
+// the row signals are those of the list's change alone, since the row no longer holds the item.
+TEST(TableModelCells, ASetterThatChangesTheList) {
+  auto set = std::make_shared<OrderedSet>();
+  const auto a = std::make_shared<Hooked>(), b = std::make_shared<Hooked>();
+  set->AddItems(SpanEnumerable({a, b}));
+  TableModel model(set);
+  const auto tester = Tester(model);
+  RowSignalLog log(model);
+  a->onSet = [&] { set->Remove(a); };
+  EXPECT_TRUE(model.setData(model.index(0, 0), 5));
+  EXPECT_THAT(log.Take(), ElementsAre("aboutToRemove 0 0", "removed 0 0"));
+  b->onSet = [&] { static_cast<IList&>(*set).Insert(0, std::make_shared<Hooked>()); };
+  EXPECT_TRUE(model.setData(model.index(0, 0), 6));
+  EXPECT_THAT(log.Take(), ElementsAre("aboutToInsert 0 0", "inserted 0 0"));
+  EXPECT_THAT(Row(model, 1), ElementsAre("6"));
+}
+
+TEST(TableModelRows, RemoveRowsThroughTheList) {
+  People people(false);
+  EXPECT_TRUE(people.model->removeRows(0, 1));
+  EXPECT_THAT(people.log->Take(), ElementsAre("aboutToRemove 0 0", "removed 0 0"));
+  EXPECT_EQ(people.set->Count(), 1);
+  EXPECT_FALSE(people.model->removeRows(0, 2));
+  EXPECT_FALSE(people.model->removeRows(0, 1, people.model->index(0, 0)));
+  EXPECT_THAT(people.log->Take(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace brackenmoor::qt::testing
