@@ -36,6 +36,7 @@ void BindingCollectionBase::SuspendChangeNotification() {
 void BindingCollectionBase::ResumeChangeNotification(bool notifyNow) {
   if (_suspendChangeNotificationCount <= 0)
     return;
+  const ChangeScope scope(*this);
   --_suspendChangeNotificationCount;
   // Handed on at every level: this class delivers it only at level 0, while a derived
   // OnListChanged sees each one.
@@ -68,6 +69,9 @@ void BindingCollectionBase::OnSetComplete(std::int32_t index, const ObjectRef&, 
 void BindingCollectionBase::OnListChanged(const ListChangedEventArgs& e) {
   if (_suspendChangeNotificationCount > 0 || !_hasSubscribers.load(std::memory_order_acquire))
     return;
+  // A subscriber may drop the collection's last owner; a collection owned by shared_ptr stays
+  // alive until the delivery and the change around it have returned.
+  const ChangeScope scope(*this);
   // The snapshot keeps the subscribers of this delivery alive and unchanged, whatever
   // subscriptions are made or ended meanwhile, also by the subscribers themselves.
   std::shared_ptr<const Subscribers> subscribers;

@@ -29,16 +29,19 @@ void BindingList::Add(ObjectRef value) {
 }
 
 void BindingList::AddItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this,
                    [&] { detail::ForEachItem(items, [&](const ObjectRef& item) { Add(item); }); });
 }
 
 void BindingList::RemoveItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(
       *this, [&] { detail::ForEachItem(items, [&](const ObjectRef& item) { Remove(item); }); });
 }
 
 void BindingList::SetItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     Clear();
     detail::ForEachItem(items, [&](const ObjectRef& item) { Add(item); });
@@ -46,6 +49,7 @@ void BindingList::SetItems(const platform::IEnumerable& items) {
 }
 
 void BindingList::Set(ObjectRef item) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     Clear();
     if (item)

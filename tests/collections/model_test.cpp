@@ -77,9 +77,20 @@ struct Reference {
     if (keys.try_emplace(value, Size()).second)
       Insert(Size(), value);
   }
+  // The item at the remembered position when it is equal, otherwise the first equal item: the
+  // same item whenever the list holds no two equal ones.
   void SetRemove(int value) {
-    if (keys.erase(value) == 1)
+    const auto entry = keys.find(value);
+    if (entry == keys.end())
+      return;
+    const std::int32_t remembered = entry->second;
+    keys.erase(entry);
+    if (remembered >= 0 && remembered < Size() &&
+        items[static_cast<std::size_t>(remembered)] == value) {
+      RemoveAt(remembered);
+    } else {
       RemoveFirst(value);
+    }
   }
   std::int32_t SetIndexOf(int value) {
     const auto entry = keys.find(value);

@@ -1,7 +1,9 @@
 #include "brackenmoor/platform/collections/collection_base.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/type.h"
 
@@ -17,6 +19,60 @@ const TypeRegistration kCollectionBase{RegisterType<CollectionBase>().Base<Objec
       u"index",
       u"Index was out of range. Must be non-negative and less than the size of the "
       u"collection.");
+}
+
+[[noreturn]] void ThrowChangedByCallback() {
+  throw InvalidOperationException(
+      u"The collection was changed by code that it called during an operation on it.");
+}
+
+// Finds the first position whose item `same` accepts, `hint` first.
+template <class Same>
+std::int32_t Find(std::span<const ObjectRef> items, std::int32_t hint, Same&& same) {
+  if (hint >= 0 && static_cast<std::size_t>(hint) < items.size() &&
+      same(items[static_cast<std::size_t>(hint)].get())) {
+    return hint;
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (same(items[i].get()))
+      return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+// The search for a boxed value, whose Equals is known: true for a box of the very same type
+// and an equal value. It is applied here without a call per item, the type of each item read
+// once and compared by address first (types that only differ by address are remembered).
+template <class T>
+std::int32_t FindBoxed(std::span<const ObjectRef> items, std::int32_t hint, const Boxed<T>& value) {
+  const std::type_info& type = typeid(Boxed<T>);
+  const std::type_info* other = nullptr;
+  return Find(items, hint, [&](const Object* item) {
+    if (item == &value)
+      return true;
+    if (item == nullptr)
+      return false;
+    const std::type_info& itemType = typeid(*item);
+    if (&itemType != &type) {
+      if (&itemType == other)
+        return false;
+      if (itemType != type) {
+        other = &itemType;
+        return false;
+      }
+    }
+    return static_cast<const Boxed<T>*>(item)->SameValue(value);
+  });
+}
+
+// Finds `value` with FindBoxed when it is a box of one of `Ts`; gives false otherwise.
+template <class... Ts>
+bool FindAnyBoxed(std::span<const ObjectRef> items, std::int32_t hint, const Object& value,
+                  std::int32_t& found) {
+  const std::type_info& type = typeid(value);
+  return ((&type == &typeid(Boxed<Ts>) &&
+           (found = FindBoxed(items, hint, static_cast<const Boxed<Ts>&>(value)), true)) ||
+          ...);
 }
 
 }  // namespace
@@ -81,17 +137,47 @@ void CollectionBase::CheckIndex(std::int32_t index) const {
     ThrowIndexOutOfRange();
 }
 
+void CollectionBase::CheckUnchanged(std::uint64_t version) const {
+  if (_version != version)
+    ThrowChangedByCallback();
+}
+
+std::shared_ptr<const CollectionBase> CollectionBase::KeepAlive() {
+  // Once owned by std::shared_ptr, a list stays so until it is destroyed; shared_from_this then
+  // takes the reference without the copy of the weak one that weak_from_this makes.
+  if (_owned)
+    return shared_from_this();
+  auto self = weak_from_this().lock();
+  _owned = self != nullptr;
+  return self;
+}
+
 void CollectionBase::Clear() {
+  const ChangeScope scope(*this);
+  const std::uint64_t version = _version;
   OnClear();
-  _items.clear();
+  CheckUnchanged(version);
+  // The items are released with the list already empty, so that what their destructors see is
+  // the cleared list; the storage is kept for the items to come unless they changed the list.
+  std::vector<ObjectRef> removed;
+  removed.swap(_items);
   ++_version;
+  removed.clear();
+  if (_items.empty())
+    _items.swap(removed);
   OnClearComplete();
 }
 
 void CollectionBase::RemoveAt(std::int32_t index) {
+  const ChangeScope scope(*this);
   CheckIndex(index);
-  OnValidate(_items[static_cast<std::size_t>(index)]);
-  RemoveItem(index);
+  // A copy: the hooks may change the list, and the item must outlive them.
+  ObjectRef value = _items[static_cast<std::size_t>(index)];
+  const std::uint64_t version = _version;
+  OnValidate(value);
+  CheckUnchanged(version);
+  bool restored = false;
+  RemoveItemAt(index, std::move(value), version, restored);
 }
 
 std::unique_ptr<IEnumerator> CollectionBase::GetEnumerator() const {
@@ -116,20 +202,22 @@ ObjectRef CollectionBase::ListItem(std::int32_t index) const {
 }
 
 void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
+  const ChangeScope scope(*this);
   CheckIndex(index);
+  const std::uint64_t version = _version;
   OnValidate(value);
+  CheckUnchanged(version);
   const auto position = static_cast<std::size_t>(index);
   ObjectRef oldValue = _items[position];
   OnSet(index, oldValue, value);
-  if (position >= _items.size())
-    detail::ThrowCollectionModified();
+  CheckUnchanged(version);
   _items[position] = value;
-  ++_version;
+  const std::uint64_t changed = ++_version;
   try {
     OnSetComplete(index, oldValue, value);
   } catch (...) {
-    // Restore the old item unless a hook has already moved things around it.
-    if (position < _items.size() && _items[position] == value) {
+    // Restore the old item unless a hook has changed the list since.
+    if (_version == changed) {
       _items[position] = std::move(oldValue);
       ++_version;
     }
@@ -144,11 +232,33 @@ std::int32_t CollectionBase::ListAdd(ObjectRef value) {
 }
 
 std::int32_t CollectionBase::ListIndexOf(const ObjectRef& value) const {
-  for (std::size_t i = 0; i < _items.size(); ++i) {
-    if (platform::Equals(value, _items[i]))
-      return static_cast<std::int32_t>(i);
+  return IndexOfItem(value, -1);
+}
+
+std::int32_t CollectionBase::IndexOfItem(const ObjectRef& value, std::int32_t hint) const {
+  const Object* const wanted = value.get();
+  if (wanted == nullptr)
+    return Find(_items, hint, [](const Object* item) { return item == nullptr; });
+  std::int32_t found = -1;
+  if (FindAnyBoxed<std::int32_t, std::int64_t, double, std::u16string, std::uint32_t, std::uint64_t,
+                   std::int16_t, std::uint16_t, std::int8_t, std::uint8_t, char16_t, bool>(
+          _items, hint, *wanted, found)) {
+    return found;
   }
-  return -1;
+  // Any other Equals is someone else's code: it may change the list, which ends the search, or
+  // drop the list's last owner, which the reference taken here outlives.
+  const auto keepAlive = weak_from_this().lock();
+  const ObjectRef held = value;  // in case `value` refers to an item of this list
+  const std::uint64_t version = _version;
+  return Find(_items, hint, [&](const Object* item) {
+    if (item == wanted)
+      return true;
+    if (item == nullptr)
+      return false;
+    const bool equal = wanted->Equals(*item);
+    CheckUnchanged(version);
+    return equal;
+  });
 }
 
 void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
@@ -158,24 +268,44 @@ void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
 }
 
 void CollectionBase::ListRemove(const ObjectRef& value) {
-  OnValidate(value);
-  const std::int32_t index = ListIndexOf(value);
-  if (index >= 0)
-    RemoveItem(index);
+  bool intact = true;
+  RemoveItem(value, -1, intact);
+}
+
+bool CollectionBase::RemoveItem(const ObjectRef& value, std::int32_t hint, bool& intact) {
+  const ChangeScope scope(*this);
+  const std::uint64_t version = _version;
+  bool restored = false;
+  try {
+    OnValidate(value);
+    CheckUnchanged(version);
+    const std::int32_t index = IndexOfItem(value, hint);
+    if (index < 0) {
+      intact = true;
+      return false;
+    }
+    RemoveItemAt(index, _items[static_cast<std::size_t>(index)], version, restored);
+  } catch (...) {
+    intact = _version == version || restored;
+    throw;
+  }
+  intact = false;
+  return true;
 }
 
 void CollectionBase::InsertItem(std::int32_t index, ObjectRef value) {
+  const ChangeScope scope(*this);
+  const std::uint64_t version = _version;
   OnValidate(value);
+  CheckUnchanged(version);
   OnInsert(index, value);
-  const auto position = static_cast<std::size_t>(index);
-  if (position > _items.size())
-    detail::ThrowCollectionModified();
+  CheckUnchanged(version);
   _items.insert(_items.begin() + index, value);
-  ++_version;
+  const std::uint64_t changed = ++_version;
   try {
     OnInsertComplete(index, value);
   } catch (...) {
-    if (position < _items.size() && _items[position] == value) {
+    if (_version == changed) {
       _items.erase(_items.begin() + index);
       ++_version;
     }
@@ -183,20 +313,20 @@ void CollectionBase::InsertItem(std::int32_t index, ObjectRef value) {
   }
 }
 
-void CollectionBase::RemoveItem(std::int32_t index) {
-  const auto position = static_cast<std::size_t>(index);
-  ObjectRef value = _items[position];
+void CollectionBase::RemoveItemAt(std::int32_t index, ObjectRef value, std::uint64_t version,
+                                  bool& restored) {
   OnRemove(index, value);
-  if (position >= _items.size())
-    detail::ThrowCollectionModified();
+  CheckUnchanged(version);
   _items.erase(_items.begin() + index);
-  ++_version;
+  const std::uint64_t changed = ++_version;
   try {
     OnRemoveComplete(index, value);
   } catch (...) {
-    _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(std::min(position, _items.size())),
-                  std::move(value));
-    ++_version;
+    if (_version == changed) {
+      _items.insert(_items.begin() + index, std::move(value));
+      ++_version;
+      restored = true;
+    }
     throw;
   }
 }

@@ -26,7 +26,24 @@ namespace brackenmoor::platform {
 /// unchanged. An error from any other hook leaves the list unchanged. Removing an item that the
 /// list does not hold does nothing: it runs OnValidate only and changes and notifies nothing.
 /// The contract's members are reachable through IList whatever members a derived class adds.
-class BRACKENMOOR_PLATFORM_API CollectionBase : public Object, public virtual IList {
+///
+/// Hooks and the items' Equals may call back into the list. A change never relies on what it
+/// saw before such a call: when a hook that runs before the change (OnValidate, OnInsert,
+/// OnRemove, OnSet, OnClear), or an Equals called by a search, has changed the list, the
+/// operation raises InvalidOperationException and makes no change of its own. A completion
+/// hook that changes the list ends nothing; but if it then raises an error, the change is not
+/// undone, since the list is no longer the one that the change left.
+///
+/// Lifetime: a list owned by std::shared_ptr keeps itself alive until each change (hooks and
+/// notifications included) and each search that calls the items' Equals has returned, so code
+/// called back may drop its last owner. A list owned otherwise (on the stack, as a member, by
+/// std::unique_ptr) cannot do that: code called back must leave it alive. shared_from_this()
+/// comes from this class's base std::enable_shared_from_this<CollectionBase>; a derived class
+/// must not add another such base, which would leave both unset.
+class BRACKENMOOR_PLATFORM_API CollectionBase
+    : public Object,
+      public virtual IList,
+      public std::enable_shared_from_this<CollectionBase> {
  public:
   ~CollectionBase() override;
   CollectionBase(const CollectionBase&) = delete;
@@ -53,6 +70,36 @@ class BRACKENMOOR_PLATFORM_API CollectionBase : public Object, public virtual IL
   const IList& List() const noexcept { return *this; }
   /// The items, read without hooks or copies.
   std::span<const ObjectRef> InnerList() const noexcept { return _items; }
+  /// A number that changes with every change of the items, so that code which called out can
+  /// tell whether the list is still the one it looked at.
+  std::uint64_t Version() const noexcept { return _version; }
+
+  /// Marks the length of one operation of the list: while the outermost scope lasts, a list
+  /// owned by std::shared_ptr holds a reference to itself. Nested scopes cost a count.
+  class ChangeScope {
+   public:
+    explicit ChangeScope(CollectionBase& owner) : _owner(owner) {
+      if (owner._changeDepth++ == 0)
+        _keepAlive = owner.KeepAlive();
+    }
+    ~ChangeScope() { --_owner._changeDepth; }  // _keepAlive goes last, and may end the owner
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+   private:
+    CollectionBase& _owner;
+    std::shared_ptr<const CollectionBase> _keepAlive;
+  };
+
+  /// The position of the first item equal to `value` (by `value`'s Equals; null equals only
+  /// null), trying the position `hint` before the search from 0; -1 when none is equal. Raises
+  /// InvalidOperationException when an Equals changes the list.
+  std::int32_t IndexOfItem(const ObjectRef& value, std::int32_t hint) const;
+  /// Removes the item equal to `value` that IndexOfItem(value, hint) finds, with the hooks and
+  /// arguments of List().Remove(value). Gives back whether an item was removed. `intact` is set
+  /// to whether the list is as it was before the call: also when the call raises an error, so
+  /// that the caller can tell whether the item is still held without asking its Equals.
+  bool RemoveItem(const ObjectRef& value, std::int32_t hint, bool& intact);
 
   /// Called before every change with the item concerned. By default refuses a null item with
   /// ArgumentNullException.
@@ -93,11 +140,15 @@ class BRACKENMOOR_PLATFORM_API CollectionBase : public Object, public virtual IL
   bool ListIsFixedSize() const final { return false; }
 
   void InsertItem(std::int32_t index, ObjectRef value);
-  void RemoveItem(std::int32_t index);
+  void RemoveItemAt(std::int32_t index, ObjectRef value, std::uint64_t version, bool& restored);
   void CheckIndex(std::int32_t index) const;
+  void CheckUnchanged(std::uint64_t version) const;
+  std::shared_ptr<const CollectionBase> KeepAlive();
 
   std::vector<ObjectRef> _items;
-  std::uint64_t _version = 0;  // changes on every change; enumerators compare it
+  std::uint64_t _version = 0;  // changes on every change; enumerators and hooks' callers compare it
+  int _changeDepth = 0;        // the ChangeScopes open
+  bool _owned = false;         // found owned by std::shared_ptr once, so it is until destroyed
 };
 
 }  // namespace brackenmoor::platform
