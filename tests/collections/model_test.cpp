@@ -77,19 +77,26 @@ struct Reference {
     if (keys.try_emplace(value, Size()).second)
       Insert(Size(), value);
   }
-  // The item at the remembered position when it is equal, otherwise the first equal item: the
-  // same item whenever the list holds no two equal ones.
+  // The item at the remembered position when it is equal, otherwise the nearest equal item
+  // before it, otherwise the nearest after it: the first equal item whenever the list holds no
+  // two equal ones.
   void SetRemove(int value) {
     const auto entry = keys.find(value);
     if (entry == keys.end())
       return;
     const std::int32_t remembered = entry->second;
     keys.erase(entry);
-    if (remembered >= 0 && remembered < Size() &&
-        items[static_cast<std::size_t>(remembered)] == value) {
-      RemoveAt(remembered);
-    } else {
+    if (remembered < 0) {
       RemoveFirst(value);
+      return;
+    }
+    for (std::int32_t i = std::min(remembered, Size() - 1); i >= 0; --i) {
+      if (items[static_cast<std::size_t>(i)] == value)
+        return RemoveAt(i);
+    }
+    for (std::int32_t i = remembered + 1; i < Size(); ++i) {
+      if (items[static_cast<std::size_t>(i)] == value)
+        return RemoveAt(i);
     }
   }
   std::int32_t SetIndexOf(int value) {

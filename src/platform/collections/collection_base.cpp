@@ -26,16 +26,33 @@ const TypeRegistration kCollectionBase{RegisterType<CollectionBase>().Base<Objec
       u"The collection was changed by code that it called during an operation on it.");
 }
 
-// Finds the first position whose item `same` accepts, `hint` first.
-template <class Same>
+// The order in which a search visits the positions: `hint` first, then either from 0 on
+// (kFirst, which finds the first accepted item) or the positions before `hint` nearest first and
+// then those after it (kNearest, for a hint that removals before the item have left too high).
+enum class Order { kFirst, kNearest };
+
+template <Order kOrder, class Same>
 std::int32_t Find(std::span<const ObjectRef> items, std::int32_t hint, Same&& same) {
-  if (hint >= 0 && static_cast<std::size_t>(hint) < items.size() &&
+  const std::size_t size = items.size();
+  if (hint >= 0 && static_cast<std::size_t>(hint) < size &&
       same(items[static_cast<std::size_t>(hint)].get())) {
     return hint;
   }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (same(items[i].get()))
-      return static_cast<std::int32_t>(i);
+  if constexpr (kOrder == Order::kFirst) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (same(items[i].get()))
+        return static_cast<std::int32_t>(i);
+    }
+  } else {
+    const std::size_t start = hint < 0 ? 0 : std::min(static_cast<std::size_t>(hint), size);
+    for (std::size_t i = start; i-- > 0;) {
+      if (same(items[i].get()))
+        return static_cast<std::int32_t>(i);
+    }
+    for (std::size_t i = hint < 0 ? 0 : start + 1; i < size; ++i) {
+      if (same(items[i].get()))
+        return static_cast<std::int32_t>(i);
+    }
   }
   return -1;
 }
@@ -43,11 +60,11 @@ std::int32_t Find(std::span<const ObjectRef> items, std::int32_t hint, Same&& sa
 // The search for a boxed value, whose Equals is known: true for a box of the very same type
 // and an equal value. It is applied here without a call per item, the type of each item read
 // once and compared by address first (types that only differ by address are remembered).
-template <class T>
+template <Order kOrder, class T>
 std::int32_t FindBoxed(std::span<const ObjectRef> items, std::int32_t hint, const Boxed<T>& value) {
   const std::type_info& type = typeid(Boxed<T>);
   const std::type_info* other = nullptr;
-  return Find(items, hint, [&](const Object* item) {
+  return Find<kOrder>(items, hint, [&](const Object* item) {
     if (item == &value)
       return true;
     if (item == nullptr)
@@ -66,13 +83,21 @@ std::int32_t FindBoxed(std::span<const ObjectRef> items, std::int32_t hint, cons
 }
 
 // Finds `value` with FindBoxed when it is a box of one of `Ts`; gives false otherwise.
-template <class... Ts>
+template <Order kOrder, class... Ts>
 bool FindAnyBoxed(std::span<const ObjectRef> items, std::int32_t hint, const Object& value,
                   std::int32_t& found) {
   const std::type_info& type = typeid(value);
   return ((&type == &typeid(Boxed<Ts>) &&
-           (found = FindBoxed(items, hint, static_cast<const Boxed<Ts>&>(value)), true)) ||
+           (found = FindBoxed<kOrder>(items, hint, static_cast<const Boxed<Ts>&>(value)), true)) ||
           ...);
+}
+
+template <Order kOrder>
+bool FindBoxedValue(std::span<const ObjectRef> items, std::int32_t hint, const Object& value,
+                    std::int32_t& found) {
+  return FindAnyBoxed<kOrder, std::int32_t, std::int64_t, double, std::u16string, std::uint32_t,
+                      std::uint64_t, std::int16_t, std::uint16_t, std::int8_t, std::uint8_t,
+                      char16_t, bool>(items, hint, value, found);
 }
 
 }  // namespace
@@ -162,6 +187,10 @@ void CollectionBase::Clear() {
   std::vector<ObjectRef> removed;
   removed.swap(_items);
   ++_version;
+  if (_callOuts.load(std::memory_order_relaxed) > 0) {
+    for (ObjectRef& item : removed)
+      Release(item);
+  }
   removed.clear();
   if (_items.empty())
     _items.swap(removed);
@@ -221,8 +250,10 @@ void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
       _items[position] = std::move(oldValue);
       ++_version;
     }
+    Release(oldValue);
     throw;
   }
+  Release(oldValue);
 }
 
 std::int32_t CollectionBase::ListAdd(ObjectRef value) {
@@ -236,29 +267,43 @@ std::int32_t CollectionBase::ListIndexOf(const ObjectRef& value) const {
 }
 
 std::int32_t CollectionBase::IndexOfItem(const ObjectRef& value, std::int32_t hint) const {
+  return Search(value, hint, false);
+}
+
+std::int32_t CollectionBase::Search(const ObjectRef& value, std::int32_t hint, bool nearest) const {
   const Object* const wanted = value.get();
-  if (wanted == nullptr)
-    return Find(_items, hint, [](const Object* item) { return item == nullptr; });
+  if (wanted == nullptr) {
+    const auto isNull = [](const Object* item) { return item == nullptr; };
+    return nearest ? Find<Order::kNearest>(_items, hint, isNull)
+                   : Find<Order::kFirst>(_items, hint, isNull);
+  }
   std::int32_t found = -1;
-  if (FindAnyBoxed<std::int32_t, std::int64_t, double, std::u16string, std::uint32_t, std::uint64_t,
-                   std::int16_t, std::uint16_t, std::int8_t, std::uint8_t, char16_t, bool>(
-          _items, hint, *wanted, found)) {
+  if (nearest ? FindBoxedValue<Order::kNearest>(_items, hint, *wanted, found)
+              : FindBoxedValue<Order::kFirst>(_items, hint, *wanted, found)) {
     return found;
   }
   // Any other Equals is someone else's code: it may change the list, which ends the search, or
   // drop the list's last owner, which the reference taken here outlives.
+  // Items that it removes meanwhile are parked until the search ends, so that no Equals, and
+  // not `value` itself, finds its object destroyed under it.
   const auto keepAlive = weak_from_this().lock();
-  const ObjectRef held = value;  // in case `value` refers to an item of this list
+  _callOuts.fetch_add(1, std::memory_order_relaxed);
+  struct CallOut {
+    const CollectionBase& owner;
+    ~CallOut() { owner.EndCallOut(); }
+  } const callOut{*this};
   const std::uint64_t version = _version;
-  return Find(_items, hint, [&](const Object* item) {
+  const auto equal = [&](const Object* item) {
     if (item == wanted)
       return true;
     if (item == nullptr)
       return false;
-    const bool equal = wanted->Equals(*item);
+    const bool answer = wanted->Equals(*item);
     CheckUnchanged(version);
-    return equal;
-  });
+    return answer;
+  };
+  return nearest ? Find<Order::kNearest>(_items, hint, equal)
+                 : Find<Order::kFirst>(_items, hint, equal);
 }
 
 void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
@@ -279,7 +324,7 @@ bool CollectionBase::RemoveItem(const ObjectRef& value, std::int32_t hint, bool&
   try {
     OnValidate(value);
     CheckUnchanged(version);
-    const std::int32_t index = IndexOfItem(value, hint);
+    const std::int32_t index = Search(value, hint, hint >= 0);
     if (index < 0) {
       intact = true;
       return false;
@@ -308,6 +353,7 @@ void CollectionBase::InsertItem(std::int32_t index, ObjectRef value) {
     if (_version == changed) {
       _items.erase(_items.begin() + index);
       ++_version;
+      Release(value);
     }
     throw;
   }
@@ -327,7 +373,26 @@ void CollectionBase::RemoveItemAt(std::int32_t index, ObjectRef value, std::uint
       ++_version;
       restored = true;
     }
+    Release(value);
     throw;
+  }
+  Release(value);
+}
+
+void CollectionBase::Release(ObjectRef& item) const noexcept {
+  if (item && _callOuts.load(std::memory_order_relaxed) > 0) {
+    try {
+      _parked.push_back(std::move(item));
+    } catch (...) {  // NOLINT(bugprone-empty-catch): without room to park it, the item goes now
+    }
+  }
+  item.reset();
+}
+
+void CollectionBase::EndCallOut() const noexcept {
+  if (_callOuts.fetch_sub(1, std::memory_order_relaxed) == 1 && !_parked.empty()) {
+    std::vector<ObjectRef> parked;
+    parked.swap(_parked);
   }
 }
 

@@ -1,6 +1,7 @@
 // CollectionBase: an ordered list of items that calls overridable hooks around every change.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -39,7 +40,8 @@ namespace brackenmoor::platform {
 /// called back may drop its last owner. A list owned otherwise (on the stack, as a member, by
 /// std::unique_ptr) cannot do that: code called back must leave it alive. shared_from_this()
 /// comes from this class's base std::enable_shared_from_this<CollectionBase>; a derived class
-/// must not add another such base, which would leave both unset.
+/// must not add another such base, which would leave both unset. Items that an Equals removes
+/// during a search stay alive until the search has ended, so the Equals may still read them.
 class BRACKENMOOR_PLATFORM_API CollectionBase
     : public Object,
       public virtual IList,
@@ -95,10 +97,14 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// null), trying the position `hint` before the search from 0; -1 when none is equal. Raises
   /// InvalidOperationException when an Equals changes the list.
   std::int32_t IndexOfItem(const ObjectRef& value, std::int32_t hint) const;
-  /// Removes the item equal to `value` that IndexOfItem(value, hint) finds, with the hooks and
-  /// arguments of List().Remove(value). Gives back whether an item was removed. `intact` is set
-  /// to whether the list is as it was before the call: also when the call raises an error, so
-  /// that the caller can tell whether the item is still held without asking its Equals.
+  /// Removes an item equal to `value`, with the hooks and arguments of List().Remove(value):
+  /// the one at `hint` when it is equal, otherwise the nearest before it, otherwise the nearest
+  /// after it (for a hint of -1, the first). While the list holds no two equal items, that is
+  /// the item that List().Remove(value) removes; the search is short when positions have only
+  /// moved towards the front by a few removals since `hint` was right. Gives back whether an item
+  /// was removed. `intact` is set to whether the list is as it was before the call: also when the
+  /// call raises an error, so that the caller can tell whether the item is still held without
+  /// asking its Equals.
   bool RemoveItem(const ObjectRef& value, std::int32_t hint, bool& intact);
 
   /// Called before every change with the item concerned. By default refuses a null item with
@@ -141,14 +147,22 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
 
   void InsertItem(std::int32_t index, ObjectRef value);
   void RemoveItemAt(std::int32_t index, ObjectRef value, std::uint64_t version, bool& restored);
+  std::int32_t Search(const ObjectRef& value, std::int32_t hint, bool nearest) const;
   void CheckIndex(std::int32_t index) const;
   void CheckUnchanged(std::uint64_t version) const;
   std::shared_ptr<const CollectionBase> KeepAlive();
+  // Lets `item` go, or parks it while a search is calling the items' Equals.
+  void Release(ObjectRef& item) const noexcept;
+  void EndCallOut() const noexcept;
 
   std::vector<ObjectRef> _items;
   std::uint64_t _version = 0;  // changes on every change; enumerators and hooks' callers compare it
   int _changeDepth = 0;        // the ChangeScopes open
   bool _owned = false;         // found owned by std::shared_ptr once, so it is until destroyed
+  // The searches calling out to Equals, and the items removed while they do, released when the
+  // last of them ends.
+  mutable std::atomic<int> _callOuts = 0;
+  mutable std::vector<ObjectRef> _parked;
 };
 
 }  // namespace brackenmoor::platform
