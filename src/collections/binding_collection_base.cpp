@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "brackenmoor/platform/core/exceptions.h"
@@ -23,7 +24,11 @@ const platform::TypeRegistration kBindingCollectionBase{
 
 }  // namespace
 
-BindingCollectionBase::BindingCollectionBase() = default;
+BindingCollectionBase::BindingCollectionBase() {
+  // Without subscribers the completion hooks would only hand records to OnListChanged, which
+  // drops them (for the classes whose hooks are quiet, where the list base asks).
+  SetCompletionIdle(true);
+}
 BindingCollectionBase::~BindingCollectionBase() = default;
 
 void BindingCollectionBase::SuspendChangeNotification() {
@@ -49,6 +54,10 @@ void BindingCollectionBase::ResumeChangeNotification() {
 }
 
 void BindingCollectionBase::OnValidate(const ObjectRef&) {}
+
+bool BindingCollectionBase::HooksAreQuiet() const noexcept {
+  return typeid(*this) == typeid(BindingCollectionBase);
+}
 
 void BindingCollectionBase::OnClearComplete() {
   OnListChanged(ListChangedEventArgs(ListChangedType::Reset, 0));
@@ -98,6 +107,7 @@ platform::ListChangedSubscription BindingCollectionBase::BindingListSubscribeLis
   next->push_back({id, std::move(handler)});
   _listChangedHandlers = std::move(next);
   _hasSubscribers.store(true, std::memory_order_release);
+  SetCompletionIdle(false);
   return platform::ListChangedSubscription(id);
 }
 
@@ -122,6 +132,7 @@ void BindingCollectionBase::BindingListUnsubscribeListChanged(
     next = std::move(remaining);
   }
   _hasSubscribers.store(next != nullptr, std::memory_order_release);
+  SetCompletionIdle(next == nullptr);
   previous = std::exchange(_listChangedHandlers, std::move(next));
 }
 

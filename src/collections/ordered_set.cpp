@@ -52,7 +52,7 @@ const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) con
 }
 
 ObjectRef OrderedSet::Item(std::int32_t index) const {
-  return List().Item(index);
+  return ItemAt(index);
 }
 
 void OrderedSet::AddByKey(const ObjectRef& value) {
@@ -67,7 +67,7 @@ void OrderedSet::AddByKey(const ObjectRef& value) {
 void OrderedSet::Append(const ObjectRef& value, const ObjectRef& key, std::int32_t position) {
   const ChangeScope scope(*this);
   try {
-    List().Add(value);
+    AddItem(value);
   } catch (...) {
     // Withdraw the key only when the append did not happen or was undone, and nothing has
     // entered the key anew meanwhile.
@@ -140,13 +140,12 @@ std::int32_t OrderedSet::PositionOf(const ObjectRef& value, const ObjectRef& key
 void OrderedSet::Remove(const ObjectRef& value) {
   const ChangeScope scope(*this);
   ObjectRef holder;
-  const auto entry = _keyIndex.find(KeyOf(value, holder));
-  if (entry == _keyIndex.end())
-    return;
-  const std::int32_t remembered = entry->second;
   // The key goes first, so that the deletion's notification already finds the item absent; the
   // extracted node is kept to enter the key again should the removal fail.
-  auto node = _keyIndex.extract(entry);
+  auto node = _keyIndex.extract(KeyOf(value, holder));
+  if (node.empty())
+    return;
+  const std::int32_t remembered = node.mapped();
   bool intact = true;
   try {
     RemoveItem(value, remembered, intact);
@@ -166,6 +165,10 @@ bool OrderedSet::ContainsByKey(const ObjectRef& value) const {
 
 std::vector<ObjectRef> OrderedSet::GetItems() const {
   return detail::CopyItems(List());
+}
+
+bool OrderedSet::HooksAreQuiet() const noexcept {
+  return typeid(*this) == typeid(OrderedSet);
 }
 
 void OrderedSet::OnClearComplete() {

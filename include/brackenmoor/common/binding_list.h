@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "brackenmoor/common/binding_collection_base.h"
@@ -34,7 +35,7 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase {
   /// The item at `index`. Raises ArgumentOutOfRangeException for a position outside the list.
   platform::ObjectRef Item(std::int32_t index) const;
   /// Appends `value` (null allowed); notifies ItemAdded with its position.
-  virtual void Add(platform::ObjectRef value);
+  virtual void Add(platform::ObjectRef value) { AddItem(std::move(value)); }
   /// Appends every item of `items`, in order, through Add; one Reset at the end.
   virtual void AddItems(const platform::IEnumerable& items);
   /// Removes every item of `items`, in order, through Remove; one Reset at the end.
@@ -54,6 +55,10 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase {
   virtual bool Contains(const platform::ObjectRef& value) const;
   /// A new array of the items in list order; later changes of the list do not touch it.
   virtual std::vector<platform::ObjectRef> GetItems() const;
+
+ protected:
+  /// True for an object of exactly this class, whose hooks only notify.
+  bool HooksAreQuiet() const noexcept override;
 };
 
 }  // namespace brackenmoor::common

@@ -110,6 +110,8 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase {
 
   /// Empties the key index, then notifies Reset through BindingCollectionBase.
   void OnClearComplete() override;
+  /// True for an object of exactly this class, whose hooks only notify and empty the key index.
+  bool HooksAreQuiet() const noexcept override;
 
  private:
   enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };

@@ -157,9 +157,8 @@ void CollectionBase::OnSetComplete(std::int32_t, const ObjectRef&, const ObjectR
 void CollectionBase::OnClear() {}
 void CollectionBase::OnClearComplete() {}
 
-void CollectionBase::CheckIndex(std::int32_t index) const {
-  if (index < 0 || index >= Count())
-    ThrowIndexOutOfRange();
+void CollectionBase::ThrowBadIndex() {
+  ThrowIndexOutOfRange();
 }
 
 void CollectionBase::CheckUnchanged(std::uint64_t version) const {
@@ -177,11 +176,22 @@ std::shared_ptr<const CollectionBase> CollectionBase::KeepAlive() {
   return self;
 }
 
+bool CollectionBase::HooksAreQuiet() const noexcept {
+  return false;
+}
+
+bool CollectionBase::LearnHooks() noexcept {
+  _hooks = HooksAreQuiet() ? Hooks::kQuiet : Hooks::kCalled;
+  return _hooks == Hooks::kQuiet;
+}
+
 void CollectionBase::Clear() {
   const ChangeScope scope(*this);
   const std::uint64_t version = _version;
-  OnClear();
-  CheckUnchanged(version);
+  if (!Quiet()) {
+    OnClear();
+    CheckUnchanged(version);
+  }
   // The items are released with the list already empty, so that what their destructors see is
   // the cleared list; the storage is kept for the items to come unless they changed the list.
   std::vector<ObjectRef> removed;
@@ -200,13 +210,19 @@ void CollectionBase::Clear() {
 void CollectionBase::RemoveAt(std::int32_t index) {
   const ChangeScope scope(*this);
   CheckIndex(index);
-  // A copy: the hooks may change the list, and the item must outlive them.
-  ObjectRef value = _items[static_cast<std::size_t>(index)];
   const std::uint64_t version = _version;
-  OnValidate(value);
-  CheckUnchanged(version);
   bool restored = false;
-  RemoveItemAt(index, std::move(value), version, restored);
+  if (Quiet()) {
+    RemoveItemAt(index, version, restored);
+    return;
+  }
+  {
+    // A copy: the hook may change the list, and the item must outlive it.
+    const ObjectRef value = _items[static_cast<std::size_t>(index)];
+    OnValidate(value);
+  }
+  CheckUnchanged(version);
+  RemoveItemAt(index, version, restored);
 }
 
 std::unique_ptr<IEnumerator> CollectionBase::GetEnumerator() const {
@@ -226,22 +242,30 @@ void CollectionBase::CollectionCopyTo(std::span<ObjectRef> array, std::int32_t i
 }
 
 ObjectRef CollectionBase::ListItem(std::int32_t index) const {
-  CheckIndex(index);
-  return _items[static_cast<std::size_t>(index)];
+  return ItemAt(index);
 }
 
 void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
   const ChangeScope scope(*this);
   CheckIndex(index);
   const std::uint64_t version = _version;
-  OnValidate(value);
-  CheckUnchanged(version);
+  const bool quiet = Quiet();
+  if (!quiet) {
+    OnValidate(value);
+    CheckUnchanged(version);
+  }
   const auto position = static_cast<std::size_t>(index);
   ObjectRef oldValue = _items[position];
-  OnSet(index, oldValue, value);
-  CheckUnchanged(version);
+  if (!quiet) {
+    OnSet(index, oldValue, value);
+    CheckUnchanged(version);
+  }
   _items[position] = value;
   const std::uint64_t changed = ++_version;
+  if (quiet && Idle()) {
+    Release(oldValue);
+    return;
+  }
   try {
     OnSetComplete(index, oldValue, value);
   } catch (...) {
@@ -257,9 +281,7 @@ void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
 }
 
 std::int32_t CollectionBase::ListAdd(ObjectRef value) {
-  const std::int32_t index = Count();
-  InsertItem(index, std::move(value));
-  return index;
+  return AddItem(std::move(value));
 }
 
 std::int32_t CollectionBase::ListIndexOf(const ObjectRef& value) const {
@@ -322,14 +344,16 @@ bool CollectionBase::RemoveItem(const ObjectRef& value, std::int32_t hint, bool&
   const std::uint64_t version = _version;
   bool restored = false;
   try {
-    OnValidate(value);
-    CheckUnchanged(version);
+    if (!Quiet()) {
+      OnValidate(value);
+      CheckUnchanged(version);
+    }
     const std::int32_t index = Search(value, hint, hint >= 0);
     if (index < 0) {
       intact = true;
       return false;
     }
-    RemoveItemAt(index, _items[static_cast<std::size_t>(index)], version, restored);
+    RemoveItemAt(index, version, restored);
   } catch (...) {
     intact = _version == version || restored;
     throw;
@@ -340,6 +364,27 @@ bool CollectionBase::RemoveItem(const ObjectRef& value, std::int32_t hint, bool&
 
 void CollectionBase::InsertItem(std::int32_t index, ObjectRef value) {
   const ChangeScope scope(*this);
+  const auto position = static_cast<std::size_t>(index);
+  if (Quiet()) {
+    // The completion hook keeps nothing of the item, so the list's reference is the only one
+    // needed: the caller's is moved in.
+    _items.insert(_items.begin() + index, std::move(value));
+    const std::uint64_t changed = ++_version;
+    if (Idle())
+      return;
+    try {
+      OnInsertComplete(index, _items[position]);
+    } catch (...) {
+      if (_version == changed) {
+        ObjectRef added = std::move(_items[position]);
+        _items.erase(_items.begin() + index);
+        ++_version;
+        Release(added);
+      }
+      throw;
+    }
+    return;
+  }
   const std::uint64_t version = _version;
   OnValidate(value);
   CheckUnchanged(version);
@@ -359,12 +404,28 @@ void CollectionBase::InsertItem(std::int32_t index, ObjectRef value) {
   }
 }
 
-void CollectionBase::RemoveItemAt(std::int32_t index, ObjectRef value, std::uint64_t version,
-                                  bool& restored) {
-  OnRemove(index, value);
-  CheckUnchanged(version);
+void CollectionBase::RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored) {
+  const auto position = static_cast<std::size_t>(index);
+  ObjectRef value;
+  const bool quiet = Quiet();
+  if (quiet) {
+    // Nothing reads the list before the removal: the item is moved out of it.
+    value = std::move(_items[position]);
+  } else {
+    // A copy: the hooks may change the list, and the item must outlive them.
+    value = _items[position];
+    OnRemove(index, value);
+    CheckUnchanged(version);
+  }
+  // The list lets go of the item before it closes the gap, so that no destructor runs while the
+  // list is rearranged.
+  _items[position].reset();
   _items.erase(_items.begin() + index);
   const std::uint64_t changed = ++_version;
+  if (quiet && Idle()) {
+    Release(value);
+    return;
+  }
   try {
     OnRemoveComplete(index, value);
   } catch (...) {
@@ -379,14 +440,13 @@ void CollectionBase::RemoveItemAt(std::int32_t index, ObjectRef value, std::uint
   Release(value);
 }
 
-void CollectionBase::Release(ObjectRef& item) const noexcept {
-  if (item && _callOuts.load(std::memory_order_relaxed) > 0) {
-    try {
-      _parked.push_back(std::move(item));
-    } catch (...) {  // NOLINT(bugprone-empty-catch): without room to park it, the item goes now
-    }
+void CollectionBase::Park(ObjectRef& item) const noexcept {
+  if (!item)
+    return;
+  try {
+    _parked.push_back(std::move(item));
+  } catch (...) {  // NOLINT(bugprone-empty-catch): without room to park it, the item goes now
   }
-  item.reset();
 }
 
 void CollectionBase::EndCallOut() const noexcept {

@@ -81,7 +81,8 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   class ChangeScope {
    public:
     explicit ChangeScope(CollectionBase& owner) : _owner(owner) {
-      if (owner._changeDepth++ == 0)
+      // A list not owned by shared_ptr has an empty weak reference, and costs no atomic step.
+      if (owner._changeDepth++ == 0 && (owner._owned || !owner.weak_from_this().expired()))
         _keepAlive = owner.KeepAlive();
     }
     ~ChangeScope() { --_owner._changeDepth; }  // _keepAlive goes last, and may end the owner
@@ -92,6 +93,33 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
     CollectionBase& _owner;
     std::shared_ptr<const CollectionBase> _keepAlive;
   };
+
+  /// List().Add(value): appends `value` through the hooks and gives its position, without the
+  /// dispatch of the list contract.
+  std::int32_t AddItem(ObjectRef value) {
+    const std::int32_t index = Count();
+    if (_hooks == Hooks::kQuiet && Idle()) {
+      // No hook would do anything, and nothing else is called: a plain append.
+      _items.push_back(std::move(value));
+      ++_version;
+    } else {
+      InsertItem(index, std::move(value));
+    }
+    return index;
+  }
+  /// List().Item(index), without the dispatch of the list contract.
+  ObjectRef ItemAt(std::int32_t index) const {
+    CheckIndex(index);
+    return _items[static_cast<std::size_t>(index)];
+  }
+
+  /// Tells the list whether the completion hooks of single changes (OnInsertComplete,
+  /// OnRemoveComplete, OnSetComplete) would do nothing at present; while they would and the
+  /// hooks are quiet (HooksAreQuiet), the list leaves out their calls. False at first. May be
+  /// called from any thread.
+  void SetCompletionIdle(bool idle) noexcept {
+    _completionIdle.store(idle, std::memory_order_release);
+  }
 
   /// The position of the first item equal to `value` (by `value`'s Equals; null equals only
   /// null), trying the position `hint` before the search from 0; -1 when none is equal. Raises
@@ -128,6 +156,14 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// Called after every item was removed.
   virtual void OnClearComplete();
 
+  /// Whether this object's hooks are known to be quiet: OnValidate, OnInsert, OnRemove, OnSet
+  /// and OnClear do nothing, and the completion hooks keep no reference to the items they are
+  /// given. The list then leaves out the calls of the first and passes the second the stored
+  /// items themselves, which saves a copy of each. Asked once, at the first change; false by
+  /// default. A class that answers true for its own exact type only (typeid(*this)) stays
+  /// correct for classes derived from it.
+  virtual bool HooksAreQuiet() const noexcept;
+
  private:
   class Enumerator;
 
@@ -146,19 +182,36 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   bool ListIsFixedSize() const final { return false; }
 
   void InsertItem(std::int32_t index, ObjectRef value);
-  void RemoveItemAt(std::int32_t index, ObjectRef value, std::uint64_t version, bool& restored);
+  void RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored);
+  bool Quiet() noexcept {
+    return _hooks == Hooks::kQuiet || (_hooks == Hooks::kUnknown && LearnHooks());
+  }
+  bool LearnHooks() noexcept;
+  bool Idle() const noexcept { return _completionIdle.load(std::memory_order_acquire); }
   std::int32_t Search(const ObjectRef& value, std::int32_t hint, bool nearest) const;
-  void CheckIndex(std::int32_t index) const;
+  void CheckIndex(std::int32_t index) const {
+    if (index < 0 || index >= Count()) [[unlikely]]
+      ThrowBadIndex();
+  }
+  [[noreturn]] static void ThrowBadIndex();
   void CheckUnchanged(std::uint64_t version) const;
   std::shared_ptr<const CollectionBase> KeepAlive();
   // Lets `item` go, or parks it while a search is calling the items' Equals.
-  void Release(ObjectRef& item) const noexcept;
+  void Release(ObjectRef& item) const noexcept {
+    if (_callOuts.load(std::memory_order_relaxed) > 0) [[unlikely]]
+      Park(item);
+    item.reset();
+  }
+  void Park(ObjectRef& item) const noexcept;
   void EndCallOut() const noexcept;
 
   std::vector<ObjectRef> _items;
   std::uint64_t _version = 0;  // changes on every change; enumerators and hooks' callers compare it
   int _changeDepth = 0;        // the ChangeScopes open
   bool _owned = false;         // found owned by std::shared_ptr once, so it is until destroyed
+  enum class Hooks : std::uint8_t { kUnknown, kQuiet, kCalled };
+  Hooks _hooks = Hooks::kUnknown;  // HooksAreQuiet(), asked once
+  std::atomic<bool> _completionIdle = false;
   // The searches calling out to Equals, and the items removed while they do, released when the
   // last of them ends.
   mutable std::atomic<int> _callOuts = 0;
