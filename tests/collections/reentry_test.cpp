@@ -317,5 +317,128 @@ TEST(OrderedSetRemovalTest, RemovingAtTheRememberedPositionRunsTheHooksOfTheList
   EXPECT_THAT(Texts(fast.GetItems()), ElementsAre("4", "6"));
 }
 
+// --- The library's own collections, whose hooks the list base may leave out -----------------
+
+// Derived classes with hooks of their own that only pass on to the base's: the list base calls
+// every hook for them, while for the library's own classes it leaves out the calls that would
+// do nothing. Both must end in the same items, records and errors.
+template <class Base>
+class Loud : public Base {
+ protected:
+  void OnValidate(const ObjectRef& value) override { Base::OnValidate(value); }
+};
+
+// Runs the same script on `quiet` and `loud`, each watched by a subscriber that raises an
+// error on every `failEvery`th record (0: never) or by none, and compares after every step.
+template <class Collection>
+void ExpectQuietAndLoudAgree(const std::vector<std::function<void(Collection&)>>& script,
+                             bool watched, int failEvery) {
+  Collection quiet;
+  Loud<Collection> loud;
+  std::vector<std::string> quietLog, loudLog;
+  std::unique_ptr<ListChangedRecorder> quietRecorder, loudRecorder;
+  int quietRecords = 0, loudRecords = 0;
+  if (watched) {
+    quietRecorder = std::make_unique<ListChangedRecorder>(quiet, &quietLog);
+    loudRecorder = std::make_unique<ListChangedRecorder>(loud, &loudLog);
+    quietRecorder->during = [&](const ListChangedEventArgs&) {
+      if (failEvery > 0 && ++quietRecords % failEvery == 0)
+        throw TestError("subscriber failed");
+    };
+    loudRecorder->during = [&](const ListChangedEventArgs&) {
+      if (failEvery > 0 && ++loudRecords % failEvery == 0)
+        throw TestError("subscriber failed");
+    };
+  }
+  const auto run = [](const std::function<void(Collection&)>& step, Collection& c) {
+    try {
+      step(c);
+      return std::string("ok");
+    } catch (const TestError&) {
+      return std::string("TestError");
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  };
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const std::string quietResult = run(script[i], quiet);
+    const std::string loudResult = run(script[i], loud);
+    EXPECT_EQ(quietResult, loudResult) << "step " << i;
+    EXPECT_EQ(quiet.GetItems(), loud.GetItems()) << "step " << i;  // the very same objects
+    EXPECT_EQ(quietLog, loudLog) << "step " << i;
+  }
+}
+
+TEST(QuietHooksTest, TheLibrarysOwnCollectionsChangeAsThoseThatCallEveryHook) {
+  std::vector<ObjectRef> items;
+  for (int i = 0; i < 12; ++i)  // what the scripts add, so that both collections get the same
+    items.push_back(Box(i));
+  const std::vector<ObjectRef> first(items.begin(), items.begin() + 6);
+  const std::vector<std::function<void(BindingList&)>> listScript = {
+      [&](BindingList& l) { l.AddItems(SpanEnumerable(first)); },
+      [&](BindingList& l) { l.Add(items[2]); },
+      [](BindingList& l) { l.Add(nullptr); },
+      [&](BindingList& l) { static_cast<IList&>(l).Insert(1, items[9]); },
+      [](BindingList& l) { l.RemoveAt(0); },
+      [](BindingList& l) { l.Remove(Box(2)); },
+      [](BindingList& l) { l.Remove(Box(42)); },
+      [&](BindingList& l) { static_cast<IList&>(l).SetItem(2, items[7]); },
+      [](BindingList& l) { static_cast<IList&>(l).RemoveAt(9); },
+      [](BindingList& l) { l.Remove(nullptr); },
+      [](BindingList& l) { l.SuspendChangeNotification(); },
+      [&](BindingList& l) { l.Add(items[8]); },
+      [](BindingList& l) { l.ResumeChangeNotification(); },
+      [&](BindingList& l) {
+        l.SetItems(SpanEnumerable({items[5], items[1]}));
+      },
+      [](BindingList& l) { l.Clear(); },
+      [&](BindingList& l) { l.Set(items[3]); },
+  };
+  const std::vector<std::function<void(OrderedSet&)>> setScript = {
+      [&](OrderedSet& s) { s.AddItems(SpanEnumerable(first)); },
+      [&](OrderedSet& s) { s.Add(items[2]); },
+      [](OrderedSet& s) { s.Add(nullptr); },
+      [](OrderedSet& s) { s.Remove(Box(0)); },
+      [](OrderedSet& s) { s.Remove(Box(4)); },
+      [](OrderedSet& s) { s.Remove(Box(4)); },
+      [&](OrderedSet& s) { static_cast<IList&>(s).Insert(0, items[9]); },
+      [](OrderedSet& s) { s.Remove(Box(3)); },
+      [&](OrderedSet& s) { static_cast<IList&>(s).SetItem(1, items[7]); },
+      [](OrderedSet& s) { s.Remove(nullptr); },
+      [&](OrderedSet& s) { s.Add(items[11]); },
+      [](OrderedSet& s) {
+        s.RemoveItems(SpanEnumerable({Box(5), Box(11)}));
+      },
+      [](OrderedSet& s) { static_cast<IList&>(s).RemoveAt(0); },
+      [](OrderedSet& s) { s.Clear(); },
+      [](OrderedSet& s) { s.Set(nullptr); },
+  };
+  for (const bool watched : {false, true}) {
+    for (const int failEvery : {0, 2, 3}) {
+      if (!watched && failEvery > 0)
+        continue;
+      SCOPED_TRACE(std::string(watched ? "watched" : "unwatched") + ", failing every " +
+                   std::to_string(failEvery));
+      ExpectQuietAndLoudAgree(listScript, watched, failEvery);
+      ExpectQuietAndLoudAgree(setScript, watched, failEvery);
+    }
+  }
+}
+
+TEST(QuietHooksTest, AListThatLosesItsLastSubscriberChangesSilentlyAgain) {
+  BindingList list;
+  {
+    ListChangedRecorder recorder(list);
+    list.Add(Box(1));
+    EXPECT_THAT(recorder.Take(), ElementsAre("ItemAdded 0"));
+  }
+  list.Add(Box(2));  // no subscriber: nothing to deliver
+  ListChangedRecorder recorder(list);
+  list.Add(Box(3));
+  list.RemoveAt(0);
+  EXPECT_THAT(recorder.Take(), ElementsAre("ItemAdded 2", "ItemDeleted 0"));
+  EXPECT_THAT(Texts(list.GetItems()), ElementsAre("2", "3"));
+}
+
 }  // namespace
 }  // namespace brackenmoor::common::testing
