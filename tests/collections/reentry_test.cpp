@@ -142,6 +142,22 @@ TEST(LifetimeTest, AnOrderedSetOwnedBySharedPtrOutlivesTheChangeThatDropsItsLast
     ExpectOwnedCollectionOutlivesTheChange(c);
 }
 
+// A list that empties itself when it goes, as a derived class may.
+class ClearingList : public BindingList {
+ public:
+  ~ClearingList() override { Clear(); }
+};
+
+TEST(LifetimeTest, ADestructorMayStillChangeTheCollectionItOwnedBySharedPtr) {
+  auto list = std::make_shared<ClearingList>();
+  list->Add(Box(1));  // a change that finds the list owned by shared_ptr
+  std::vector<std::string> seen;
+  list->SubscribeListChanged(
+      [&](Object&, const ListChangedEventArgs& e) { seen.push_back(Describe(e)); });
+  list.reset();
+  EXPECT_THAT(seen, ElementsAre("Reset 0"));
+}
+
 // An item whose Equals runs `during` before it compares by id.
 class Calling final : public Object {
  public:

@@ -169,8 +169,13 @@ void CollectionBase::CheckUnchanged(std::uint64_t version) const {
 std::shared_ptr<const CollectionBase> CollectionBase::KeepAlive() {
   // Once owned by std::shared_ptr, a list stays so until it is destroyed; shared_from_this then
   // takes the reference without the copy of the weak one that weak_from_this makes.
-  if (_owned)
-    return shared_from_this();
+  if (_owned) {
+    try {
+      return shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+      return nullptr;  // a change made by a derived class's destructor: nothing to keep alive
+    }
+  }
   auto self = weak_from_this().lock();
   _owned = self != nullptr;
   return self;
