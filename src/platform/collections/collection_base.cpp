@@ -27,8 +27,9 @@ const TypeRegistration kCollectionBase{RegisterType<CollectionBase>().Base<Objec
 }
 
 // The order in which a search visits the positions: `hint` first, then either from 0 on
-// (kFirst, which finds the first accepted item) or the positions before `hint` nearest first and
-// then those after it (kNearest, for a hint that removals before the item have left too high).
+// (kFirst, which finds the first accepted item) or, for a hint that removals before the item
+// have left too high (kNearest), the positions before `hint` from both ends inwards, which
+// finds an item near the front or near `hint` at once, and then those after it.
 enum class Order { kFirst, kNearest };
 
 template <Order kOrder, class Same>
@@ -45,9 +46,12 @@ std::int32_t Find(std::span<const ObjectRef> items, std::int32_t hint, Same&& sa
     }
   } else {
     const std::size_t start = hint < 0 ? 0 : std::min(static_cast<std::size_t>(hint), size);
-    for (std::size_t i = start; i-- > 0;) {
-      if (same(items[i].get()))
-        return static_cast<std::int32_t>(i);
+    for (std::size_t low = 0, high = start; low < high;) {  // [low, high) not yet visited
+      if (same(items[--high].get()))
+        return static_cast<std::int32_t>(high);
+      if (low < high && same(items[low].get()))
+        return static_cast<std::int32_t>(low);
+      ++low;
     }
     for (std::size_t i = hint < 0 ? 0 : start + 1; i < size; ++i) {
       if (same(items[i].get()))

@@ -126,10 +126,11 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// InvalidOperationException when an Equals changes the list.
   std::int32_t IndexOfItem(const ObjectRef& value, std::int32_t hint) const;
   /// Removes an item equal to `value`, with the hooks and arguments of List().Remove(value):
-  /// the one at `hint` when it is equal, otherwise the nearest before it, otherwise the nearest
-  /// after it (for a hint of -1, the first). While the list holds no two equal items, that is
-  /// the item that List().Remove(value) removes; the search is short when positions have only
-  /// moved towards the front by a few removals since `hint` was right. Gives back whether an item
+  /// the one at `hint` when it is equal, otherwise one before it, searched from both ends of
+  /// that range inwards, otherwise the nearest after it (for a hint of -1, the first). While the
+  /// list holds no two equal items, that is the item that List().Remove(value) removes; the
+  /// search is short when the item is near the front, or when positions have only moved
+  /// towards the front by a few removals since `hint` was right. Gives back whether an item
   /// was removed. `intact` is set to whether the list is as it was before the call: also when the
   /// call raises an error, so that the caller can tell whether the item is still held without
   /// asking its Equals.
