@@ -95,6 +95,8 @@ void ExpectOwnedCollectionOutlivesTheChange(const Lifetime<Collection>& c) {
   }
   EXPECT_EQ(owner, nullptr) << c.name << ": no notification";
   EXPECT_TRUE(watch.expired()) << c.name << ": kept alive after the change";
+  // One notification, to both subscribers unless the first failed.
+  EXPECT_EQ(seen.size(), c.subscriberFails ? 0u : 2u) << c.name;
 }
 
 TEST(LifetimeTest, ABindingListOwnedBySharedPtrOutlivesTheChangeThatDropsItsLastOwner) {
