@@ -294,8 +294,9 @@ void IndexOfRepairOurs(benchmark::State& state) {
   }
 }
 
-template <Probe kProbe>
-void IndexOfRepairFindIf(benchmark::State& state) {
+// The same rotation and probes, with a search that `Compare` makes.
+template <Probe kProbe, class Compare>
+void IndexOfRepairPeer(benchmark::State& state, Compare compare) {
   const auto count = static_cast<std::size_t>(state.range(0));
   std::vector<ObjectRef> items(Items(count).begin(), Items(count).begin() + count);
   std::size_t step = 0;
@@ -310,9 +311,24 @@ void IndexOfRepairFindIf(benchmark::State& state) {
     const auto position = count - 1 - kRepairProbes + step++ % kRepairProbes;
     const ObjectRef& probe = ProbeFor<kProbe>(items[position]);
     const auto found = std::find_if(items.begin(), items.end(),
-                                    [&](const ObjectRef& x) { return ObjectRefEqual()(probe, x); });
+                                    [&](const ObjectRef& x) { return compare(probe, x); });
     benchmark::DoNotOptimize(found);
   }
+}
+
+// The floor of the search for this layout of items: each item's value read and compared in
+// place, as a loop that knows every item to be a boxed 32-bit integer would.
+template <Probe kProbe>
+void IndexOfRepairFloor(benchmark::State& state) {
+  IndexOfRepairPeer<kProbe>(state, [](const ObjectRef& probe, const ObjectRef& x) {
+    return x == probe || ValueOf(x) == ValueOf(probe);
+  });
+}
+
+// The search as a plain vector's user writes it: std::find_if with the items' equality.
+template <Probe kProbe>
+void IndexOfRepairFindIf(benchmark::State& state) {
+  IndexOfRepairPeer<kProbe>(state, ObjectRefEqual());
 }
 
 enum class Where { kFront, kMiddle, kBack };
@@ -532,9 +548,10 @@ void AddProbedOperations(std::vector<SetOperation>& operations) {
                         {{Ours::kName, &IndexOfAfterRemovals<Ours, kProbe>},
                          {Baseline::kName, &IndexOfAfterRemovals<Baseline, kProbe>},
                          {Tsl::kName, &IndexOfAfterRemovals<Tsl, kProbe>}}});
-  operations.push_back(
-      {"IndexOf-repair/" + probe,
-       {{Ours::kName, &IndexOfRepairOurs<kProbe>}, {"find_if", &IndexOfRepairFindIf<kProbe>}}});
+  operations.push_back({"IndexOf-repair/" + probe,
+                        {{Ours::kName, &IndexOfRepairOurs<kProbe>},
+                         {"find_if", &IndexOfRepairFindIf<kProbe>},
+                         {"typed-loop", &IndexOfRepairFloor<kProbe>}}});
 }
 
 template <Where kWhere, Probe kProbe>
@@ -591,9 +608,13 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
           reporter.Median("IndexOf-repair" + suffix + Ours::kName + "/" + SizeName(size)) / length;
       const double findIf =
           reporter.Median("IndexOf-repair" + suffix + "find_if/" + SizeName(size)) / length;
-      std::printf("%-8s %9lld items: ours %6.2f ns, std::find_if with Equals %6.2f ns %s\n", probe,
-                  static_cast<long long>(size), ours, findIf,
-                  std::isnan(ours) ? "" : (ours <= 2 ? "met" : "MISSED"));
+      const double floor =
+          reporter.Median("IndexOf-repair" + suffix + "typed-loop/" + SizeName(size)) / length;
+      std::printf(
+          "%-8s %9lld items: ours %6.2f ns, std::find_if with Equals %6.2f ns, typed loop %6.2f "
+          "ns %s\n",
+          probe, static_cast<long long>(size), ours, findIf, floor,
+          std::isnan(ours) ? "" : (ours <= 2 ? "met" : "MISSED"));
     }
   }
 
