@@ -1,18 +1,22 @@
 // The bindable collections against their peers, with the same boxed items and the same hash and
 // equality: the ordered set beside a plain std::vector + std::unordered_map index and
 // tsl::ordered_set, and ListChanged delivery beside a loop over std::functions and
-// boost::signals2. Prints the ratios after the runs.
+// boost::signals2. Ours and each peer run one after the other for every operation and size;
+// the tables after the runs use the medians of the repetitions (--benchmark_repetitions).
 #include <benchmark/benchmark.h>
 
 #include <tsl/ordered_set.h>
 #include <boost/signals2/signal.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "brackenmoor/common/ordered_set.h"
 #include "brackenmoor/platform/collections/collection_base.h"
 #include "brackenmoor/platform/core/box.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ using brackenmoor::common::BindingCollectionBase;
 using brackenmoor::common::BindingList;
 using brackenmoor::common::OrderedSet;
 using brackenmoor::platform::Box;
+using brackenmoor::platform::Int32;
 using brackenmoor::platform::ListChangedEventArgs;
 using brackenmoor::platform::ListChangedType;
 using brackenmoor::platform::Object;
@@ -42,6 +48,14 @@ const std::vector<ObjectRef>& Items(std::size_t count) {
   while (items.size() < count)
     items.push_back(Box(static_cast<std::int32_t>(items.size())));
   return items;
+}
+
+// Other boxes of the same integers: equal to the items, but not the same objects.
+const std::vector<ObjectRef>& Copies(std::size_t count) {
+  static std::vector<ObjectRef> copies;
+  while (copies.size() < count)
+    copies.push_back(Box(static_cast<std::int32_t>(copies.size())));
+  return copies;
 }
 
 // --- The three ordered sets, behind one small face --------------------------------------------
@@ -131,6 +145,35 @@ std::size_t Scatter(std::size_t step, std::size_t count) {
   return (step * 2654435761u) % count;
 }
 
+// How a set is asked for an item it holds: with the stored object itself, which the equality
+// of the items answers at once by identity, or with an equal but distinct object, whose
+// comparison compares the values.
+enum class Probe { kStored, kEqual };
+
+const char* ProbeName(Probe probe) {
+  return probe == Probe::kStored ? "stored" : "equal";
+}
+
+std::int32_t ValueOf(const ObjectRef& item) {
+  return static_cast<const Int32&>(*item).Value();
+}
+
+// The probe for the item `item` of Items().
+template <Probe kProbe>
+const ObjectRef& ProbeFor(const ObjectRef& item) {
+  if constexpr (kProbe == Probe::kStored) {
+    return item;
+  } else {
+    return Copies(0)[static_cast<std::size_t>(ValueOf(item))];  // made before the timing
+  }
+}
+
+// The probes for the items 0 .. count - 1.
+template <Probe kProbe>
+const std::vector<ObjectRef>& Probes(std::size_t count) {
+  return kProbe == Probe::kStored ? Items(count) : Copies(count);
+}
+
 template <class Set>
 void AddNew(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
@@ -150,36 +193,44 @@ void AddNew(benchmark::State& state) {
   }
 }
 
-template <class Set>
+template <class Set, Probe kProbe>
 void AddDuplicate(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto& items = Items(count);
+  const auto& probes = Probes<kProbe>(count);
   Set& set = Pristine<Set>(count);
   std::size_t step = 0;
   for (auto _ : state)
-    set.Add(items[Scatter(step++, count)]);
+    set.Add(probes[Scatter(step++, count)]);
 }
 
-template <class Set, bool kHit>
-void Contains(benchmark::State& state) {
+template <class Set, Probe kProbe>
+void ContainsHit(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const auto& probes = Probes<kProbe>(count);
+  const Set& set = Pristine<Set>(count);
+  std::size_t step = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(set.Contains(probes[Scatter(step++, count)]));
+}
+
+template <class Set>
+void ContainsMiss(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   const auto& items = Items(2 * count);
   const Set& set = Pristine<Set>(count);
   std::size_t step = 0;
-  for (auto _ : state) {
-    const std::size_t i = Scatter(step++, count) + (kHit ? 0 : count);
-    benchmark::DoNotOptimize(set.Contains(items[i]));
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(set.Contains(items[count + Scatter(step++, count)]));
 }
 
-template <class Set>
+template <class Set, Probe kProbe>
 void IndexOfExact(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto& items = Items(count);
+  const auto& probes = Probes<kProbe>(count);
   Set& set = Pristine<Set>(count);
   std::size_t step = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(set.IndexOf(items[Scatter(step++, count)]));
+    benchmark::DoNotOptimize(set.IndexOf(probes[Scatter(step++, count)]));
 }
 
 constexpr int kRemovals = 16;
@@ -188,7 +239,7 @@ constexpr std::size_t kProbes = 1000;
 // IndexOf after kRemovals removals at the front: every remembered position behind them is too
 // high. Each probe is met once before the timing (the repairing search), then looked up again.
 // The prepared set is built once per kind and size, since the repairs are searches.
-template <class Set>
+template <class Set, Probe kProbe>
 void IndexOfAfterRemovals(benchmark::State& state) {
   struct Prepared {
     std::unique_ptr<Set> set;
@@ -203,7 +254,7 @@ void IndexOfAfterRemovals(benchmark::State& state) {
     for (int i = 0; i < kRemovals; ++i)
       prepared.set->Remove(items[static_cast<std::size_t>(i)]);
     for (std::size_t i = 0; i < kProbes; ++i)
-      prepared.probes.push_back(items[kRemovals + Scatter(i, count - kRemovals)]);
+      prepared.probes.push_back(Probes<kProbe>(count)[kRemovals + Scatter(i, count - kRemovals)]);
     for (const auto& probe : prepared.probes)
       prepared.set->IndexOf(probe);
   }
@@ -212,15 +263,24 @@ void IndexOfAfterRemovals(benchmark::State& state) {
     benchmark::DoNotOptimize(prepared.set->IndexOf(prepared.probes[step++ % kProbes]));
 }
 
-// The first meeting of a stale position: the search that repairs it (the set's own cost only;
-// the peers keep exact positions by paying at removal).
-void IndexOfFirstMeeting(benchmark::State& state) {
+// The search that repairs a stale position: each probe is one of the kRepairProbes items
+// before the last, whose remembered positions one removal at the front has left too high, so
+// that the search visits about the whole list. Ours is the set's IndexOf on its first meeting;
+// the peer is the same search written with std::find_if and the items' equality.
+constexpr std::size_t kRepairProbes = 64;
+
+// The items that a repairing search visits on average, for the time per item.
+double RepairSearchLength(std::size_t count) {
+  return static_cast<double>(count) - static_cast<double>(kRepairProbes) / 2;
+}
+
+template <Probe kProbe>
+void IndexOfRepairOurs(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto& items = Items(count);
   auto set = Filled<Ours>(count);
   std::size_t step = 0;
   for (auto _ : state) {
-    if (step % kProbes == 0) {
+    if (step % kRepairProbes == 0) {
       // One more removal at the front makes every remembered position stale again.
       state.PauseTiming();
       const ObjectRef front = set->At(0);
@@ -228,33 +288,121 @@ void IndexOfFirstMeeting(benchmark::State& state) {
       set->Add(front);
       state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(set->IndexOf(items[Scatter(step++, count)]));
+    const auto position = count - 1 - kRepairProbes + step++ % kRepairProbes;
+    benchmark::DoNotOptimize(
+        set->IndexOf(ProbeFor<kProbe>(set->set.Item(static_cast<std::int32_t>(position)))));
   }
+}
+
+// The same rotation and probes, with a search that `Compare` makes.
+template <Probe kProbe, class Compare>
+void IndexOfRepairPeer(benchmark::State& state, Compare compare) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<ObjectRef> items(Items(count).begin(), Items(count).begin() + count);
+  std::size_t step = 0;
+  for (auto _ : state) {
+    if (step % kRepairProbes == 0) {
+      state.PauseTiming();  // the same rotation as the set's
+      const ObjectRef front = items.front();
+      items.erase(items.begin());
+      items.push_back(front);
+      state.ResumeTiming();
+    }
+    const auto position = count - 1 - kRepairProbes + step++ % kRepairProbes;
+    const ObjectRef& probe = ProbeFor<kProbe>(items[position]);
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const ObjectRef& x) { return compare(probe, x); });
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+// The floor of the search for this layout of items: each item's value read and compared in
+// place, as a loop that knows every item to be a boxed 32-bit integer would.
+template <Probe kProbe>
+void IndexOfRepairFloor(benchmark::State& state) {
+  IndexOfRepairPeer<kProbe>(state, [](const ObjectRef& probe, const ObjectRef& x) {
+    return x == probe || ValueOf(x) == ValueOf(probe);
+  });
+}
+
+// The search as a plain vector's user writes it: std::find_if with the items' equality.
+template <Probe kProbe>
+void IndexOfRepairFindIf(benchmark::State& state) {
+  IndexOfRepairPeer<kProbe>(state, ObjectRefEqual());
 }
 
 enum class Where { kFront, kMiddle, kBack };
 
-template <class Set, Where kWhere>
+const char* WhereName(Where where) {
+  return where == Where::kFront ? "front" : where == Where::kMiddle ? "middle" : "back";
+}
+
+std::size_t PositionIn(Where where, std::size_t size) {
+  return where == Where::kFront ? 0 : where == Where::kMiddle ? size / 2 : size - 1;
+}
+
+// Runs `step` `batch` times under a clock of its own, then `refill` outside it; an iteration is
+// the batch (registered with UseManualTime). PauseTiming would read the thread's CPU clock, a
+// system call whose cost falls partly into the timed part: several nanoseconds per step at the
+// batch sizes here, as much as some of the steps themselves.
+template <class Step, class Refill>
+void TimedBatches(benchmark::State& state, std::size_t batch, Step step, Refill refill) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < batch; ++i)
+      step();
+    const auto end = std::chrono::steady_clock::now();
+    refill();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+
+constexpr std::size_t kRemoveBatch = 64;
+
+// Removes the item at one place, keeping a copy of it; after kRemoveBatch removals the items
+// are put back at the end, outside the timing, so that the set keeps its size.
+template <class Set, Where kWhere, Probe kProbe>
 void Remove(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   auto set = Filled<Set>(count);
-  constexpr std::size_t kBatch = 64;
   std::vector<ObjectRef> removed;
-  for (auto _ : state) {
-    if (removed.size() == kBatch) {
-      state.PauseTiming();  // put the items back, so the set keeps its size
-      for (const auto& item : removed)
-        set->Add(item);
-      removed.clear();
-      state.ResumeTiming();
-    }
-    const std::int32_t n = set->Count();
-    ObjectRef item = set->At(kWhere == Where::kFront    ? 0
-                             : kWhere == Where::kMiddle ? n / 2
-                                                        : n - 1);
-    set->Remove(item);
-    removed.push_back(std::move(item));
-  }
+  removed.reserve(kRemoveBatch);
+  TimedBatches(
+      state, kRemoveBatch,
+      [&] {
+        ObjectRef item = set->At(
+            static_cast<std::int32_t>(PositionIn(kWhere, static_cast<std::size_t>(set->Count()))));
+        set->Remove(ProbeFor<kProbe>(item));
+        removed.push_back(std::move(item));
+      },
+      [&] {
+        for (const auto& item : removed)
+          set->Add(item);
+        removed.clear();
+      });
+}
+
+// The floor of a removal: std::vector<ObjectRef>::erase at the known position, in the same
+// frame.
+template <Where kWhere>
+void RemoveVectorErase(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<ObjectRef> items(Items(count).begin(), Items(count).begin() + count);
+  std::vector<ObjectRef> removed;
+  removed.reserve(kRemoveBatch);
+  TimedBatches(
+      state, kRemoveBatch,
+      [&] {
+        const auto position = static_cast<std::ptrdiff_t>(PositionIn(kWhere, items.size()));
+        ObjectRef item = items[static_cast<std::size_t>(position)];
+        items.erase(items.begin() + position);
+        removed.push_back(std::move(item));
+      },
+      [&] {
+        for (const auto& item : removed)
+          items.push_back(item);
+        removed.clear();
+      });
 }
 
 // --- Delivery of ListChanged ------------------------------------------------------------------
@@ -309,18 +457,38 @@ void DeliverySignals2(benchmark::State& state) {
   benchmark::DoNotOptimize(calls);
 }
 
-// A change without subscribers against a plain append; both start again every 1024 items.
-void AppendBindingList(benchmark::State& state) {
-  const auto& items = Items(1024);
-  BindingList list;
+// A change without subscribers against a plain append of the same shared_ptr. After 1024 items
+// the list is cleared outside the timing (the storage stays, as it does for the vector).
+constexpr std::size_t kAppendRun = 1024;
+
+template <class List, class Append, class Clear>
+void AppendRuns(benchmark::State& state, List& list, Append append, Clear clear) {
+  const auto& items = Items(kAppendRun);
   std::size_t next = 0;
-  for (auto _ : state) {
-    if (next == items.size()) {
-      list.Clear();
-      next = 0;
-    }
-    list.Add(items[next++]);
-  }
+  TimedBatches(
+      state, kAppendRun, [&] { append(list, items[next++]); },
+      [&] {
+        clear(list);
+        next = 0;
+      });
+}
+
+void AppendBindingList(benchmark::State& state) {
+  BindingList list;
+  AppendRuns(
+      state, list, [](BindingList& l, const ObjectRef& item) { l.Add(item); },
+      [](BindingList& l) { l.Clear(); });
+}
+
+// The same through a reference whose dynamic type the compiler cannot see, so that Add is a
+// virtual call, as it is for code that is handed a list.
+void AppendBindingListVirtual(benchmark::State& state) {
+  BindingList list;
+  BindingList* handed = &list;
+  benchmark::DoNotOptimize(handed);
+  AppendRuns(
+      state, *handed, [](BindingList& l, const ObjectRef& item) { l.Add(item); },
+      [](BindingList& l) { l.Clear(); });
 }
 
 // The hooked list base alone: the same append, with no notification behind its hooks.
@@ -330,111 +498,177 @@ class PlainList : public brackenmoor::platform::CollectionBase {
 };
 
 void AppendCollectionBase(benchmark::State& state) {
-  const auto& items = Items(1024);
   PlainList list;
-  std::size_t next = 0;
-  for (auto _ : state) {
-    if (next == items.size()) {
-      list.Clear();
-      next = 0;
-    }
-    list.List().Add(items[next++]);
-  }
+  AppendRuns(
+      state, list, [](PlainList& l, const ObjectRef& item) { l.List().Add(item); },
+      [](PlainList& l) { l.Clear(); });
 }
 
 void AppendVector(benchmark::State& state) {
-  const auto& items = Items(1024);
   std::vector<ObjectRef> list;
-  std::size_t next = 0;
-  for (auto _ : state) {
-    if (next == items.size()) {
-      list.clear();
-      next = 0;
-    }
-    list.push_back(items[next++]);
-    benchmark::ClobberMemory();
-  }
+  AppendRuns(
+      state, list,
+      [](std::vector<ObjectRef>& l, const ObjectRef& item) {
+        l.push_back(item);
+        benchmark::ClobberMemory();
+      },
+      [](std::vector<ObjectRef>& l) { l.clear(); });
 }
 
-// --- Registration and the ratio table ----------------------------------------------------------
+// --- Registration and the ratio tables --------------------------------------------------------
 
 const std::int64_t kSizes[] = {1000, 100000, 1000000};
 
-template <class Set>
-void RegisterSet() {
-  const std::string peer = Set::kName;
-  const std::pair<const char*, void (*)(benchmark::State&)> operations[] = {
-      {"Add/new", &AddNew<Set>},
-      {"Add/duplicate", &AddDuplicate<Set>},
-      {"Contains/hit", &Contains<Set, true>},
-      {"Contains/miss", &Contains<Set, false>},
-      {"IndexOf/exact", &IndexOfExact<Set>},
-      {"IndexOf/after16removals", &IndexOfAfterRemovals<Set>},
-      {"Remove/front", &Remove<Set, Where::kFront>},
-      {"Remove/middle", &Remove<Set, Where::kMiddle>},
-      {"Remove/back", &Remove<Set, Where::kBack>},
-  };
-  for (const auto& [operation, function] : operations) {
-    for (const auto size : kSizes)
-      benchmark::RegisterBenchmark((peer + "/" + operation).c_str(), function)->Arg(size);
-  }
-}
+using Function = void (*)(benchmark::State&);
 
-// Collects the time per iteration of every run, to print ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> times;  // nanoseconds per iteration
+// One operation of the ordered sets: its name and probe, and each peer's function. Ours and
+// the peers run one after the other for each size, so that they share the machine's state.
+struct SetOperation {
+  std::string name;
+  std::vector<std::pair<const char*, Function>> peers;
+  bool manualTime = false;  // timed with TimedBatches
 };
 
-void PrintRatios(const std::map<std::string, double>& t) {
-  const auto at = [&](const std::string& name) {
-    const auto found = t.find(name);
-    return found == t.end() ? -1.0 : found->second;
-  };
-  std::printf("\nOrdered set, time per operation (ns) and ratios\n");
-  std::printf("%-26s %9s %12s %12s %12s %10s %10s\n", "operation", "size", "OrderedSet",
-              "vector+map", "tsl", "ours/base", "ours/tsl");
-  for (const char* op :
-       {"Add/new", "Add/duplicate", "Contains/hit", "Contains/miss", "IndexOf/exact",
-        "IndexOf/after16removals", "Remove/front", "Remove/middle", "Remove/back"}) {
+template <Probe kProbe>
+void AddProbedOperations(std::vector<SetOperation>& operations) {
+  const std::string probe = ProbeName(kProbe);
+  operations.push_back({"Add-duplicate/" + probe,
+                        {{Ours::kName, &AddDuplicate<Ours, kProbe>},
+                         {Baseline::kName, &AddDuplicate<Baseline, kProbe>},
+                         {Tsl::kName, &AddDuplicate<Tsl, kProbe>}}});
+  operations.push_back({"Contains-hit/" + probe,
+                        {{Ours::kName, &ContainsHit<Ours, kProbe>},
+                         {Baseline::kName, &ContainsHit<Baseline, kProbe>},
+                         {Tsl::kName, &ContainsHit<Tsl, kProbe>}}});
+  operations.push_back({"IndexOf-exact/" + probe,
+                        {{Ours::kName, &IndexOfExact<Ours, kProbe>},
+                         {Baseline::kName, &IndexOfExact<Baseline, kProbe>},
+                         {Tsl::kName, &IndexOfExact<Tsl, kProbe>}}});
+  operations.push_back({"IndexOf-after16removals/" + probe,
+                        {{Ours::kName, &IndexOfAfterRemovals<Ours, kProbe>},
+                         {Baseline::kName, &IndexOfAfterRemovals<Baseline, kProbe>},
+                         {Tsl::kName, &IndexOfAfterRemovals<Tsl, kProbe>}}});
+  operations.push_back({"IndexOf-repair/" + probe,
+                        {{Ours::kName, &IndexOfRepairOurs<kProbe>},
+                         {"find_if", &IndexOfRepairFindIf<kProbe>},
+                         {"typed-loop", &IndexOfRepairFloor<kProbe>}}});
+}
+
+template <Where kWhere, Probe kProbe>
+void AddRemoveOperation(std::vector<SetOperation>& operations) {
+  operations.push_back({std::string("Remove-") + WhereName(kWhere) + "/" + ProbeName(kProbe),
+                        {{Ours::kName, &Remove<Ours, kWhere, kProbe>},
+                         {Baseline::kName, &Remove<Baseline, kWhere, kProbe>},
+                         {Tsl::kName, &Remove<Tsl, kWhere, kProbe>},
+                         {"vector::erase", &RemoveVectorErase<kWhere>}},
+                        true});
+}
+
+std::vector<SetOperation> SetOperations() {
+  std::vector<SetOperation> operations;
+  operations.push_back({"Add-new/stored",
+                        {{Ours::kName, &AddNew<Ours>},
+                         {Baseline::kName, &AddNew<Baseline>},
+                         {Tsl::kName, &AddNew<Tsl>}}});
+  operations.push_back({"Contains-miss/distinct",
+                        {{Ours::kName, &ContainsMiss<Ours>},
+                         {Baseline::kName, &ContainsMiss<Baseline>},
+                         {Tsl::kName, &ContainsMiss<Tsl>}}});
+  AddProbedOperations<Probe::kStored>(operations);
+  AddProbedOperations<Probe::kEqual>(operations);
+  AddRemoveOperation<Where::kFront, Probe::kStored>(operations);
+  AddRemoveOperation<Where::kFront, Probe::kEqual>(operations);
+  AddRemoveOperation<Where::kMiddle, Probe::kStored>(operations);
+  AddRemoveOperation<Where::kMiddle, Probe::kEqual>(operations);
+  AddRemoveOperation<Where::kBack, Probe::kStored>(operations);
+  AddRemoveOperation<Where::kBack, Probe::kEqual>(operations);
+  return operations;
+}
+
+std::string SizeName(std::int64_t size) {
+  return std::to_string(size);
+}
+
+// The suffix that Google Benchmark gives the names of benchmarks timed by hand.
+constexpr const char* kManual = "/manual_time";
+
+void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
+  using brackenmoor::bench::Comparison;
+  using brackenmoor::bench::RatioKind;
+  reporter.PrintGrouped(
+      "Ordered set: ours against each peer (Remove-*: the time of a batch of 64 removals)", 2,
+      Ours::kName, RatioKind::kTimeRatio);
+
+  std::printf("\nThe repairing search of IndexOf, time per item visited (goal <= 2 ns)\n");
+  for (const char* probe : {"stored", "equal"}) {
     for (const auto size : kSizes) {
-      const std::string suffix = std::string("/") + op + "/" + std::to_string(size);
-      const double ours = at(std::string(Ours::kName) + suffix);
-      const double base = at(std::string(Baseline::kName) + suffix);
-      const double tsl = at(std::string(Tsl::kName) + suffix);
-      if (ours < 0 || base < 0 || tsl < 0)
-        continue;
-      std::printf("%-26s %9lld %12.1f %12.1f %12.1f %10.2f %10.2f\n", op,
-                  static_cast<long long>(size), ours, base, tsl, ours / base, ours / tsl);
+      const std::string suffix = std::string("/") + probe + "/";
+      const double length = RepairSearchLength(static_cast<std::size_t>(size));
+      const double ours =
+          reporter.Median("IndexOf-repair" + suffix + Ours::kName + "/" + SizeName(size)) / length;
+      const double findIf =
+          reporter.Median("IndexOf-repair" + suffix + "find_if/" + SizeName(size)) / length;
+      const double floor =
+          reporter.Median("IndexOf-repair" + suffix + "typed-loop/" + SizeName(size)) / length;
+      std::printf(
+          "%-8s %9lld items: ours %6.2f ns, std::find_if with Equals %6.2f ns, typed loop %6.2f "
+          "ns %s\n",
+          probe, static_cast<long long>(size), ours, findIf, floor,
+          std::isnan(ours) ? "" : (ours <= 2 ? "met" : "MISSED"));
     }
   }
-  for (const auto size : kSizes) {
-    const double first = at("OrderedSet/IndexOf/firstMeeting/" + std::to_string(size));
-    if (first >= 0)
-      std::printf(
-          "IndexOf, first meeting of a stale position (the repairing search), %lld items: "
-          "%.1f ns\n",
-          static_cast<long long>(size), first);
-  }
 
-  const double append = at("Append/BindingList/0subscribers");
-  const double hooked = at("Append/CollectionBase");
-  const double plain = at("Append/std::vector");
-  if (append > 0 && hooked > 0 && plain > 0) {
+  std::vector<Comparison> goals;
+  for (const char* where : {"front", "middle", "back"}) {
+    for (const char* probe : {"stored", "equal"}) {
+      goals.push_back(
+          {std::string("Remove ") + where + ", 1M, " + probe + " probe / erase",
+           std::string("Remove-") + where + "/" + probe + "/" + Ours::kName + "/1000000" + kManual,
+           std::string("Remove-") + where + "/" + probe + "/vector::erase/1000000" + kManual, 2.0});
+    }
+  }
+  for (const char* probe : {"stored", "equal"}) {
+    goals.push_back({std::string("Add of a duplicate, 100k, ") + probe + " probe",
+                     std::string("Add-duplicate/") + probe + "/" + Ours::kName + "/100000",
+                     std::string("Add-duplicate/") + probe + "/" + Baseline::kName + "/100000",
+                     1.5});
+  }
+  goals.push_back({"BindingList::Add, no subscriber / push_back",
+                   std::string("Append/BindingList") + kManual,
+                   std::string("Append/vector::push_back") + kManual, 1.5});
+  goals.push_back({"BindingList::Add, virtual call / push_back",
+                   std::string("Append/BindingList-virtual") + kManual,
+                   std::string("Append/vector::push_back") + kManual, 1.5});
+  goals.push_back({"CollectionBase append / push_back",
+                   std::string("Append/CollectionBase") + kManual,
+                   std::string("Append/vector::push_back") + kManual});
+  reporter.PrintComparisons("Goals (removals: batches of 64; appends: batches of 1024)", goals,
+                            RatioKind::kTimeRatio);
+  for (const char* where : {"front", "middle", "back"}) {
     std::printf(
-        "\nA change without subscribers: BindingList::Add %.1f ns; the list base's own "
-        "append %.1f ns (ratio %.2f); vector::push_back %.1f ns (ratio %.2f, goal <= 2)\n",
-        append, hooked, append / hooked, plain, append / plain);
+        "Remove %s, 1M, per removal: ours %.1f ns (stored probe), %.1f ns (equal probe); "
+        "vector::erase %.1f ns\n",
+        where,
+        reporter.Median(std::string("Remove-") + where + "/stored/" + Ours::kName + "/1000000" +
+                        kManual) /
+            kRemoveBatch,
+        reporter.Median(std::string("Remove-") + where + "/equal/" + Ours::kName + "/1000000" +
+                        kManual) /
+            kRemoveBatch,
+        reporter.Median(std::string("Remove-") + where + "/stored/vector::erase/1000000" +
+                        kManual) /
+            kRemoveBatch);
   }
+  std::printf(
+      "Per append: BindingList::Add %.2f ns (virtual call %.2f ns), CollectionBase %.2f ns, "
+      "push_back %.2f ns\n",
+      reporter.Median(std::string("Append/BindingList") + kManual) / kAppendRun,
+      reporter.Median(std::string("Append/BindingList-virtual") + kManual) / kAppendRun,
+      reporter.Median(std::string("Append/CollectionBase") + kManual) / kAppendRun,
+      reporter.Median(std::string("Append/vector::push_back") + kManual) / kAppendRun);
 
-  std::printf("\nListChanged delivery (ns per change)\n%-22s", "subscribers");
+  const auto at = [&](const std::string& name) { return reporter.Median(name); };
+  std::printf("\nListChanged delivery (ns per change, medians)\n%-22s", "subscribers");
   const char* peers[] = {"BindingCollectionBase", "std::function loop", "boost::signals2"};
   const char* keys[] = {"Delivery/BindingCollectionBase/", "Delivery/FunctionLoop/",
                         "Delivery/Signals2/"};
@@ -465,31 +699,39 @@ void PrintRatios(const std::map<std::string, double>& t) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RegisterSet<Ours>();
-  RegisterSet<Baseline>();
-  RegisterSet<Tsl>();
-  for (const auto size : kSizes)
-    benchmark::RegisterBenchmark("OrderedSet/IndexOf/firstMeeting", &IndexOfFirstMeeting)
-        ->Arg(size);
-  benchmark::RegisterBenchmark("Append/BindingList/0subscribers", &AppendBindingList);
-  benchmark::RegisterBenchmark("Append/CollectionBase", &AppendCollectionBase);
-  benchmark::RegisterBenchmark("Append/std::vector", &AppendVector);
+  for (const auto& operation : SetOperations()) {
+    for (const auto size : kSizes) {
+      for (const auto& [peer, function] : operation.peers) {
+        auto* benchmark =
+            benchmark::RegisterBenchmark((operation.name + "/" + peer).c_str(), function)
+                ->Arg(size);
+        if (operation.manualTime)
+          benchmark->UseManualTime();
+      }
+    }
+  }
+  benchmark::RegisterBenchmark("Append/BindingList", &AppendBindingList)->UseManualTime();
+  benchmark::RegisterBenchmark("Append/BindingList-virtual", &AppendBindingListVirtual)
+      ->UseManualTime();
+  benchmark::RegisterBenchmark("Append/CollectionBase", &AppendCollectionBase)->UseManualTime();
+  benchmark::RegisterBenchmark("Append/vector::push_back", &AppendVector)->UseManualTime();
   for (int subscribers : {0, 1, 8, 64}) {
     benchmark::RegisterBenchmark("Delivery/BindingCollectionBase", &DeliveryOurs)->Arg(subscribers);
     benchmark::RegisterBenchmark("Delivery/FunctionLoop", &DeliveryFunctionLoop)->Arg(subscribers);
     benchmark::RegisterBenchmark("Delivery/Signals2", &DeliverySignals2)->Arg(subscribers);
   }
-  // The items and the shared sets are made before any timing, in the same order for every
-  // kind, so that no kind finds the heap in a better state than another.
+  // The items, their copies and the shared sets are made before any timing, in the same order
+  // for every kind, so that no kind finds the heap in a better state than another.
   Items(2 * static_cast<std::size_t>(kSizes[2]) + 1000);
+  Copies(2 * static_cast<std::size_t>(kSizes[2]) + 1000);
   for (const auto size : kSizes) {
     Pristine<Tsl>(static_cast<std::size_t>(size));
     Pristine<Baseline>(static_cast<std::size_t>(size));
     Pristine<Ours>(static_cast<std::size_t>(size));
   }
-  RatioReporter reporter;
+  brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter.times);
+  PrintTables(reporter);
   benchmark::Shutdown();
   return 0;
 }

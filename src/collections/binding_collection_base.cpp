@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "brackenmoor/platform/core/exceptions.h"
@@ -23,7 +24,11 @@ const platform::TypeRegistration kBindingCollectionBase{
 
 }  // namespace
 
-BindingCollectionBase::BindingCollectionBase() = default;
+BindingCollectionBase::BindingCollectionBase() {
+  // Without subscribers the completion hooks would only hand records to OnListChanged, which
+  // drops them (for the classes whose hooks are quiet, where the list base asks).
+  SetCompletionIdle(true);
+}
 BindingCollectionBase::~BindingCollectionBase() = default;
 
 void BindingCollectionBase::SuspendChangeNotification() {
@@ -37,6 +42,7 @@ void BindingCollectionBase::SuspendChangeNotification() {
 void BindingCollectionBase::ResumeChangeNotification(bool notifyNow) {
   if (_suspendChangeNotificationCount <= 0)
     return;
+  const ChangeScope scope(*this);
   --_suspendChangeNotificationCount;
   // Handed on at every level: this class delivers it only at level 0, while a derived
   // OnListChanged sees each one.
@@ -49,6 +55,10 @@ void BindingCollectionBase::ResumeChangeNotification() {
 }
 
 void BindingCollectionBase::OnValidate(const ObjectRef&) {}
+
+bool BindingCollectionBase::HooksAreQuiet() const noexcept {
+  return typeid(*this) == typeid(BindingCollectionBase);
+}
 
 void BindingCollectionBase::OnClearComplete() {
   OnListChanged(ListChangedEventArgs(ListChangedType::Reset, 0));
@@ -69,6 +79,9 @@ void BindingCollectionBase::OnSetComplete(std::int32_t index, const ObjectRef&, 
 void BindingCollectionBase::OnListChanged(const ListChangedEventArgs& e) {
   if (_suspendChangeNotificationCount > 0 || !_hasSubscribers.load(std::memory_order_acquire))
     return;
+  // A subscriber may drop the collection's last owner; a collection owned by shared_ptr stays
+  // alive until the delivery and the change around it have returned.
+  const ChangeScope scope(*this);
   // The snapshot keeps the subscribers of this delivery alive and unchanged, whatever
   // subscriptions are made or ended meanwhile, also by the subscribers themselves.
   std::shared_ptr<const Subscribers> subscribers;
@@ -95,6 +108,7 @@ platform::ListChangedSubscription BindingCollectionBase::BindingListSubscribeLis
   next->push_back({id, std::move(handler)});
   _listChangedHandlers = std::move(next);
   _hasSubscribers.store(true, std::memory_order_release);
+  SetCompletionIdle(false);
   return platform::ListChangedSubscription(id);
 }
 
@@ -119,6 +133,7 @@ void BindingCollectionBase::BindingListUnsubscribeListChanged(
     next = std::move(remaining);
   }
   _hasSubscribers.store(next != nullptr, std::memory_order_release);
+  SetCompletionIdle(next == nullptr);
   previous = std::exchange(_listChangedHandlers, std::move(next));
 }
 

@@ -1,5 +1,7 @@
 #include "brackenmoor/common/binding_list.h"
 
+#include <typeinfo>
+
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/type.h"
 #include "collections/detail/operations.h"
@@ -21,24 +23,23 @@ BindingList::BindingList() = default;
 BindingList::~BindingList() = default;
 
 ObjectRef BindingList::Item(std::int32_t index) const {
-  return List().Item(index);
-}
-
-void BindingList::Add(ObjectRef value) {
-  List().Add(std::move(value));
+  return ItemAt(index);
 }
 
 void BindingList::AddItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this,
                    [&] { detail::ForEachItem(items, [&](const ObjectRef& item) { Add(item); }); });
 }
 
 void BindingList::RemoveItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(
       *this, [&] { detail::ForEachItem(items, [&](const ObjectRef& item) { Remove(item); }); });
 }
 
 void BindingList::SetItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     Clear();
     detail::ForEachItem(items, [&](const ObjectRef& item) { Add(item); });
@@ -46,6 +47,7 @@ void BindingList::SetItems(const platform::IEnumerable& items) {
 }
 
 void BindingList::Set(ObjectRef item) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     Clear();
     if (item)
@@ -69,6 +71,10 @@ bool BindingList::Contains(const ObjectRef& value) const {
 
 std::vector<ObjectRef> BindingList::GetItems() const {
   return detail::CopyItems(List());
+}
+
+bool BindingList::HooksAreQuiet() const noexcept {
+  return typeid(*this) == typeid(BindingList);
 }
 
 }  // namespace brackenmoor::common

@@ -54,17 +54,22 @@ const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) con
 }
 
 ObjectRef OrderedSet::Item(std::int32_t index) const {
-  return List().Item(index);
+  return ItemAt(index);
 }
 
-void OrderedSet::Add(ObjectRef value) {
+void OrderedSet::AddByKey(const ObjectRef& value) {
+  const ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
-  const std::int32_t position = Count();
-  if (!_keyIndex.try_emplace(key, position).second)
-    return;
+  const auto [entry, added] = _keyIndex.try_emplace(key, Count());
+  if (added)
+    Append(value, key, entry->second);
+}
+
+void OrderedSet::Append(const ObjectRef& value, const ObjectRef& key, std::int32_t position) {
+  const ChangeScope scope(*this);
   try {
-    List().Add(value);  // a copy: `key` may refer to `value`
+    AddItem(value);
   } catch (...) {
     // Withdraw the key only when the append did not happen or was undone, and nothing has
     // entered the key anew meanwhile.
@@ -80,12 +85,14 @@ void OrderedSet::Add(ObjectRef value) {
 }
 
 void OrderedSet::AddItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Add(item); });
   });
 }
 
 void OrderedSet::RemoveItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Remove(item); });
   });
@@ -104,6 +111,7 @@ void OrderedSet::ClearListAndKeys() {
 }
 
 void OrderedSet::SetItems(const platform::IEnumerable& items) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     ClearListAndKeys();
     detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Add(item); });
@@ -111,6 +119,7 @@ void OrderedSet::SetItems(const platform::IEnumerable& items) {
 }
 
 void OrderedSet::Set(ObjectRef item) {
+  const ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     ClearListAndKeys();
     OrderedSet::Add(item);
@@ -118,30 +127,46 @@ void OrderedSet::Set(ObjectRef item) {
 }
 
 std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
+  const ChangeScope scope(*this);
   ObjectRef holder;
-  const auto entry = _keyIndex.find(KeyOf(value, holder));
-  return entry == _keyIndex.end() ? -1 : PositionOf(entry, value);
+  const ObjectRef& key = KeyOf(value, holder);
+  const auto entry = _keyIndex.find(key);
+  return entry == _keyIndex.end() ? -1 : PositionOf(value, key, entry->second);
 }
 
-std::int32_t OrderedSet::Repair(KeyIndex::iterator entry, const ObjectRef& value) {
-  // Stale: a removal before it, a change through the list contract, or a key shared with an
-  // unequal item. The search result is remembered, -1 included.
-  entry->second = List().IndexOf(value);
-  return entry->second;
+std::int32_t OrderedSet::PositionOf(const ObjectRef& value, const ObjectRef& key,
+                                    std::int32_t remembered) {
+  const ChangeScope scope(*this);
+  // Stale, or not the stored item itself: a removal before it, a change through the list
+  // contract, or a key shared with an unequal item. The list base tries the remembered position
+  // first; its search raises an error if an Equals changes the list.
+  const std::int32_t position = IndexOfItem(value, remembered);
+  if (position == remembered)
+    return position;
+  // Equals is someone else's code, and the key index may have changed meanwhile: the entry is
+  // found again rather than kept across the calls. The search result is remembered, -1
+  // included.
+  if (const auto entry = _keyIndex.find(key); entry != _keyIndex.end())
+    entry->second = position;
+  return position;
 }
 
 void OrderedSet::Remove(const ObjectRef& value) {
+  const ChangeScope scope(*this);
   ObjectRef holder;
-  const auto entry = _keyIndex.find(KeyOf(value, holder));
-  if (entry == _keyIndex.end())
-    return;
   // The key goes first, so that the deletion's notification already finds the item absent; the
   // extracted node is kept to enter the key again should the removal fail.
-  auto node = _keyIndex.extract(entry);
+  auto node = _keyIndex.extract(KeyOf(value, holder));
+  if (node.empty())
+    return;
+  const std::int32_t remembered = node.mapped();
+  bool intact = true;
   try {
-    List().Remove(value);
+    RemoveItem(value, remembered, intact);
   } catch (...) {
-    if (List().Contains(value))
+    // Only the list base knows whether the list is as it was; asking the item's Equals again
+    // could fail, or answer otherwise, and lose the key of an item still held.
+    if (intact)
       _keyIndex.insert(std::move(node));
     throw;
   }
@@ -154,6 +179,10 @@ bool OrderedSet::ContainsByKey(const ObjectRef& value) const {
 
 std::vector<ObjectRef> OrderedSet::GetItems() const {
   return detail::CopyItems(List());
+}
+
+bool OrderedSet::HooksAreQuiet() const noexcept {
+  return typeid(*this) == typeid(OrderedSet);
 }
 
 void OrderedSet::OnClearComplete() {

@@ -77,9 +77,32 @@ struct Reference {
     if (keys.try_emplace(value, Size()).second)
       Insert(Size(), value);
   }
+  // The item at the remembered position when it is equal, otherwise an equal item before it,
+  // searched from both ends of that range inwards, otherwise the nearest after it: the first
+  // equal item whenever the list holds no two equal ones.
   void SetRemove(int value) {
-    if (keys.erase(value) == 1)
+    const auto entry = keys.find(value);
+    if (entry == keys.end())
+      return;
+    const std::int32_t remembered = entry->second;
+    keys.erase(entry);
+    if (remembered < 0) {
       RemoveFirst(value);
+      return;
+    }
+    const auto at = [&](std::int32_t i) { return items[static_cast<std::size_t>(i)] == value; };
+    if (remembered < Size() && at(remembered))
+      return RemoveAt(remembered);
+    for (std::int32_t low = 0, high = std::min(remembered, Size()); low < high; ++low) {
+      if (at(--high))
+        return RemoveAt(high);
+      if (low < high && at(low))
+        return RemoveAt(low);
+    }
+    for (std::int32_t i = remembered + 1; i < Size(); ++i) {
+      if (items[static_cast<std::size_t>(i)] == value)
+        return RemoveAt(i);
+    }
   }
   std::int32_t SetIndexOf(int value) {
     const auto entry = keys.find(value);

@@ -1,4 +1,8 @@
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -262,6 +266,224 @@ TEST(CollectionBaseContract, IsReachedWhateverMembersADerivedClassDeclares) {
   EXPECT_EQ(contract.Count(), 0);
   EXPECT_THAT(list.own, ElementsAre("Add(own)"));
   EXPECT_EQ(list.IndexOf(nullptr), 42);
+}
+
+// A list whose hook named `hook` calls back into the list once, with `reenter`, and then
+// raises an error when `failAfter` is set.
+class Reentrant : public CollectionBase {
+ public:
+  std::string hook;
+  std::function<void(Reentrant&)> reenter;
+  bool failAfter = false;
+
+  using CollectionBase::List;
+  std::vector<std::string> Items() const {
+    std::vector<std::string> items;
+    for (const auto& item : InnerList())
+      items.push_back(Text(item));
+    return items;
+  }
+
+ protected:
+  void OnValidate(const ObjectRef&) override { Run("OnValidate"); }
+  void OnInsert(std::int32_t, const ObjectRef&) override { Run("OnInsert"); }
+  void OnInsertComplete(std::int32_t, const ObjectRef&) override { Run("OnInsertComplete"); }
+  void OnRemove(std::int32_t, const ObjectRef&) override { Run("OnRemove"); }
+  void OnRemoveComplete(std::int32_t, const ObjectRef&) override { Run("OnRemoveComplete"); }
+  void OnSet(std::int32_t, const ObjectRef&, const ObjectRef&) override { Run("OnSet"); }
+  void OnSetComplete(std::int32_t, const ObjectRef&, const ObjectRef&) override {
+    Run("OnSetComplete");
+  }
+  void OnClear() override { Run("OnClear"); }
+  void OnClearComplete() override { Run("OnClearComplete"); }
+
+ private:
+  void Run(const char* name) {
+    if (hook != name)
+      return;
+    hook.clear();  // once: the change made here runs the hooks too
+    reenter(*this);
+    if (failAfter)
+      throw NotSupportedException(u"hook failed");
+  }
+};
+
+using Items = std::vector<std::string>;
+
+// Every changing operation, each hook it runs, and a change made from that hook: a hook that
+// runs before the change makes the operation fail with InvalidOperationException and make no
+// change of its own; a completion hook's change simply follows the operation's.
+TEST(CollectionBaseReentry, AChangeFromAHookIsNeverOverwrittenOrReadThrough) {
+  struct Operation {
+    const char* name;
+    std::vector<const char*> hooks;  // the hooks before the change, then the completion hook
+    std::function<void(Reentrant&)> run;
+    std::function<void(Items&)> model;
+  };
+  const Operation operations[] = {
+      {"Add",
+       {"OnValidate", "OnInsert", "OnInsertComplete"},
+       [](Reentrant& l) { l.List().Add(Box(u"d")); },
+       [](Items& i) { i.push_back("d"); }},
+      {"Insert(1)",
+       {"OnValidate", "OnInsert", "OnInsertComplete"},
+       [](Reentrant& l) { l.List().Insert(1, Box(u"d")); },
+       [](Items& i) { i.insert(i.begin() + 1, "d"); }},
+      {"SetItem(2)",
+       {"OnValidate", "OnSet", "OnSetComplete"},
+       [](Reentrant& l) { l.List().SetItem(2, Box(u"d")); },
+       [](Items& i) { i[2] = "d"; }},
+      {"Remove(c)",
+       {"OnValidate", "OnRemove", "OnRemoveComplete"},
+       [](Reentrant& l) { l.List().Remove(Box(u"c")); },
+       [](Items& i) { i.erase(i.begin() + 2); }},
+      {"RemoveAt(2)",
+       {"OnValidate", "OnRemove", "OnRemoveComplete"},
+       [](Reentrant& l) { l.RemoveAt(2); },
+       [](Items& i) { i.erase(i.begin() + 2); }},
+      {"IList::RemoveAt(2)",
+       {"OnValidate", "OnRemove", "OnRemoveComplete"},
+       [](Reentrant& l) { l.List().RemoveAt(2); },
+       [](Items& i) { i.erase(i.begin() + 2); }},
+      {"Clear",
+       {"OnClear", "OnClearComplete"},
+       [](Reentrant& l) { l.Clear(); },
+       [](Items& i) { i.clear(); }},
+  };
+  struct Reentry {
+    const char* name;
+    std::function<void(Reentrant&)> run;
+    std::function<void(Items&)> model;
+  };
+  const Reentry reentries[] = {
+      {"Clear", [](Reentrant& l) { l.Clear(); }, [](Items& i) { i.clear(); }},
+      {"Add", [](Reentrant& l) { l.List().Add(Box(u"x")); }, [](Items& i) { i.push_back("x"); }},
+      {"RemoveAt(0)",
+       [](Reentrant& l) {
+         if (l.Count() > 0)
+           l.RemoveAt(0);
+       },
+       [](Items& i) {
+         if (!i.empty())
+           i.erase(i.begin());
+       }},
+  };
+  for (const auto& operation : operations) {
+    for (std::size_t h = 0; h < operation.hooks.size(); ++h) {
+      const bool completion = h + 1 == operation.hooks.size();
+      for (const auto& reentry : reentries) {
+        for (const bool failAfter : {false, true}) {
+          const std::string name = std::string(operation.name) + ", " + operation.hooks[h] +
+                                   " calls " + reentry.name + (failAfter ? " and fails" : "");
+          Reentrant list;
+          for (const char16_t* text : {u"a", u"b", u"c"})
+            list.List().Add(Box(text));
+          list.hook = operation.hooks[h];
+          list.reenter = reentry.run;
+          list.failAfter = failAfter;
+          Items expected = {"a", "b", "c"};
+          if (completion)
+            operation.model(expected);
+          reentry.model(expected);
+          if (failAfter) {
+            // The hook's own error goes on; a change made before it is not undone, since the
+            // list is no longer the one it left.
+            EXPECT_THROW(operation.run(list), NotSupportedException) << name;
+          } else if (completion) {
+            EXPECT_NO_THROW(operation.run(list)) << name;
+          } else {
+            EXPECT_THROW(operation.run(list), InvalidOperationException) << name;
+          }
+          EXPECT_EQ(list.Items(), expected) << name;
+          EXPECT_TRUE(list.hook.empty()) << name << ": the hook did not run";
+        }
+      }
+    }
+  }
+}
+
+// An item whose Equals runs `during` before it compares, as some items' Equals may.
+class Calling final : public Object {
+ public:
+  Calling(int id, std::function<void()> during) : _id(id), _during(std::move(during)) {}
+  bool Equals(const Object& other) const override {
+    if (_during)
+      _during();
+    const auto* that = dynamic_cast<const Calling*>(&other);
+    return that != nullptr && that->_id == _id;
+  }
+  std::u16string ToString() const override { return u"c" + FromUtf8(std::to_string(_id)); }
+
+ private:
+  int _id;
+  std::function<void()> _during;
+};
+
+TEST(CollectionBaseReentry, AnEqualsThatChangesTheListEndsTheSearch) {
+  Reentrant list;
+  list.hook = "none";
+  for (int id : {1, 2, 3})
+    list.List().Add(std::make_shared<Calling>(id, nullptr));
+  bool once = true;
+  const auto probe = std::make_shared<Calling>(3, [&] {
+    if (std::exchange(once, false))
+      list.Clear();
+  });
+  EXPECT_THROW(list.List().IndexOf(probe), InvalidOperationException);
+  EXPECT_THAT(list.Items(), IsEmpty());
+  once = true;
+  list.List().Add(std::make_shared<Calling>(3, nullptr));
+  EXPECT_THROW(list.List().Remove(probe), InvalidOperationException);
+  EXPECT_THAT(list.Items(), IsEmpty());
+  // Without a change the search goes on and finds the item.
+  list.List().Add(std::make_shared<Calling>(3, nullptr));
+  EXPECT_EQ(list.List().IndexOf(probe), 0);
+  list.List().Remove(probe);
+  EXPECT_THAT(list.Items(), IsEmpty());
+}
+
+// The search compares boxed values without calling them; it must answer as their Equals does.
+TEST(CollectionBaseSearch, FindsWhatEqualsFindsAmongMixedItems) {
+  Reentrant list;
+  list.hook = "none";
+  const ObjectRef same = Box(7);
+  const ObjectRef items[] = {nullptr,
+                             Box(std::int64_t{7}),
+                             Box(u"7"),
+                             Box(7.0),
+                             same,
+                             Box(7),
+                             Box(std::nan("")),
+                             Box(-0.0),
+                             Box(u'7'),
+                             Box(true),
+                             Box(std::uint8_t{7})};
+  for (const auto& item : items)
+    list.List().Add(item);
+  const ObjectRef probes[] = {same,
+                              Box(7),
+                              Box(std::int64_t{7}),
+                              Box(7.0),
+                              Box(0.0),
+                              Box(std::nan("")),
+                              Box(u"7"),
+                              Box(u'7'),
+                              Box(true),
+                              Box(false),
+                              Box(std::uint8_t{7}),
+                              Box(8),
+                              nullptr,
+                              std::make_shared<Calling>(7, nullptr)};
+  for (const auto& probe : probes) {
+    std::int32_t expected = -1;
+    for (std::size_t i = 0; i < std::size(items) && expected < 0; ++i) {
+      if (Equals(probe, items[i]))
+        expected = static_cast<std::int32_t>(i);
+    }
+    EXPECT_EQ(list.List().IndexOf(probe), expected) << Text(probe);
+  }
+  // The first equal item, not the identical one further on.
+  EXPECT_EQ(list.List().IndexOf(items[5]), 4);
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   /// they subscribed and with this collection as the sender, unless notification is suspended.
   /// An error of a subscriber ends the delivery and reaches the caller.
   virtual void OnListChanged(const platform::ListChangedEventArgs& e);
+  /// True for an object of exactly this class, whose hooks only notify.
+  bool HooksAreQuiet() const noexcept override;
 
  private:
   friend class ScopedListChangedSubscription;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ranges>
+#include <utility>
 #include <vector>
 
 #include "brackenmoor/common/binding_collection_base.h"
@@ -46,26 +47,26 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
   /// Add and hooks are not called for these items. A derived class that needs them fills
   /// itself in its own constructor with AddItems.
   BindingList(std::initializer_list<platform::ObjectRef> items) : BindingList() {
-    BindingList::AddItems(platform::SpanEnumerable(items));
+    FillOnConstruction(platform::SpanEnumerable(items));
   }
   /// A list holding the items of the sequence `items`, filled as the initializer-list
   /// constructor says.
   explicit BindingList(const platform::IEnumerable& items) : BindingList() {
-    BindingList::AddItems(items);
+    FillOnConstruction(items);
   }
   /// A list holding the items of the range `items`, filled as the initializer-list constructor
   /// says.
   template <class R>
   requires platform::ItemRange<R>
   explicit BindingList(R&& items) : BindingList() {
-    BindingList::AddItems(platform::RangeEnumerable(items));
+    FillOnConstruction(platform::RangeEnumerable(items));
   }
   ~BindingList() override;
 
   /// The item at `index`. Raises ArgumentOutOfRangeException for a position outside the list.
   platform::ObjectRef Item(std::int32_t index) const;
   /// Appends `value` (null allowed); notifies ItemAdded with its position.
-  virtual void Add(platform::ObjectRef value);
+  virtual void Add(platform::ObjectRef value) { AddItem(std::move(value)); }
   /// Appends every item of `items`, in order, through Add; one Reset at the end.
   virtual void AddItems(const platform::IEnumerable& items);
   /// Removes every item of `items`, in order, through Remove; one Reset at the end.
@@ -92,6 +93,16 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
   using BatchRanges::AddItems;
   using BatchRanges::RemoveItems;
   using BatchRanges::SetItems;
+
+ protected:
+  /// True for an object of exactly this class, whose hooks only notify.
+  bool HooksAreQuiet() const noexcept override;
+
+ private:
+  void FillOnConstruction(const platform::IEnumerable& items) {
+    BindingList::AddItems(items);
+    ForgetHooks();  // learnt while the object was a BindingList, whatever class is being made
+  }
 };
 
 static_assert(std::ranges::random_access_range<const BindingList>);

@@ -73,8 +73,18 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   platform::ObjectRef Item(std::int32_t index) const;
   /// Appends `value` (null allowed) unless its key is present; notifies ItemAdded with its
   /// position. The key is entered before the item is appended, so the hooks and subscribers of
-  /// the append already find it; if the append fails, the key is withdrawn again.
-  void Add(platform::ObjectRef value);
+  /// the append already find it; if the append fails, the key is withdrawn again. A duplicate
+  /// costs one lookup.
+  void Add(const platform::ObjectRef& value) {
+    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
+      // Inline for a set of exactly this class, as in Contains.
+      const auto [entry, added] = _keyIndex.try_emplace(OwnKey(value), Count());
+      if (added)
+        Append(value, OwnKey(value), entry->second);
+      return;
+    }
+    AddByKey(value);
+  }
   /// Adds every item of `items`, in order, through Add; one Reset at the end.
   void AddItems(const platform::IEnumerable& items);
   /// Removes every item of `items`, in order, through Remove; one Reset at the end.
@@ -90,13 +100,23 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   std::int32_t IndexOf(const platform::ObjectRef& value) {
     if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
       const auto entry = _keyIndex.find(OwnKey(value));
-      return entry == _keyIndex.end() ? -1 : PositionOf(entry, value);
+      if (entry == _keyIndex.end())
+        return -1;
+      // The stored item itself at its remembered position needs no call of Equals.
+      const std::int32_t remembered = entry->second;
+      const auto items = InnerList();
+      if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
+          items[static_cast<std::size_t>(remembered)] == value) {
+        return remembered;
+      }
+      return PositionOf(value, OwnKey(value), remembered);
     }
     return IndexOfByKey(value);
   }
   /// Removes `value` (null allowed) when its key is entered: the key first, then the item;
-  /// notifies ItemDeleted with the position it had. If the removal fails, the key is entered
-  /// again.
+  /// notifies ItemDeleted with the position it had. The item at the remembered position is
+  /// taken when it equals `value`, so that no search is needed while positions are exact. If
+  /// the removal fails and leaves the list as it was, the key is entered again.
   void Remove(const platform::ObjectRef& value);
   /// Whether the key of `value` is entered; the list is not consulted.
   bool Contains(const platform::ObjectRef& value) const {
@@ -128,6 +148,8 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
 
   /// Empties the key index, then notifies Reset through BindingCollectionBase.
   void OnClearComplete() override;
+  /// True for an object of exactly this class, whose hooks only notify and empty the key index.
+  bool HooksAreQuiet() const noexcept override;
 
  private:
   enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };
@@ -139,20 +161,17 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
 
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
                                    platform::ObjectRef& holder) const;
+  void AddByKey(const platform::ObjectRef& value);
+  // Appends `value`, whose key `key` was entered with `position`.
+  void Append(const platform::ObjectRef& value, const platform::ObjectRef& key,
+              std::int32_t position);
   bool ContainsByKey(const platform::ObjectRef& value) const;
   std::int32_t IndexOfByKey(const platform::ObjectRef& value);
-  // The position of `value` whose key's entry is `entry`: the remembered one when it still holds
-  // `value`, otherwise the result of a search, which is remembered (-1 included).
-  std::int32_t PositionOf(KeyIndex::iterator entry, const platform::ObjectRef& value) {
-    const std::int32_t remembered = entry->second;
-    const auto items = InnerList();
-    if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
-        platform::Equals(value, items[static_cast<std::size_t>(remembered)])) {
-      return remembered;
-    }
-    return Repair(entry, value);
-  }
-  std::int32_t Repair(KeyIndex::iterator entry, const platform::ObjectRef& value);
+  // The position of `value`, whose key `key` remembers `remembered`: that one when it still
+  // holds an item equal to `value`, otherwise the result of a search, which is remembered (-1
+  // included).
+  std::int32_t PositionOf(const platform::ObjectRef& value, const platform::ObjectRef& key,
+                          std::int32_t remembered);
   // Clear, and the key index emptied with the list even when a derived hook of the clear fails.
   void ClearListAndKeys();
 
@@ -162,6 +181,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     // the key source found meanwhile is forgotten: a derived class's GetKey is found on the
     // first use after construction.
     _keySource.store(KeySource::kUnknown, std::memory_order_relaxed);
+    ForgetHooks();  // likewise
   }
 
   KeyIndex _keyIndex;

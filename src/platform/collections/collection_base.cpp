@@ -1,7 +1,9 @@
 #include "brackenmoor/platform/collections/collection_base.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/type.h"
 
@@ -17,6 +19,89 @@ const TypeRegistration kCollectionBase{RegisterType<CollectionBase>().Base<Objec
       u"index",
       u"Index was out of range. Must be non-negative and less than the size of the "
       u"collection.");
+}
+
+[[noreturn]] void ThrowChangedByCallback() {
+  throw InvalidOperationException(
+      u"The collection was changed by code that it called during an operation on it.");
+}
+
+// The order in which a search visits the positions: `hint` first, then either from 0 on
+// (kFirst, which finds the first accepted item) or, for a hint that removals before the item
+// have left too high (kNearest), the positions before `hint` from both ends inwards, which
+// finds an item near the front or near `hint` at once, and then those after it.
+enum class Order { kFirst, kNearest };
+
+template <Order kOrder, class Same>
+std::int32_t Find(std::span<const ObjectRef> items, std::int32_t hint, Same&& same) {
+  const std::size_t size = items.size();
+  if (hint >= 0 && static_cast<std::size_t>(hint) < size &&
+      same(items[static_cast<std::size_t>(hint)].get())) {
+    return hint;
+  }
+  if constexpr (kOrder == Order::kFirst) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (same(items[i].get()))
+        return static_cast<std::int32_t>(i);
+    }
+  } else {
+    const std::size_t start = hint < 0 ? 0 : std::min(static_cast<std::size_t>(hint), size);
+    for (std::size_t low = 0, high = start; low < high;) {  // [low, high) not yet visited
+      if (same(items[--high].get()))
+        return static_cast<std::int32_t>(high);
+      if (low < high && same(items[low].get()))
+        return static_cast<std::int32_t>(low);
+      ++low;
+    }
+    for (std::size_t i = hint < 0 ? 0 : start + 1; i < size; ++i) {
+      if (same(items[i].get()))
+        return static_cast<std::int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+// The search for a boxed value, whose Equals is known: true for a box of the very same type
+// and an equal value. It is applied here without a call per item, the type of each item read
+// once and compared by address first (types that only differ by address are remembered).
+template <Order kOrder, class T>
+std::int32_t FindBoxed(std::span<const ObjectRef> items, std::int32_t hint, const Boxed<T>& value) {
+  const std::type_info& type = typeid(Boxed<T>);
+  const std::type_info* other = nullptr;
+  return Find<kOrder>(items, hint, [&](const Object* item) {
+    if (item == &value)
+      return true;
+    if (item == nullptr)
+      return false;
+    const std::type_info& itemType = typeid(*item);
+    if (&itemType != &type) {
+      if (&itemType == other)
+        return false;
+      if (itemType != type) {
+        other = &itemType;
+        return false;
+      }
+    }
+    return static_cast<const Boxed<T>*>(item)->SameValue(value);
+  });
+}
+
+// Finds `value` with FindBoxed when it is a box of one of `Ts`; gives false otherwise.
+template <Order kOrder, class... Ts>
+bool FindAnyBoxed(std::span<const ObjectRef> items, std::int32_t hint, const Object& value,
+                  std::int32_t& found) {
+  const std::type_info& type = typeid(value);
+  return ((&type == &typeid(Boxed<Ts>) &&
+           (found = FindBoxed<kOrder>(items, hint, static_cast<const Boxed<Ts>&>(value)), true)) ||
+          ...);
+}
+
+template <Order kOrder>
+bool FindBoxedValue(std::span<const ObjectRef> items, std::int32_t hint, const Object& value,
+                    std::int32_t& found) {
+  return FindAnyBoxed<kOrder, std::int32_t, std::int64_t, double, std::u16string, std::uint32_t,
+                      std::uint64_t, std::int16_t, std::uint16_t, std::int8_t, std::uint8_t,
+                      char16_t, bool>(items, hint, value, found);
 }
 
 }  // namespace
@@ -76,22 +161,77 @@ void CollectionBase::OnSetComplete(std::int32_t, const ObjectRef&, const ObjectR
 void CollectionBase::OnClear() {}
 void CollectionBase::OnClearComplete() {}
 
-void CollectionBase::CheckIndex(std::int32_t index) const {
-  if (index < 0 || index >= Count())
-    ThrowIndexOutOfRange();
+void CollectionBase::ThrowBadIndex() {
+  ThrowIndexOutOfRange();
+}
+
+void CollectionBase::CheckUnchanged(std::uint64_t version) const {
+  if (_version != version)
+    ThrowChangedByCallback();
+}
+
+std::shared_ptr<const CollectionBase> CollectionBase::KeepAlive() {
+  // Once owned by std::shared_ptr, a list stays so until it is destroyed; shared_from_this then
+  // takes the reference without the copy of the weak one that weak_from_this makes.
+  if (_owned) {
+    try {
+      return shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+      return nullptr;  // a change made by a derived class's destructor: nothing to keep alive
+    }
+  }
+  auto self = weak_from_this().lock();
+  _owned = self != nullptr;
+  return self;
+}
+
+bool CollectionBase::HooksAreQuiet() const noexcept {
+  return false;
+}
+
+bool CollectionBase::LearnHooks() noexcept {
+  _hooks = HooksAreQuiet() ? Hooks::kQuiet : Hooks::kCalled;
+  return _hooks == Hooks::kQuiet;
 }
 
 void CollectionBase::Clear() {
-  OnClear();
-  _items.clear();
+  const ChangeScope scope(*this);
+  const std::uint64_t version = _version;
+  if (!Quiet()) {
+    OnClear();
+    CheckUnchanged(version);
+  }
+  // The items are released with the list already empty, so that what their destructors see is
+  // the cleared list; the storage is kept for the items to come unless they changed the list.
+  std::vector<ObjectRef> removed;
+  removed.swap(_items);
   ++_version;
+  if (_callOuts.load(std::memory_order_relaxed) > 0) {
+    for (ObjectRef& item : removed)
+      Release(item);
+  }
+  removed.clear();
+  if (_items.empty())
+    _items.swap(removed);
   OnClearComplete();
 }
 
 void CollectionBase::RemoveAt(std::int32_t index) {
+  const ChangeScope scope(*this);
   CheckIndex(index);
-  OnValidate(_items[static_cast<std::size_t>(index)]);
-  RemoveItem(index);
+  const std::uint64_t version = _version;
+  bool restored = false;
+  if (Quiet()) {
+    RemoveItemAt(index, version, restored);
+    return;
+  }
+  {
+    // A copy: the hook may change the list, and the item must outlive it.
+    const ObjectRef value = _items[static_cast<std::size_t>(index)];
+    OnValidate(value);
+  }
+  CheckUnchanged(version);
+  RemoveItemAt(index, version, restored);
 }
 
 std::unique_ptr<IEnumerator> CollectionBase::GetEnumerator() const {
@@ -111,44 +251,90 @@ void CollectionBase::CollectionCopyTo(std::span<ObjectRef> array, std::int32_t i
 }
 
 ObjectRef CollectionBase::ListItem(std::int32_t index) const {
-  CheckIndex(index);
-  return _items[static_cast<std::size_t>(index)];
+  return ItemAt(index);
 }
 
 void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
+  const ChangeScope scope(*this);
   CheckIndex(index);
-  OnValidate(value);
+  const std::uint64_t version = _version;
+  const bool quiet = Quiet();
+  if (!quiet) {
+    OnValidate(value);
+    CheckUnchanged(version);
+  }
   const auto position = static_cast<std::size_t>(index);
   ObjectRef oldValue = _items[position];
-  OnSet(index, oldValue, value);
-  if (position >= _items.size())
-    detail::ThrowCollectionModified();
+  if (!quiet) {
+    OnSet(index, oldValue, value);
+    CheckUnchanged(version);
+  }
   _items[position] = value;
-  ++_version;
+  const std::uint64_t changed = ++_version;
+  if (quiet && Idle()) {
+    Release(oldValue);
+    return;
+  }
   try {
     OnSetComplete(index, oldValue, value);
   } catch (...) {
-    // Restore the old item unless a hook has already moved things around it.
-    if (position < _items.size() && _items[position] == value) {
+    // Restore the old item unless a hook has changed the list since.
+    if (_version == changed) {
       _items[position] = std::move(oldValue);
       ++_version;
     }
+    Release(oldValue);
     throw;
   }
+  Release(oldValue);
 }
 
 std::int32_t CollectionBase::ListAdd(ObjectRef value) {
-  const std::int32_t index = Count();
-  InsertItem(index, std::move(value));
-  return index;
+  return AddItem(std::move(value));
 }
 
 std::int32_t CollectionBase::ListIndexOf(const ObjectRef& value) const {
-  for (std::size_t i = 0; i < _items.size(); ++i) {
-    if (platform::Equals(value, _items[i]))
-      return static_cast<std::int32_t>(i);
+  return IndexOfItem(value, -1);
+}
+
+std::int32_t CollectionBase::IndexOfItem(const ObjectRef& value, std::int32_t hint) const {
+  return Search(value, hint, false);
+}
+
+std::int32_t CollectionBase::Search(const ObjectRef& value, std::int32_t hint, bool nearest) const {
+  const Object* const wanted = value.get();
+  if (wanted == nullptr) {
+    const auto isNull = [](const Object* item) { return item == nullptr; };
+    return nearest ? Find<Order::kNearest>(_items, hint, isNull)
+                   : Find<Order::kFirst>(_items, hint, isNull);
   }
-  return -1;
+  std::int32_t found = -1;
+  if (nearest ? FindBoxedValue<Order::kNearest>(_items, hint, *wanted, found)
+              : FindBoxedValue<Order::kFirst>(_items, hint, *wanted, found)) {
+    return found;
+  }
+  // Any other Equals is someone else's code: it may change the list, which ends the search, or
+  // drop the list's last owner, which the reference taken here outlives.
+  // Items that it removes meanwhile are parked until the search ends, so that no Equals, and
+  // not `value` itself, finds its object destroyed under it.
+  const auto keepAlive = weak_from_this().lock();
+  _callOuts.fetch_add(1, std::memory_order_relaxed);
+  struct CallOut {
+    const CollectionBase& owner;
+    ~CallOut() { owner.EndCallOut(); }
+  } const callOut{*this};
+  const std::uint64_t version = _version;
+  const auto equal = [&](const Object* item) {
+    if (item == wanted)
+      return true;
+    if (item == nullptr)
+      return false;
+    const bool answer = wanted->Equals(*item);
+    CheckUnchanged(version);
+    return answer;
+  };
+  return nearest ? Find<Order::kNearest>(_items, hint, equal)
+                 : Find<Order::kFirst>(_items, hint, equal);
 }
 
 void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
@@ -158,46 +344,124 @@ void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
 }
 
 void CollectionBase::ListRemove(const ObjectRef& value) {
-  OnValidate(value);
-  const std::int32_t index = ListIndexOf(value);
-  if (index >= 0)
-    RemoveItem(index);
+  bool intact = true;
+  RemoveItem(value, -1, intact);
+}
+
+bool CollectionBase::RemoveItem(const ObjectRef& value, std::int32_t hint, bool& intact) {
+  const ChangeScope scope(*this);
+  const std::uint64_t version = _version;
+  bool restored = false;
+  try {
+    if (!Quiet()) {
+      OnValidate(value);
+      CheckUnchanged(version);
+    }
+    const std::int32_t index = Search(value, hint, hint >= 0);
+    if (index < 0) {
+      intact = true;
+      return false;
+    }
+    RemoveItemAt(index, version, restored);
+  } catch (...) {
+    intact = _version == version || restored;
+    throw;
+  }
+  intact = false;
+  return true;
 }
 
 void CollectionBase::InsertItem(std::int32_t index, ObjectRef value) {
-  OnValidate(value);
-  OnInsert(index, value);
+  const ChangeScope scope(*this);
   const auto position = static_cast<std::size_t>(index);
-  if (position > _items.size())
-    detail::ThrowCollectionModified();
+  if (Quiet()) {
+    // The completion hook keeps nothing of the item, so the list's reference is the only one
+    // needed: the caller's is moved in.
+    _items.insert(_items.begin() + index, std::move(value));
+    const std::uint64_t changed = ++_version;
+    if (Idle())
+      return;
+    try {
+      OnInsertComplete(index, _items[position]);
+    } catch (...) {
+      if (_version == changed) {
+        ObjectRef added = std::move(_items[position]);
+        _items.erase(_items.begin() + index);
+        ++_version;
+        Release(added);
+      }
+      throw;
+    }
+    return;
+  }
+  const std::uint64_t version = _version;
+  OnValidate(value);
+  CheckUnchanged(version);
+  OnInsert(index, value);
+  CheckUnchanged(version);
   _items.insert(_items.begin() + index, value);
-  ++_version;
+  const std::uint64_t changed = ++_version;
   try {
     OnInsertComplete(index, value);
   } catch (...) {
-    if (position < _items.size() && _items[position] == value) {
+    if (_version == changed) {
       _items.erase(_items.begin() + index);
       ++_version;
+      Release(value);
     }
     throw;
   }
 }
 
-void CollectionBase::RemoveItem(std::int32_t index) {
+void CollectionBase::RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored) {
   const auto position = static_cast<std::size_t>(index);
-  ObjectRef value = _items[position];
-  OnRemove(index, value);
-  if (position >= _items.size())
-    detail::ThrowCollectionModified();
+  ObjectRef value;
+  const bool quiet = Quiet();
+  if (quiet) {
+    // Nothing reads the list before the removal: the item is moved out of it.
+    value = std::move(_items[position]);
+  } else {
+    // A copy: the hooks may change the list, and the item must outlive them.
+    value = _items[position];
+    OnRemove(index, value);
+    CheckUnchanged(version);
+  }
+  // The list lets go of the item before it closes the gap, so that no destructor runs while the
+  // list is rearranged.
+  _items[position].reset();
   _items.erase(_items.begin() + index);
-  ++_version;
+  const std::uint64_t changed = ++_version;
+  if (quiet && Idle()) {
+    Release(value);
+    return;
+  }
   try {
     OnRemoveComplete(index, value);
   } catch (...) {
-    _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(std::min(position, _items.size())),
-                  std::move(value));
-    ++_version;
+    if (_version == changed) {
+      _items.insert(_items.begin() + index, std::move(value));
+      ++_version;
+      restored = true;
+    }
+    Release(value);
     throw;
+  }
+  Release(value);
+}
+
+void CollectionBase::Park(ObjectRef& item) const noexcept {
+  if (!item)
+    return;
+  try {
+    _parked.push_back(std::move(item));
+  } catch (...) {  // NOLINT(bugprone-empty-catch): without room to park it, the item goes now
+  }
+}
+
+void CollectionBase::EndCallOut() const noexcept {
+  if (_callOuts.fetch_sub(1, std::memory_order_relaxed) == 1 && !_parked.empty()) {
+    std::vector<ObjectRef> parked;
+    parked.swap(_parked);
   }
 }
 

@@ -2,20 +2,16 @@
 
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 
 #include "brackenmoor/platform/core/type.h"
 
 namespace brackenmoor::platform {
 template <BoxedValueType T>
 bool Boxed<T>::Equals(const Object& other) const {
-  const auto* that = dynamic_cast<const Boxed*>(&other);
-  if (that == nullptr)
-    return false;
-  if constexpr (std::is_same_v<T, double>) {
-    return _value == that->_value || (std::isnan(_value) && std::isnan(that->_value));
-  } else {
-    return _value == that->_value;
-  }
+  // The class is final, so the exact type decides; a comparison of types costs less than a
+  // dynamic_cast.
+  return typeid(other) == typeid(Boxed) && SameValue(static_cast<const Boxed&>(other));
 }
 
 template <BoxedValueType T>

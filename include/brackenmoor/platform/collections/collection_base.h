@@ -1,6 +1,7 @@
 // CollectionBase: an ordered list of items that calls overridable hooks around every change.
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,25 @@ namespace brackenmoor::platform {
 /// collection changed raises InvalidOperationException, as the enumerator's MoveNext does.
 /// Comparing iterators and taking their distance do not look at the collection. An iterator
 /// must not outlive its collection.
-class BRACKENMOOR_PLATFORM_API CollectionBase : public Object, public virtual IList {
+///
+/// Hooks and the items' Equals may call back into the list. A change never relies on what it
+/// saw before such a call: when a hook that runs before the change (OnValidate, OnInsert,
+/// OnRemove, OnSet, OnClear), or an Equals called by a search, has changed the list, the
+/// operation raises InvalidOperationException and makes no change of its own. A completion
+/// hook that changes the list ends nothing; but if it then raises an error, the change is not
+/// undone, since the list is no longer the one that the change left.
+///
+/// Lifetime: a list owned by std::shared_ptr keeps itself alive until each change (hooks and
+/// notifications included) and each search that calls the items' Equals has returned, so code
+/// called back may drop its last owner. A list owned otherwise (on the stack, as a member, by
+/// std::unique_ptr) cannot do that: code called back must leave it alive. shared_from_this()
+/// comes from this class's base std::enable_shared_from_this<CollectionBase>; a derived class
+/// must not add another such base, which would leave both unset. Items that an Equals removes
+/// during a search stay alive until the search has ended, so the Equals may still read them.
+class BRACKENMOOR_PLATFORM_API CollectionBase
+    : public Object,
+      public virtual IList,
+      public std::enable_shared_from_this<CollectionBase> {
  public:
   class const_iterator;
   using iterator = const_iterator;
@@ -187,6 +206,69 @@ class BRACKENMOOR_PLATFORM_API CollectionBase : public Object, public virtual IL
   const IList& List() const noexcept { return *this; }
   /// The items, read without hooks or copies.
   std::span<const ObjectRef> InnerList() const noexcept { return _items; }
+  /// A number that changes with every change of the items, so that code which called out can
+  /// tell whether the list is still the one it looked at.
+  std::uint64_t Version() const noexcept { return _version; }
+
+  /// Marks the length of one operation of the list: while the outermost scope lasts, a list
+  /// owned by std::shared_ptr holds a reference to itself. Nested scopes cost a count.
+  class ChangeScope {
+   public:
+    explicit ChangeScope(CollectionBase& owner) : _owner(owner) {
+      // A list not owned by shared_ptr has an empty weak reference, and costs no atomic step.
+      if (owner._changeDepth++ == 0 && (owner._owned || !owner.weak_from_this().expired()))
+        _keepAlive = owner.KeepAlive();
+    }
+    ~ChangeScope() { --_owner._changeDepth; }  // _keepAlive goes last, and may end the owner
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+   private:
+    CollectionBase& _owner;
+    std::shared_ptr<const CollectionBase> _keepAlive;
+  };
+
+  /// List().Add(value): appends `value` through the hooks and gives its position, without the
+  /// dispatch of the list contract.
+  std::int32_t AddItem(ObjectRef value) {
+    const std::int32_t index = Count();
+    if (_hooks == Hooks::kQuiet && Idle()) {
+      // No hook would do anything, and nothing else is called: a plain append.
+      _items.push_back(std::move(value));
+      ++_version;
+    } else {
+      InsertItem(index, std::move(value));
+    }
+    return index;
+  }
+  /// List().Item(index), without the dispatch of the list contract.
+  ObjectRef ItemAt(std::int32_t index) const {
+    CheckIndex(index);
+    return _items[static_cast<std::size_t>(index)];
+  }
+
+  /// Tells the list whether the completion hooks of single changes (OnInsertComplete,
+  /// OnRemoveComplete, OnSetComplete) would do nothing at present; while they would and the
+  /// hooks are quiet (HooksAreQuiet), the list leaves out their calls. False at first. May be
+  /// called from any thread.
+  void SetCompletionIdle(bool idle) noexcept {
+    _completionIdle.store(idle, std::memory_order_release);
+  }
+
+  /// The position of the first item equal to `value` (by `value`'s Equals; null equals only
+  /// null), trying the position `hint` before the search from 0; -1 when none is equal. Raises
+  /// InvalidOperationException when an Equals changes the list.
+  std::int32_t IndexOfItem(const ObjectRef& value, std::int32_t hint) const;
+  /// Removes an item equal to `value`, with the hooks and arguments of List().Remove(value):
+  /// the one at `hint` when it is equal, otherwise one before it, searched from both ends of
+  /// that range inwards, otherwise the nearest after it (for a hint of -1, the first). While the
+  /// list holds no two equal items, that is the item that List().Remove(value) removes; the
+  /// search is short when the item is near the front, or when positions have only moved
+  /// towards the front by a few removals since `hint` was right. Gives back whether an item
+  /// was removed. `intact` is set to whether the list is as it was before the call: also when the
+  /// call raises an error, so that the caller can tell whether the item is still held without
+  /// asking its Equals.
+  bool RemoveItem(const ObjectRef& value, std::int32_t hint, bool& intact);
 
   /// Called before every change with the item concerned. By default refuses a null item with
   /// ArgumentNullException.
@@ -208,6 +290,18 @@ class BRACKENMOOR_PLATFORM_API CollectionBase : public Object, public virtual IL
   virtual void OnClear();
   /// Called after every item was removed.
   virtual void OnClearComplete();
+
+  /// Whether this object's hooks are known to be quiet: OnValidate, OnInsert, OnRemove, OnSet
+  /// and OnClear do nothing, and the completion hooks keep no reference to the items they are
+  /// given. The list then leaves out the calls of the first and passes the second the stored
+  /// items themselves, which saves a copy of each. Asked once, at the first change; false by
+  /// default. A class that answers true for its own exact type only (typeid(*this)) stays
+  /// correct for classes derived from it.
+  virtual bool HooksAreQuiet() const noexcept;
+  /// Forgets what HooksAreQuiet answered. A base class's constructor that changes the list
+  /// calls it when done: while it runs, the object is of the base class whatever class is being
+  /// made, and the answer learnt then would leave out a derived class's hooks.
+  void ForgetHooks() noexcept { _hooks = Hooks::kUnknown; }
 
  private:
   class Enumerator;
@@ -235,13 +329,42 @@ class BRACKENMOOR_PLATFORM_API CollectionBase : public Object, public virtual IL
   bool ListIsFixedSize() const final { return false; }
 
   void InsertItem(std::int32_t index, ObjectRef value);
-  void RemoveItem(std::int32_t index);
-  void CheckIndex(std::int32_t index) const;
+  void RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored);
+  bool Quiet() noexcept {
+    return _hooks == Hooks::kQuiet || (_hooks == Hooks::kUnknown && LearnHooks());
+  }
+  bool LearnHooks() noexcept;
+  bool Idle() const noexcept { return _completionIdle.load(std::memory_order_acquire); }
+  std::int32_t Search(const ObjectRef& value, std::int32_t hint, bool nearest) const;
+  void CheckIndex(std::int32_t index) const {
+    if (index < 0 || index >= Count()) [[unlikely]]
+      ThrowBadIndex();
+  }
+  [[noreturn]] static void ThrowBadIndex();
+  void CheckUnchanged(std::uint64_t version) const;
+  std::shared_ptr<const CollectionBase> KeepAlive();
+  // Lets `item` go, or parks it while a search is calling the items' Equals.
+  void Release(ObjectRef& item) const noexcept {
+    if (_callOuts.load(std::memory_order_relaxed) > 0) [[unlikely]]
+      Park(item);
+    item.reset();
+  }
+  void Park(ObjectRef& item) const noexcept;
+  void EndCallOut() const noexcept;
 
   std::vector<ObjectRef> _items;
-  // Changes on every change of _items; enumerators and iterators compare it, and iterators
-  // rely on it to know that _items has not moved or changed size.
+  // Changes on every change of _items; enumerators, iterators and the hooks' callers compare
+  // it, and iterators rely on it to know that _items has not moved or changed size.
   std::uint64_t _version = 0;
+  int _changeDepth = 0;  // the ChangeScopes open
+  bool _owned = false;   // found owned by std::shared_ptr once, so it is until destroyed
+  enum class Hooks : std::uint8_t { kUnknown, kQuiet, kCalled };
+  Hooks _hooks = Hooks::kUnknown;  // HooksAreQuiet(), asked once
+  std::atomic<bool> _completionIdle = false;
+  // The searches calling out to Equals, and the items removed while they do, released when the
+  // last of them ends.
+  mutable std::atomic<int> _callOuts = 0;
+  mutable std::vector<ObjectRef> _parked;
 };
 
 inline CollectionBase::const_iterator CollectionBase::begin() const noexcept {

@@ -2,6 +2,7 @@
 // value.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +78,16 @@ class BRACKENMOOR_PLATFORM_API Boxed final : public Object, public detail::Boxed
 
   /// Whether `other` boxes the same value type and an equal value.
   bool Equals(const Object& other) const override;
+  /// Whether `other` boxes an equal value: Equals for a box of the same type, without the test
+  /// of the type.
+  bool SameValue(const Boxed& other) const noexcept {
+    if constexpr (std::is_same_v<T, double>) {
+      // NaN equals NaN; 0 equals -0.
+      return _value == other._value || (std::isnan(_value) && std::isnan(other._value));
+    } else {
+      return _value == other._value;
+    }
+  }
   /// A hash of the value, equal for equal boxes.
   std::size_t GetHashCode() const override;
   /// The value as text: "True"/"False", decimal digits, the shortest text that reads back as the

@@ -1,0 +1,462 @@
+// Code that the collections call back: hooks that change the list, subscribers and Equals that
+// end the collection's life, Equals that fail or change the set. Run under ASan too.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "brackenmoor/common/binding_list.h"
+#include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
+#include "collections/recorders.h"
+
+namespace brackenmoor::common::testing {
+namespace {
+
+using platform::Box;
+using platform::IList;
+using platform::Object;
+using platform::SpanEnumerable;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A list whose OnValidate runs `validate` once.
+class ValidatingList : public BindingList {
+ public:
+  std::function<void()> validate;
+
+ protected:
+  void OnValidate(const ObjectRef& value) override {
+    if (auto once = std::exchange(validate, nullptr))
+      once();
+    BindingList::OnValidate(value);
+  }
+};
+
+TEST(ReentryTest, AnOnValidateThatClearsTheListEndsTheChangeWithoutTouchingTheOldItems) {
+  const std::function<void(ValidatingList&)> changes[] = {
+      [](ValidatingList& l) { l.RemoveAt(2); },
+      [](ValidatingList& l) { static_cast<IList&>(l).RemoveAt(2); },
+      [](ValidatingList& l) { static_cast<IList&>(l).SetItem(2, Box(9)); },
+      [](ValidatingList& l) { l.Remove(Box(3)); },
+      [](ValidatingList& l) { static_cast<IList&>(l).Insert(3, Box(9)); },
+      [](ValidatingList& l) { l.Add(Box(9)); },
+  };
+  for (const auto& change : changes) {
+    ValidatingList list;
+    list.AddItems(SpanEnumerable({Box(1), Box(2), Box(3)}));
+    ListChangedRecorder recorder(list);
+    list.validate = [&] { list.Clear(); };
+    EXPECT_THROW(change(list), platform::InvalidOperationException);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_THAT(recorder.Take(), ElementsAre("Reset 0"));  // the clear's, and nothing else
+  }
+}
+
+// --- A collection's last owner dropped by code it calls -------------------------------------
+
+// Runs `change` on a collection whose only owner a subscriber (or an item's Equals) drops
+// during the change; the collection must be alive until the change returns, and then go.
+template <class Collection>
+struct Lifetime {
+  const char* name;
+  std::function<void(Collection&)> prepare;
+  std::function<void(Collection&)> change;
+  bool subscriberFails = false;
+};
+
+template <class Collection>
+void ExpectOwnedCollectionOutlivesTheChange(const Lifetime<Collection>& c) {
+  auto owner = std::make_shared<Collection>();
+  const std::weak_ptr<Collection> watch = owner;
+  c.prepare(*owner);
+  std::vector<std::string> seen;
+  owner->SubscribeListChanged([&](Object&, const ListChangedEventArgs& e) {
+    owner.reset();
+    if (c.subscriberFails)
+      throw TestError("after dropping");
+    seen.push_back(Describe(e));
+  });
+  owner->SubscribeListChanged([&](Object& sender, const ListChangedEventArgs& e) {
+    // The sender is still a whole collection.
+    seen.push_back(Describe(e) + " of " +
+                   std::to_string(static_cast<BindingCollectionBase&>(sender).Count()));
+  });
+  Collection& collection = *owner;
+  if (c.subscriberFails) {
+    EXPECT_THROW(c.change(collection), TestError) << c.name;
+  } else {
+    c.change(collection);
+  }
+  EXPECT_EQ(owner, nullptr) << c.name << ": no notification";
+  EXPECT_TRUE(watch.expired()) << c.name << ": kept alive after the change";
+  // One notification, to both subscribers unless the first failed.
+  EXPECT_EQ(seen.size(), c.subscriberFails ? 0u : 2u) << c.name;
+}
+
+TEST(LifetimeTest, ABindingListOwnedBySharedPtrOutlivesTheChangeThatDropsItsLastOwner) {
+  const auto fill = [](BindingList& l) { l.AddItems(SpanEnumerable({Box(1), Box(2)})); };
+  const Lifetime<BindingList> cases[] = {
+      {"Add", fill, [](BindingList& l) { l.Add(Box(3)); }},
+      {"Add, failing subscriber", fill, [](BindingList& l) { l.Add(Box(3)); }, true},
+      {"Remove", fill, [](BindingList& l) { l.Remove(Box(1)); }},
+      {"Remove, failing subscriber", fill, [](BindingList& l) { l.Remove(Box(1)); }, true},
+      {"RemoveAt", fill, [](BindingList& l) { l.RemoveAt(0); }},
+      {"IList::SetItem", fill, [](BindingList& l) { static_cast<IList&>(l).SetItem(1, Box(5)); }},
+      {"IList::SetItem, failing subscriber", fill,
+       [](BindingList& l) { static_cast<IList&>(l).SetItem(1, Box(5)); }, true},
+      {"IList::Insert", fill, [](BindingList& l) { static_cast<IList&>(l).Insert(0, Box(5)); }},
+      {"Clear", fill, [](BindingList& l) { l.Clear(); }},
+      {"AddItems", fill,
+       [](BindingList& l) {
+         l.AddItems(SpanEnumerable({Box(3), Box(4)}));
+       }},
+      {"SetItems", fill, [](BindingList& l) { l.SetItems(SpanEnumerable({Box(3)})); }},
+      {"Set", fill, [](BindingList& l) { l.Set(Box(3)); }},
+      {"ResumeChangeNotification",
+       [&](BindingList& l) {
+         fill(l);
+         l.SuspendChangeNotification();
+       },
+       [](BindingList& l) { l.ResumeChangeNotification(); }},
+  };
+  for (const auto& c : cases)
+    ExpectOwnedCollectionOutlivesTheChange(c);
+}
+
+TEST(LifetimeTest, AnOrderedSetOwnedBySharedPtrOutlivesTheChangeThatDropsItsLastOwner) {
+  const auto fill = [](OrderedSet& s) { s.AddItems(SpanEnumerable({Box(1), Box(2), Box(3)})); };
+  const Lifetime<OrderedSet> cases[] = {
+      {"Add", fill, [](OrderedSet& s) { s.Add(Box(4)); }},
+      {"Add, failing subscriber", fill, [](OrderedSet& s) { s.Add(Box(4)); }, true},
+      {"Remove", fill, [](OrderedSet& s) { s.Remove(Box(2)); }},
+      {"Remove, failing subscriber", fill, [](OrderedSet& s) { s.Remove(Box(2)); }, true},
+      {"Clear", fill, [](OrderedSet& s) { s.Clear(); }},
+      {"RemoveItems", fill, [](OrderedSet& s) { s.RemoveItems(SpanEnumerable({Box(1)})); }},
+      {"Set", fill, [](OrderedSet& s) { s.Set(nullptr); }},
+  };
+  for (const auto& c : cases)
+    ExpectOwnedCollectionOutlivesTheChange(c);
+}
+
+// A list that empties itself when it goes, as a derived class may.
+class ClearingList : public BindingList {
+ public:
+  ~ClearingList() override { Clear(); }
+};
+
+TEST(LifetimeTest, ADestructorMayStillChangeTheCollectionItOwnedBySharedPtr) {
+  auto list = std::make_shared<ClearingList>();
+  list->Add(Box(1));  // a change that finds the list owned by shared_ptr
+  std::vector<std::string> seen;
+  list->SubscribeListChanged(
+      [&](Object&, const ListChangedEventArgs& e) { seen.push_back(Describe(e)); });
+  list.reset();
+  EXPECT_THAT(seen, ElementsAre("Reset 0"));
+}
+
+// An item whose Equals runs `during` before it compares by id.
+class Calling final : public Object {
+ public:
+  Calling(int id, std::function<void(const Object&)> during = nullptr)
+      : _id(id), _during(std::move(during)) {}
+  bool Equals(const Object& other) const override {
+    if (_during)
+      _during(other);
+    const auto* that = dynamic_cast<const Calling*>(&other);
+    return that != nullptr && that->_id == _id;
+  }
+  std::size_t GetHashCode() const override { return static_cast<std::size_t>(_id); }
+  std::u16string ToString() const override { return platform::FromUtf8(std::to_string(_id)); }
+  int Id() const { return _id; }
+
+ private:
+  int _id;
+  std::function<void(const Object&)> _during;
+};
+
+TEST(LifetimeTest, AnEqualsThatDropsTheLastOwnerDuringASearchFindsTheListAlive) {
+  auto list = std::make_shared<BindingList>();
+  const std::weak_ptr<BindingList> watch = list;
+  for (int id : {1, 2, 3})
+    list->Add(std::make_shared<Calling>(id));
+  BindingList& alive = *list;
+  EXPECT_EQ(alive.IndexOf(std::make_shared<Calling>(3, [&](const Object&) { list.reset(); })), 2);
+  EXPECT_TRUE(watch.expired());
+
+  auto set = std::make_shared<OrderedSet>();
+  const std::weak_ptr<OrderedSet> watchSet = set;
+  for (int id : {1, 2, 3})
+    set->Add(std::make_shared<Calling>(id));
+  set->Remove(std::make_shared<Calling>(1));  // every remembered position is now too high
+  OrderedSet& aliveSet = *set;
+  // The key index's lookup compares with the stored item 3 first; the repair then searches.
+  EXPECT_EQ(aliveSet.IndexOf(std::make_shared<Calling>(3,
+                                                       [&](const Object& other) {
+                                                         if (&other != aliveSet.Item(1).get())
+                                                           set.reset();
+                                                       })),
+            1);
+  EXPECT_TRUE(watchSet.expired());
+}
+
+// --- The ordered set when Equals misbehaves ---------------------------------------------------
+
+// An item whose Equals raises TestError from its `failFrom`th call on (0: never).
+class Failing final : public Object {
+ public:
+  Failing(int id, int failFrom) : _id(id), _failFrom(failFrom) {}
+  bool Equals(const Object& other) const override {
+    if (_failFrom > 0 && ++_calls >= _failFrom)
+      throw TestError("Equals failed");
+    const auto* that = dynamic_cast<const Failing*>(&other);
+    return that != nullptr && that->_id == _id;
+  }
+  std::size_t GetHashCode() const override { return static_cast<std::size_t>(_id); }
+  std::u16string ToString() const override { return platform::FromUtf8(std::to_string(_id)); }
+
+ private:
+  int _id;
+  int _failFrom;
+  mutable int _calls = 0;
+};
+
+TEST(OrderedSetMisbehavingEqualsTest, AFailedRemovalKeepsTheKeyOfTheItemStillHeld) {
+  // Equals answers the key index's lookup and fails in the list base's removal: at the
+  // remembered position (exact positions) or in the search (stale ones, after a removal).
+  for (const bool stale : {false, true}) {
+    OrderedSet set;
+    set.Add(std::make_shared<Failing>(0, 0));
+    set.Add(std::make_shared<Failing>(1, 0));
+    set.Add(std::make_shared<Failing>(2, 0));
+    if (stale)
+      set.Remove(std::make_shared<Failing>(0, 0));
+    ListChangedRecorder recorder(set);
+    EXPECT_THROW(set.Remove(std::make_shared<Failing>(2, 2)), TestError) << stale;
+    const auto expected =
+        stale ? std::vector<std::string>{"1", "2"} : std::vector<std::string>{"0", "1", "2"};
+    EXPECT_EQ(Texts(set.GetItems()), expected);
+    EXPECT_TRUE(set.Contains(std::make_shared<Failing>(2, 0)));
+    set.Add(std::make_shared<Failing>(2, 0));  // no duplicate
+    EXPECT_EQ(Texts(set.GetItems()), expected);
+    EXPECT_THAT(recorder.Take(), IsEmpty());
+    set.Remove(std::make_shared<Failing>(2, 0));
+    EXPECT_FALSE(set.Contains(std::make_shared<Failing>(2, 0)));
+    EXPECT_THAT(recorder.Take(), ElementsAre(stale ? "ItemDeleted 1" : "ItemDeleted 2"));
+  }
+}
+
+TEST(OrderedSetMisbehavingEqualsTest, AnEqualsThatClearsTheSetDuringIndexOfLeavesItClean) {
+  OrderedSet set;
+  for (int id : {1, 2, 3})
+    set.Add(std::make_shared<Calling>(id));
+  set.Remove(std::make_shared<Calling>(1));  // 2 and 3 remember 1 and 2
+  // The check of the remembered position compares with item 3, and that call clears the set.
+  const auto probe = std::make_shared<Calling>(2, [&](const Object& other) {
+    if (static_cast<const Calling&>(other).Id() == 3)
+      set.Clear();
+  });
+  EXPECT_THROW(set.IndexOf(probe), platform::InvalidOperationException);
+  EXPECT_EQ(set.Count(), 0);
+  EXPECT_FALSE(set.Contains(std::make_shared<Calling>(2)));
+  set.Add(std::make_shared<Calling>(2));
+  EXPECT_EQ(set.IndexOf(std::make_shared<Calling>(2)), 0);
+}
+
+// --- The ordered set's removal at the remembered position -------------------------------------
+
+// Logs every removal hook with its arguments, and whether the items passed are the probe or
+// the stored item themselves.
+class HookLog : public OrderedSet {
+ public:
+  std::vector<std::string> log;
+  const Object* probe = nullptr;
+
+ protected:
+  void OnValidate(const ObjectRef& value) override {
+    log.push_back("OnValidate " + Who(value));
+    OrderedSet::OnValidate(value);
+  }
+  void OnRemove(std::int32_t index, const ObjectRef& value) override {
+    log.push_back("OnRemove " + std::to_string(index) + " " + Who(value));
+    OrderedSet::OnRemove(index, value);
+  }
+  void OnRemoveComplete(std::int32_t index, const ObjectRef& value) override {
+    log.push_back("OnRemoveComplete " + std::to_string(index) + " " + Who(value));
+    OrderedSet::OnRemoveComplete(index, value);
+  }
+  void OnListChanged(const ListChangedEventArgs& e) override {
+    log.push_back("OnListChanged " + Describe(e));
+    OrderedSet::OnListChanged(e);
+  }
+
+ private:
+  std::string Who(const ObjectRef& value) const {
+    return Text(value) + (value.get() == probe ? " (probe)" : " (stored)");
+  }
+};
+
+TEST(OrderedSetRemovalTest, RemovingAtTheRememberedPositionRunsTheHooksOfTheListBasesRemoval) {
+  // Each step removes one item from both sets: from `fast` through the set's Remove, from
+  // `reference` through the list contract's Remove, which searches for the first equal item.
+  // Positions go stale on the way; the probes are equal to the stored items but not them, or
+  // the stored items themselves.
+  HookLog fast, reference;
+  std::vector<ObjectRef> stored;
+  for (int i = 0; i < 12; ++i)
+    stored.push_back(Box(i));
+  for (HookLog* set : {&fast, &reference}) {
+    set->AddItems(SpanEnumerable(stored));
+    set->log.clear();
+  }
+  ListChangedRecorder fastRecorder(fast), referenceRecorder(reference);
+  const struct {
+    int value;
+    bool storedItself;
+  } steps[] = {{11, false}, {0, false}, {5, true}, {10, false}, {1, true},
+               {9, false},  {3, false}, {8, true}, {2, false},  {7, false}};
+  for (const auto& step : steps) {
+    const ObjectRef probe =
+        step.storedItself ? stored[static_cast<std::size_t>(step.value)] : Box(step.value);
+    fast.probe = reference.probe = probe.get();
+    fast.Remove(probe);
+    static_cast<IList&>(reference).Remove(probe);
+    EXPECT_EQ(fast.log, reference.log) << step.value;
+    EXPECT_EQ(fastRecorder.Take(), referenceRecorder.Take()) << step.value;
+    fast.log.clear();
+    reference.log.clear();
+    EXPECT_EQ(fast.GetItems(), reference.GetItems()) << step.value;  // the same objects remain
+  }
+  EXPECT_THAT(Texts(fast.GetItems()), ElementsAre("4", "6"));
+}
+
+// --- The library's own collections, whose hooks the list base may leave out -----------------
+
+// Derived classes with hooks of their own that only pass on to the base's: the list base calls
+// every hook for them, while for the library's own classes it leaves out the calls that would
+// do nothing. Both must end in the same items, records and errors.
+template <class Base>
+class Loud : public Base {
+ protected:
+  void OnValidate(const ObjectRef& value) override { Base::OnValidate(value); }
+};
+
+// Runs the same script on `quiet` and `loud`, each watched by a subscriber that raises an
+// error on every `failEvery`th record (0: never) or by none, and compares after every step.
+template <class Collection>
+void ExpectQuietAndLoudAgree(const std::vector<std::function<void(Collection&)>>& script,
+                             bool watched, int failEvery) {
+  Collection quiet;
+  Loud<Collection> loud;
+  std::vector<std::string> quietLog, loudLog;
+  std::unique_ptr<ListChangedRecorder> quietRecorder, loudRecorder;
+  int quietRecords = 0, loudRecords = 0;
+  if (watched) {
+    quietRecorder = std::make_unique<ListChangedRecorder>(quiet, &quietLog);
+    loudRecorder = std::make_unique<ListChangedRecorder>(loud, &loudLog);
+    quietRecorder->during = [&](const ListChangedEventArgs&) {
+      if (failEvery > 0 && ++quietRecords % failEvery == 0)
+        throw TestError("subscriber failed");
+    };
+    loudRecorder->during = [&](const ListChangedEventArgs&) {
+      if (failEvery > 0 && ++loudRecords % failEvery == 0)
+        throw TestError("subscriber failed");
+    };
+  }
+  const auto run = [](const std::function<void(Collection&)>& step, Collection& c) {
+    try {
+      step(c);
+      return std::string("ok");
+    } catch (const TestError&) {
+      return std::string("TestError");
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  };
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const std::string quietResult = run(script[i], quiet);
+    const std::string loudResult = run(script[i], loud);
+    EXPECT_EQ(quietResult, loudResult) << "step " << i;
+    EXPECT_EQ(quiet.GetItems(), loud.GetItems()) << "step " << i;  // the very same objects
+    EXPECT_EQ(quietLog, loudLog) << "step " << i;
+  }
+}
+
+TEST(QuietHooksTest, TheLibrarysOwnCollectionsChangeAsThoseThatCallEveryHook) {
+  std::vector<ObjectRef> items;
+  for (int i = 0; i < 12; ++i)  // what the scripts add, so that both collections get the same
+    items.push_back(Box(i));
+  const std::vector<ObjectRef> first(items.begin(), items.begin() + 6);
+  const std::vector<std::function<void(BindingList&)>> listScript = {
+      [&](BindingList& l) { l.AddItems(SpanEnumerable(first)); },
+      [&](BindingList& l) { l.Add(items[2]); },
+      [](BindingList& l) { l.Add(nullptr); },
+      [&](BindingList& l) { static_cast<IList&>(l).Insert(1, items[9]); },
+      [](BindingList& l) { l.RemoveAt(0); },
+      [](BindingList& l) { l.Remove(Box(2)); },
+      [](BindingList& l) { l.Remove(Box(42)); },
+      [&](BindingList& l) { static_cast<IList&>(l).SetItem(2, items[7]); },
+      [](BindingList& l) { static_cast<IList&>(l).RemoveAt(9); },
+      [](BindingList& l) { l.Remove(nullptr); },
+      [](BindingList& l) { l.SuspendChangeNotification(); },
+      [&](BindingList& l) { l.Add(items[8]); },
+      [](BindingList& l) { l.ResumeChangeNotification(); },
+      [&](BindingList& l) {
+        l.SetItems(SpanEnumerable({items[5], items[1]}));
+      },
+      [](BindingList& l) { l.Clear(); },
+      [&](BindingList& l) { l.Set(items[3]); },
+  };
+  const std::vector<std::function<void(OrderedSet&)>> setScript = {
+      [&](OrderedSet& s) { s.AddItems(SpanEnumerable(first)); },
+      [&](OrderedSet& s) { s.Add(items[2]); },
+      [](OrderedSet& s) { s.Add(nullptr); },
+      [](OrderedSet& s) { s.Remove(Box(0)); },
+      [](OrderedSet& s) { s.Remove(Box(4)); },
+      [](OrderedSet& s) { s.Remove(Box(4)); },
+      [&](OrderedSet& s) { static_cast<IList&>(s).Insert(0, items[9]); },
+      [](OrderedSet& s) { s.Remove(Box(3)); },
+      [&](OrderedSet& s) { static_cast<IList&>(s).SetItem(1, items[7]); },
+      [](OrderedSet& s) { s.Remove(nullptr); },
+      [&](OrderedSet& s) { s.Add(items[11]); },
+      [](OrderedSet& s) {
+        s.RemoveItems(SpanEnumerable({Box(5), Box(11)}));
+      },
+      [](OrderedSet& s) { static_cast<IList&>(s).RemoveAt(0); },
+      [](OrderedSet& s) { s.Clear(); },
+      [](OrderedSet& s) { s.Set(nullptr); },
+  };
+  for (const bool watched : {false, true}) {
+    for (const int failEvery : {0, 2, 3}) {
+      if (!watched && failEvery > 0)
+        continue;
+      SCOPED_TRACE(std::string(watched ? "watched" : "unwatched") + ", failing every " +
+                   std::to_string(failEvery));
+      ExpectQuietAndLoudAgree(listScript, watched, failEvery);
+      ExpectQuietAndLoudAgree(setScript, watched, failEvery);
+    }
+  }
+}
+
+TEST(QuietHooksTest, AListThatLosesItsLastSubscriberChangesSilentlyAgain) {
+  BindingList list;
+  {
+    ListChangedRecorder recorder(list);
+    list.Add(Box(1));
+    EXPECT_THAT(recorder.Take(), ElementsAre("ItemAdded 0"));
+  }
+  list.Add(Box(2));  // no subscriber: nothing to deliver
+  ListChangedRecorder recorder(list);
+  list.Add(Box(3));
+  list.RemoveAt(0);
+  EXPECT_THAT(recorder.Take(), ElementsAre("ItemAdded 2", "ItemDeleted 0"));
+  EXPECT_THAT(Texts(list.GetItems()), ElementsAre("2", "3"));
+}
+
+}  // namespace
+}  // namespace brackenmoor::common::testing
