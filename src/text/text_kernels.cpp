@@ -358,16 +358,49 @@ __attribute__((target("avx2"))) inline __m256i MemberMask256(__m256i units,
   return mask;
 }
 
-__attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value, const CharSet& set,
-                                                      char16_t* out) noexcept {
-  Members256 members;
-  Broadcast256(set, members);
+// Membership of 16 units in a set of ASCII members, whatever its size, by two table look-ups:
+// a unit below 128 is split into its low and its high nibble (0-7); the table of low nibbles
+// gives for each the high nibbles of the members that end in it, the other table the bit of
+// each high nibble. Units from 128 on are first brought to 128, whose high nibble 8 has no bit.
+struct AsciiMembers256 {
+  __m256i lowNibbles, highBits;
+};
+
+__attribute__((target("avx2"))) inline AsciiMembers256 AsciiTables256(const CharSet& set) noexcept {
+  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(set.LowNibbles()));
+  const __m128i high = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+  return {_mm256_broadcastsi128_si256(low), _mm256_broadcastsi128_si256(high)};
+}
+
+// Lanes of 0xFFFF where the unit is a member, for a set of AsciiTables256.
+__attribute__((target("avx2"))) inline __m256i AsciiMemberMask256(
+    __m256i units, const AsciiMembers256& tables) noexcept {
+  const __m256i v = _mm256_min_epu16(units, _mm256_set1_epi16(0x80));
+  const __m256i low = _mm256_and_si256(v, _mm256_set1_epi16(0x0F));
+  // The high byte of each unit's index gets bit 7, which makes its look-up give 0.
+  const __m256i high =
+      _mm256_or_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi16(static_cast<short>(0xFF00)));
+  const __m256i bits = _mm256_and_si256(_mm256_shuffle_epi8(tables.lowNibbles, low),
+                                        _mm256_shuffle_epi8(tables.highBits, high));
+  return _mm256_cmpgt_epi16(bits, _mm256_setzero_si256());
+}
+
+// How far a vector loop got: the units read and the units written.
+struct Progress {
+  std::size_t read, written;
+};
+
+// The strip loop over 16 units a step; `hits` gives the lanes of the members among 16 units.
+template <class Hits>
+__attribute__((target("avx2"))) inline Progress StripAvx2With(std::u16string_view value,
+                                                              const Hits& hits,
+                                                              char16_t* out) noexcept {
   const char16_t* p = value.data();
   std::size_t i = 0, n = 0;
   // Writes of 16 units at out + n stay within out[0, value.size()) because n <= i.
   for (; i + 16 <= value.size(); i += 16) {
     const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i hit = MemberMask256(units, members);
+    const __m256i hit = hits(units);
     if (_mm256_testz_si256(hit, hit)) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), units);
       n += 16;
@@ -385,8 +418,42 @@ __attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value,
       n += static_cast<std::size_t>(std::popcount(m));
     }
   }
+  return {i, n};
+}
+
+struct CompareHits256 {
+  Members256 members;
+  __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
+    return MemberMask256(units, members);
+  }
+};
+
+struct LookUpHits256 {
+  AsciiMembers256 tables;
+  __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
+    return AsciiMemberMask256(units, tables);
+  }
+};
+
+// Sets of ASCII members with more than this many are looked up in tables rather than compared
+// member by member.
+constexpr std::size_t kMaxComparedAscii = 3;
+
+// Strips with the vector loop, then the rest of the units one by one. Sets of ASCII members go
+// through the tables when they have more than a few members; other sets have at most
+// kMaxVectorMembers (see ForStrip).
+__attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value, const CharSet& set,
+                                                      char16_t* out) noexcept {
+  Progress done;
+  if (set.AsciiOnly() && set.Members().size() > kMaxComparedAscii) {
+    done = StripAvx2With(value, LookUpHits256{AsciiTables256(set)}, out);
+  } else {
+    CompareHits256 hits;
+    Broadcast256(set, hits.members);
+    done = StripAvx2With(value, hits, out);
+  }
   EndVectorWork();
-  return n + StripScalar(value.substr(i), set, out + n);
+  return done.written + StripScalar(value.substr(done.read), set, out + done.written);
 }
 
 // The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
@@ -693,7 +760,67 @@ Kernel ForSet(Kernel kernel, const CharSet& set) noexcept {
   return kernel;
 }
 
+// The kernel that actually strips with a set: the AVX2 kernel looks up sets of ASCII members of
+// any size in tables; other sets too large to compare in vectors go through the scalar bitmap.
+Kernel ForStrip(Kernel kernel, const CharSet& set) noexcept {
+  if (kernel == Kernel::Avx2 && set.AsciiOnly() && KernelAvailable(kernel))
+    return kernel;
+  return ForSet(kernel, set);
+}
+
 }  // namespace
+
+CharSet::CharSet(std::u16string_view characters) {
+  // The bitmap is built in registers, each word chosen by a mask: words chosen by an index
+  // would be kept in memory, and the chain of stores and loads through the members would cost
+  // many times more than the bits themselves.
+  std::u16string other;  // the members beyond ASCII, which few sets have
+  std::uint64_t low = 0, high = 0;
+  for (char16_t c : characters) {
+    if (c < 128) {
+      const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+      const std::uint64_t upper = 0 - std::uint64_t{c >= 64};
+      low |= bit & ~upper;
+      high |= bit & upper;
+    } else {
+      other += c;
+    }
+  }
+  _ascii[0] = low;
+  _ascii[1] = high;
+  // The nibble table is the bitmap transposed: with the 16-bit rows of high nibbles 0-7 split
+  // into their low bytes (units 16 h + 0-7) and their high bytes (16 h + 8-15), bit j of every
+  // byte gathered by a byte mask gives the entries for low nibbles j and 8 + j.
+  const __m128i bitmap = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+  const __m128i lowBytes = _mm_and_si128(bitmap, _mm_set1_epi16(0x00FF));
+  const __m128i split = _mm_packus_epi16(lowBytes, _mm_srli_epi16(bitmap, 8));
+  std::uint64_t first = 0, second = 0;  // the entries for low nibbles 0-7 and 8-15
+  for (unsigned j = 0; j < 8; ++j) {
+    const __m128i atTop = _mm_sll_epi64(split, _mm_cvtsi32_si128(static_cast<int>(7 - j)));
+    const auto entries = static_cast<std::uint64_t>(_mm_movemask_epi8(atTop));
+    first |= (entries & 0xFF) << (8 * j);
+    second |= (entries >> 8) << (8 * j);
+  }
+  _mm_store_si128(reinterpret_cast<__m128i*>(_lowNibbles),
+                  _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first)));
+  if (!other.empty()) {
+    std::sort(other.begin(), other.end());
+    other.erase(std::unique(other.begin(), other.end()), other.end());
+    _hasNonAscii = true;
+  }
+  // The members in ascending order: the ASCII ones from the bitmap, then the others.
+  char16_t ascii[128];
+  std::size_t count = 0;
+  for (unsigned word = 0; word < 2; ++word)
+    for (std::uint64_t bits = _ascii[word]; bits != 0; bits &= bits - 1)
+      ascii[count++] =
+          static_cast<char16_t>(64 * word + static_cast<unsigned>(std::countr_zero(bits)));
+  _size = count + other.size();
+  if (_size > kInline)
+    _spill.resize(_size);
+  char16_t* to = _size > kInline ? _spill.data() : _inline;
+  std::copy(other.begin(), other.end(), std::copy(ascii, ascii + count, to));
+}
 
 Kernel FastestKernel() noexcept {
   return HasAvx2() ? Kernel::Avx2 : Kernel::Sse2;
@@ -705,7 +832,7 @@ bool KernelAvailable(Kernel kernel) noexcept {
 
 std::size_t StripInto(Kernel kernel, std::u16string_view value, const CharSet& set,
                       char16_t* out) noexcept {
-  switch (ForSet(kernel, set)) {
+  switch (ForStrip(kernel, set)) {
     case Kernel::Avx2:
       return StripAvx2(value, set, out);
     case Kernel::Sse2:
