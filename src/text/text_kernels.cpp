@@ -566,36 +566,53 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   const std::size_t size = data.size();
   const std::uint8_t* bytes = data.data();
   const Digits256 d = MakeDigits256(digits.letterA);
-  // The scalar encoder first writes as many bytes (whole groups, when grouped) as bring the
-  // output to a 32-byte boundary, so that no store of the loop crosses a cache line: 4 bytes a
-  // byte, or 10 bytes a group of two. Output that is not aligned to its units is left as it is.
+  // The loop's blocks start where the output is on a 32-byte boundary, so that no store of the
+  // loop crosses a cache line. The bytes before that and after the last whole block are covered
+  // by one more block each, which overlaps its neighbour and writes the same units again there:
+  // cheaper by far than the scalar encoder for up to a block of bytes. Output that is not
+  // aligned to its units is left as it is.
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
   const std::size_t misaligned = (0 - address) % 32;
   std::size_t i = 0;
   if (separator.empty()) {
-    if (address % 4 == 0)
-      i = std::min<std::size_t>(size, misaligned / 4);
-    out = EncodeScalar(digits, bytes, 0, i, size, separator, out);
-    for (; i + 64 <= size; i += 64, out += 128)
-      EncodePlainBlock(d, bytes + i, out);
-  } else {
-    if (address % 2 == 0) {
-      std::size_t groups = 0;
-      while ((10 * groups) % 32 != misaligned)
-        ++groups;
-      i = std::min<std::size_t>(size & ~std::size_t{1}, 2 * groups);
+    // 4 bytes of output a byte; blocks of 64 bytes.
+    if (size < 64)
+      return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
+    if (address % 4 == 0 && misaligned != 0) {
+      EncodePlainBlock(d, bytes, out);
+      i = misaligned / 4;
     }
-    out = EncodeScalar(digits, bytes, 0, i, size, separator, out);
-    __m256i separators[kGroupVectors];
-    for (std::size_t k = 0; k < kGroupVectors; ++k)
-      separators[k] = _mm256_and_si256(
-          _mm256_set1_epi16(static_cast<short>(separator[0])),
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.separators[k])));
-    // A block ends with a separator: it runs only while more bytes follow.
-    for (; i + 32 < size; i += 32, out += 80)
-      EncodeGroupBlock(d, separators, bytes + i, out);
+    for (; i + 64 <= size; i += 64)
+      EncodePlainBlock(d, bytes + i, out + 2 * i);
+    if (i < size)
+      EncodePlainBlock(d, bytes + size - 64, out + 2 * (size - 64));
+    return;
   }
-  EncodeScalar(digits, bytes, i, size, size, separator, out);
+  // 10 bytes of output a group of two bytes; blocks of 32 bytes, which end with a separator, so
+  // that a block runs only while more bytes follow.
+  if (size <= 32)
+    return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
+  __m256i separators[kGroupVectors];
+  for (std::size_t k = 0; k < kGroupVectors; ++k)
+    separators[k] = _mm256_and_si256(
+        _mm256_set1_epi16(static_cast<short>(separator[0])),
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.separators[k])));
+  if (address % 2 == 0 && misaligned != 0) {
+    std::size_t groups = 0;
+    while ((10 * groups) % 32 != misaligned)
+      ++groups;
+    EncodeGroupBlock(d, separators, bytes, out);
+    i = 2 * groups;
+  }
+  for (; i + 32 < size; i += 32)
+    EncodeGroupBlock(d, separators, bytes + i, out + i / 2 * 5);
+  if (i < size) {
+    // The last block that a byte follows starts at an even byte, after the loop's last block.
+    const std::size_t last = (size - 33) & ~std::size_t{1};
+    EncodeGroupBlock(d, separators, bytes + last, out + last / 2 * 5);
+    i = last + 32;
+  }
+  EncodeScalar(digits, bytes, i, size, size, separator, out + i / 2 * 5);
 }
 
 // Shuffles that gather the 16 digits of four groups of four digits and a separator (20 units
@@ -668,6 +685,44 @@ __attribute__((target("avx2"))) std::size_t DecodeGroupsAvx2(std::u16string_view
   return i;
 }
 
+// Decodes the leading blocks of 64 units that are all hexadecimal digits, to 32 bytes each, and
+// stops at the first block that holds any other unit. Gives back the number of units decoded (a
+// multiple of 64). The units are narrowed to bytes first, so that each test looks at 32 at once.
+__attribute__((target("avx2"))) std::size_t DecodeDigitsAvx2(const char16_t* p, std::size_t size,
+                                                             std::uint8_t* out) noexcept {
+  const __m256i zeroDigit = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
+  const __m256i lowerCase = _mm256_set1_epi8(0x20), letterA = _mm256_set1_epi8('a');
+  const __m256i five = _mm256_set1_epi8(5), ten = _mm256_set1_epi8(10);
+  const __m256i weights = _mm256_set1_epi16(0x0110);  // 16 * high + low
+  // Narrowing and pairing work within 128-bit lanes; this puts the 4-byte pieces in order.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const __m256i* in = reinterpret_cast<const __m256i*>(p + i);
+    // Narrowing saturates, so a unit beyond 0xFF becomes 0xFF or 0, neither of them a digit.
+    const __m256i narrowed[2] = {
+        _mm256_packus_epi16(_mm256_loadu_si256(in), _mm256_loadu_si256(in + 1)),
+        _mm256_packus_epi16(_mm256_loadu_si256(in + 2), _mm256_loadu_si256(in + 3))};
+    __m256i nibbles[2], hex[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m256i d = _mm256_sub_epi8(narrowed[k], zeroDigit);
+      const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
+      const __m256i l = _mm256_sub_epi8(_mm256_or_si256(narrowed[k], lowerCase), letterA);
+      const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, five), l);
+      hex[k] = _mm256_or_si256(isDigit, isLetter);
+      nibbles[k] = _mm256_blendv_epi8(_mm256_add_epi8(l, ten), d, isDigit);
+    }
+    if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hex[0], hex[1]))) !=
+        0xFFFFFFFFu)
+      break;
+    const __m256i pairs = _mm256_packus_epi16(_mm256_maddubs_epi16(nibbles[0], weights),
+                                              _mm256_maddubs_epi16(nibbles[1], weights));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i / 2),
+                        _mm256_permutevar8x32_epi32(pairs, order));
+  }
+  return i;
+}
+
 __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
                                                       const CharSet& strip,
                                                       std::uint8_t* out) noexcept {
@@ -684,7 +739,19 @@ __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
     i = DecodeGroupsAvx2(text, text[4], out);
     pairer.size = i / 40 * 16;
   }
+  // Blocks of digits only go through a loop of their own while the digits are in step with the
+  // pairs; after a block where that loop stops, the general loop takes two blocks before the
+  // next try.
+  std::size_t retry = i;
   for (; i + 32 <= text.size(); i += 32) {
+    if (digitsFree && buffer.count == 0 && i >= retry) {
+      const std::size_t decoded = DecodeDigitsAvx2(p + i, text.size() - i, out + pairer.size);
+      i += decoded;
+      pairer.size += decoded / 2;
+      if (i + 32 > text.size())
+        break;
+      retry = i + 64;
+    }
     __m256i units[2], values[2], hex[2];
     for (int k = 0; k < 2; ++k) {
       units[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 * k));
