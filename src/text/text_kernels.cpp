@@ -81,10 +81,7 @@ bool DecodeScalarRange(std::u16string_view text, std::size_t begin, const CharSe
 
 // Whether no member of the set is a hexadecimal digit.
 bool DigitsFree(const CharSet& set) noexcept {
-  for (char16_t c : set.Members())
-    if (HexValue(c) >= 0)
-      return false;
-  return true;
+  return !set.HasHexDigits();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,11 +100,23 @@ struct Members128 {
   std::size_t count;
 };
 
+// The members of a set of at most kMaxVectorMembers, in ascending order; gives back how many.
+inline std::size_t VectorMembers(const CharSet& set,
+                                 char16_t (&units)[kMaxVectorMembers]) noexcept {
+  std::size_t count = 0;
+  set.ForEachMember([&](char16_t c) {
+    if (count < kMaxVectorMembers)
+      units[count++] = c;
+  });
+  return count;
+}
+
 inline Members128 Broadcast128(const CharSet& set) noexcept {
   Members128 m{};
-  m.count = set.Members().size();
+  char16_t units[kMaxVectorMembers];
+  m.count = VectorMembers(set, units);
   for (std::size_t k = 0; k < m.count; ++k)
-    m.units[k] = _mm_set1_epi16(static_cast<short>(set.Members()[k]));
+    m.units[k] = _mm_set1_epi16(static_cast<short>(units[k]));
   return m;
 }
 
@@ -337,9 +346,10 @@ __attribute__((target("avx2"))) inline void EndVectorWork() noexcept {
 
 __attribute__((target("avx2"))) inline void Broadcast256(const CharSet& set,
                                                          Members256& m) noexcept {
-  m.count = set.Members().size();
+  char16_t units[kMaxVectorMembers];
+  m.count = VectorMembers(set, units);
   for (std::size_t k = 0; k < m.count; ++k)
-    m.units[k] = _mm256_set1_epi16(static_cast<short>(set.Members()[k]));
+    m.units[k] = _mm256_set1_epi16(static_cast<short>(units[k]));
 }
 
 // Packs the 16-bit lanes of a and b to bytes, in order (packing itself works per 128-bit lane).
@@ -392,9 +402,9 @@ struct Progress {
 
 // The strip loop over 16 units a step; `hits` gives the lanes of the members among 16 units.
 template <class Hits>
-__attribute__((target("avx2"))) inline Progress StripAvx2With(std::u16string_view value,
-                                                              const Hits& hits,
-                                                              char16_t* out) noexcept {
+__attribute__((target("avx2,popcnt"))) inline Progress StripAvx2With(std::u16string_view value,
+                                                                     const Hits& hits,
+                                                                     char16_t* out) noexcept {
   const char16_t* p = value.data();
   std::size_t i = 0, n = 0;
   // Writes of 16 units at out + n stay within out[0, value.size()) because n <= i.
@@ -442,10 +452,11 @@ constexpr std::size_t kMaxComparedAscii = 3;
 // Strips with the vector loop, then the rest of the units one by one. Sets of ASCII members go
 // through the tables when they have more than a few members; other sets have at most
 // kMaxVectorMembers (see ForStrip).
-__attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value, const CharSet& set,
-                                                      char16_t* out) noexcept {
+__attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view value,
+                                                             const CharSet& set,
+                                                             char16_t* out) noexcept {
   Progress done;
-  if (set.AsciiOnly() && set.Members().size() > kMaxComparedAscii) {
+  if (set.AsciiOnly() && set.Size() > kMaxComparedAscii) {
     done = StripAvx2With(value, LookUpHits256{AsciiTables256(set)}, out);
   } else {
     CompareHits256 hits;
@@ -723,9 +734,9 @@ __attribute__((target("avx2"))) std::size_t DecodeDigitsAvx2(const char16_t* p, 
   return i;
 }
 
-__attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
-                                                      const CharSet& strip,
-                                                      std::uint8_t* out) noexcept {
+__attribute__((target("avx2,popcnt"))) HexDecoded DecodeAvx2(std::u16string_view text,
+                                                             const CharSet& strip,
+                                                             std::uint8_t* out) noexcept {
   Members256 members;
   Broadcast256(strip, members);
   const bool digitsFree = DigitsFree(strip);
@@ -815,14 +826,15 @@ __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
 }
 
 bool HasAvx2() noexcept {
-  static const bool has = __builtin_cpu_supports("avx2");
+  // The AVX2 kernels count the kept units with POPCNT, which every processor with AVX2 has.
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
   return has;
 }
 
 // The kernel that actually runs a strip-set comparison: sets too large to compare in vectors
 // go through the scalar bitmap.
 Kernel ForSet(Kernel kernel, const CharSet& set) noexcept {
-  if (set.Members().size() > kMaxVectorMembers || !KernelAvailable(kernel))
+  if (set.Size() > kMaxVectorMembers || !KernelAvailable(kernel))
     return Kernel::Scalar;
   return kernel;
 }
@@ -838,55 +850,31 @@ Kernel ForStrip(Kernel kernel, const CharSet& set) noexcept {
 }  // namespace
 
 CharSet::CharSet(std::u16string_view characters) {
-  // The bitmap is built in registers, each word chosen by a mask: words chosen by an index
-  // would be kept in memory, and the chain of stores and loads through the members would cost
-  // many times more than the bits themselves.
-  std::u16string other;  // the members beyond ASCII, which few sets have
-  std::uint64_t low = 0, high = 0;
+  // The ASCII members are marked in a table of bytes, by stores that wait on nothing; the
+  // bitmap and the nibble table are then read off the marks 16 at a time.
+  alignas(16) std::uint8_t marks[128] = {};
   for (char16_t c : characters) {
-    if (c < 128) {
-      const std::uint64_t bit = std::uint64_t{1} << (c & 63);
-      const std::uint64_t upper = 0 - std::uint64_t{c >= 64};
-      low |= bit & ~upper;
-      high |= bit & upper;
-    } else {
-      other += c;
-    }
+    if (c < 128)
+      marks[c] = 0xFF;
+    else
+      _other += c;
   }
-  _ascii[0] = low;
-  _ascii[1] = high;
-  // The nibble table is the bitmap transposed: with the 16-bit rows of high nibbles 0-7 split
-  // into their low bytes (units 16 h + 0-7) and their high bytes (16 h + 8-15), bit j of every
-  // byte gathered by a byte mask gives the entries for low nibbles j and 8 + j.
-  const __m128i bitmap = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
-  const __m128i lowBytes = _mm_and_si128(bitmap, _mm_set1_epi16(0x00FF));
-  const __m128i split = _mm_packus_epi16(lowBytes, _mm_srli_epi16(bitmap, 8));
-  std::uint64_t first = 0, second = 0;  // the entries for low nibbles 0-7 and 8-15
-  for (unsigned j = 0; j < 8; ++j) {
-    const __m128i atTop = _mm_sll_epi64(split, _mm_cvtsi32_si128(static_cast<int>(7 - j)));
-    const auto entries = static_cast<std::uint64_t>(_mm_movemask_epi8(atTop));
-    first |= (entries & 0xFF) << (8 * j);
-    second |= (entries >> 8) << (8 * j);
+  __m128i nibbles = _mm_setzero_si128();
+  std::uint64_t rows[2] = {};
+  for (unsigned h = 0; h < 8; ++h) {
+    const __m128i row = _mm_load_si128(reinterpret_cast<const __m128i*>(marks + 16 * h));
+    rows[h / 4] |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(row))} << (16 * (h % 4));
+    nibbles = _mm_or_si128(nibbles, _mm_and_si128(row, _mm_set1_epi8(static_cast<char>(1 << h))));
   }
-  _mm_store_si128(reinterpret_cast<__m128i*>(_lowNibbles),
-                  _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first)));
-  if (!other.empty()) {
-    std::sort(other.begin(), other.end());
-    other.erase(std::unique(other.begin(), other.end()), other.end());
+  _ascii[0] = rows[0];
+  _ascii[1] = rows[1];
+  _mm_store_si128(reinterpret_cast<__m128i*>(_lowNibbles), nibbles);
+  if (!_other.empty()) {
+    std::sort(_other.begin(), _other.end());
+    _other.erase(std::unique(_other.begin(), _other.end()), _other.end());
     _hasNonAscii = true;
   }
-  // The members in ascending order: the ASCII ones from the bitmap, then the others.
-  char16_t ascii[128];
-  std::size_t count = 0;
-  for (unsigned word = 0; word < 2; ++word)
-    for (std::uint64_t bits = _ascii[word]; bits != 0; bits &= bits - 1)
-      ascii[count++] =
-          static_cast<char16_t>(64 * word + static_cast<unsigned>(std::countr_zero(bits)));
-  _size = count + other.size();
-  if (_size > kInline)
-    _spill.resize(_size);
-  char16_t* to = _size > kInline ? _spill.data() : _inline;
-  std::copy(other.begin(), other.end(), std::copy(ascii, ascii + count, to));
+  _size = static_cast<std::size_t>(std::popcount(rows[0]) + std::popcount(rows[1])) + _other.size();
 }
 
 Kernel FastestKernel() noexcept {
