@@ -407,7 +407,38 @@ __attribute__((target("avx2,popcnt"))) inline Progress StripAvx2With(std::u16str
                                                                      char16_t* out) noexcept {
   const char16_t* p = value.data();
   std::size_t i = 0, n = 0;
-  // Writes of 16 units at out + n stay within out[0, value.size()) because n <= i.
+  // Writes the units of an 8-unit half whose kept units `m` marks at out + n (8 units, which
+  // stay within out[0, value.size()) because n <= the half's position).
+  const auto compact = [&](__m128i half, unsigned m) __attribute__((target("avx2,popcnt"))) {
+    const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompact.units[m]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(half, shuffle));
+    n += static_cast<std::size_t>(std::popcount(m));
+  };
+  // 32 units a step: one mask for both vectors, and the high halves loaded rather than
+  // extracted, which matters where most blocks hold units to drop.
+  for (; i + 32 <= value.size(); i += 32) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16));
+    const __m256i hitFirst = hits(first), hitSecond = hits(second);
+    const __m256i hit = _mm256_or_si256(hitFirst, hitSecond);
+    if (_mm256_testz_si256(hit, hit)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), first);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n + 16), second);
+      n += 32;
+      continue;
+    }
+    // One bit a unit, set for the units that stay, by 8-unit halves in the order the packing
+    // gives: units 0-7, 16-23, 8-15, 24-31.
+    const unsigned keep =
+        ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(hitFirst, hitSecond)));
+    const auto half = [p, i](std::size_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + at));
+    };
+    compact(_mm256_castsi256_si128(first), keep & 0xFF);
+    compact(half(8), (keep >> 16) & 0xFF);
+    compact(_mm256_castsi256_si128(second), (keep >> 8) & 0xFF);
+    compact(half(24), keep >> 24);
+  }
   for (; i + 16 <= value.size(); i += 16) {
     const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     const __m256i hit = hits(units);
@@ -416,17 +447,11 @@ __attribute__((target("avx2,popcnt"))) inline Progress StripAvx2With(std::u16str
       n += 16;
       continue;
     }
-    // One bit a unit, set for the units that stay.
     const __m128i packed =
         _mm_packs_epi16(_mm256_castsi256_si128(hit), _mm256_extracti128_si256(hit, 1));
     const unsigned keep = ~static_cast<unsigned>(_mm_movemask_epi8(packed)) & 0xFFFF;
-    const __m128i halves[2] = {_mm256_castsi256_si128(units), _mm256_extracti128_si256(units, 1)};
-    for (unsigned h = 0; h < 2; ++h) {
-      const unsigned m = (keep >> (8 * h)) & 0xFF;
-      const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompact.units[m]));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(halves[h], shuffle));
-      n += static_cast<std::size_t>(std::popcount(m));
-    }
+    compact(_mm256_castsi256_si128(units), keep & 0xFF);
+    compact(_mm256_extracti128_si256(units, 1), keep >> 8);
   }
   return {i, n};
 }
@@ -861,13 +886,18 @@ CharSet::CharSet(std::u16string_view characters) {
     else
       _other += c;
   }
-  __m128i nibbles = _mm_setzero_si128();
+  __m128i nibbles = _mm_setzero_si128(), counts = _mm_setzero_si128();
   std::uint64_t rows[2] = {};
   for (unsigned h = 0; h < 8; ++h) {
     const __m128i row = _mm_load_si128(reinterpret_cast<const __m128i*>(marks + 16 * h));
     rows[h / 4] |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(row))} << (16 * (h % 4));
     nibbles = _mm_or_si128(nibbles, _mm_and_si128(row, _mm_set1_epi8(static_cast<char>(1 << h))));
+    counts = _mm_sub_epi8(counts, row);  // a mark is -1
   }
+  // The number of ASCII members: the sums of the two halves of the counts.
+  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  const auto asciiCount = static_cast<std::size_t>(_mm_cvtsi128_si32(sums) +
+                                                   _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   _ascii[0] = rows[0];
   _ascii[1] = rows[1];
   _mm_store_si128(reinterpret_cast<__m128i*>(_lowNibbles), nibbles);
@@ -876,7 +906,7 @@ CharSet::CharSet(std::u16string_view characters) {
     _other.erase(std::unique(_other.begin(), _other.end()), _other.end());
     _hasNonAscii = true;
   }
-  _size = static_cast<std::size_t>(std::popcount(rows[0]) + std::popcount(rows[1])) + _other.size();
+  _size = asciiCount + _other.size();
 }
 
 Kernel FastestKernel() noexcept {

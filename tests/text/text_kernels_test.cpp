@@ -102,10 +102,17 @@ TEST(TextKernels, CharSetKeepsItsDistinctMembersInOrder) {
       {u"\u2013-\u00e9-\u2013", u"-\u00e9\u2013"},
       {std::u16string(1, u'\0') + u"\u007F\u0080", std::u16string(1, u'\0') + u"\u007F\u0080"},
       {many + many + u"\uFFFF", sortedMany + u"\uFFFF"},
+      {u"-9", u"-9"},
+      {u"@G`g/:", u"/:@G`g"},  // the neighbours of the digits, none of them a digit
+      {u"F", u"F"},
+      {u"a\uFF10", u"a\uFF10"},
   };
   for (const Case& c : cases) {
     const CharSet set(c.characters);
     EXPECT_EQ(set.Members(), c.members);
+    EXPECT_EQ(set.Size(), c.members.size());
+    EXPECT_EQ(set.HasHexDigits(), std::any_of(c.members.begin(), c.members.end(),
+                                              [](char16_t m) { return HexValue(m) >= 0; }));
     EXPECT_EQ(set.AsciiOnly(),
               std::all_of(c.members.begin(), c.members.end(), [](char16_t m) { return m < 128; }));
     for (char32_t u = 0; u < 0x10000; ++u)
