@@ -10,8 +10,9 @@
 namespace brackenmoor::common::detail {
 namespace {
 
-// The vector kernels compare each unit with every member of a strip set; larger sets go
-// through the scalar kernel's bitmap.
+// The vector kernels compare each unit with every member of a strip set of up to this many
+// members; the AVX2 strip kernel looks sets of ASCII members of any size up in tables instead
+// (see ForStrip); other sets go through the scalar kernel's bitmap.
 constexpr std::size_t kMaxVectorMembers = 16;
 
 // ---------------------------------------------------------------------------------------------
