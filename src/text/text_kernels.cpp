@@ -662,14 +662,12 @@ alignas(32) constexpr std::uint8_t kGroupDigitsHigh[32] = {
     kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, 11, 12, 13, 14,
     kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, 11, 12, 13, 14};
 
-// The 16 units at `low` narrowed to bytes in the low 128-bit lane, the 16 at `high` in the high
-// one. (Narrowing two vectors interleaves their halves; the permutation puts them in order.)
-__attribute__((target("avx2"))) inline __m256i NarrowLanes(const char16_t* low,
-                                                           const char16_t* high) noexcept {
-  return _mm256_permute4x64_epi64(
-      _mm256_packus_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(low)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(high))),
-      0xD8);
+// Loads 8 units at `low` into the low 128-bit lane and 8 at `high` into the high one.
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const char16_t* low,
+                                                         const char16_t* high) noexcept {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
 // Decodes the text's leading blocks of eight groups of four digits, each group followed by
@@ -694,10 +692,10 @@ __attribute__((target("avx2"))) std::size_t DecodeGroupsAvx2(std::u16string_view
     // Each 128-bit lane holds one half of the block: units 0-19 and 20-39. Narrowing saturates,
     // so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the separator.
     const char16_t* b = p + i;
-    // Units 0-15 and 20-35 narrowed, then put in order: the lanes get 0-15 and 20-35; the same
-    // for units 4-19 and 24-39.
-    const __m256i first = NarrowLanes(b, b + 20);
-    const __m256i second = NarrowLanes(b + 4, b + 24);
+    const __m256i first =
+        _mm256_packus_epi16(LoadLanes(b, b + 20), LoadLanes(b + 8, b + 28));  // 0-15
+    const __m256i second =
+        _mm256_packus_epi16(LoadLanes(b + 4, b + 24), LoadLanes(b + 12, b + 32));  // 4-19
     const unsigned separatorsLow =
         static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, separators)));
     const unsigned separatorsHigh =
