@@ -420,18 +420,15 @@ __attribute__((target("avx2,popcnt"))) inline Progress StripAvx2With(std::u16str
   for (; i + 32 <= value.size(); i += 32) {
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
     const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16));
-    const __m256i hitFirst = hits(first), hitSecond = hits(second);
-    const __m256i hit = _mm256_or_si256(hitFirst, hitSecond);
-    if (_mm256_testz_si256(hit, hit)) {
+    // One bit a unit, set for the units that stay, by 8-unit halves in the order that packing
+    // two vectors gives: units 0-7, 16-23, 8-15, 24-31.
+    const unsigned keep = hits.Keep(first, second);
+    if (keep == 0xFFFFFFFFu) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), first);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n + 16), second);
       n += 32;
       continue;
     }
-    // One bit a unit, set for the units that stay, by 8-unit halves in the order the packing
-    // gives: units 0-7, 16-23, 8-15, 24-31.
-    const unsigned keep =
-        ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(hitFirst, hitSecond)));
     const auto half = [p, i](std::size_t at) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + at));
     };
@@ -457,10 +454,16 @@ __attribute__((target("avx2,popcnt"))) inline Progress StripAvx2With(std::u16str
   return {i, n};
 }
 
+// The membership tests of the strip loop: lanes of 0xFFFF for the members among 16 units, and
+// the bits of the units that stay among 32, in the order of packing (see StripAvx2With).
 struct CompareHits256 {
   Members256 members;
   __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
     return MemberMask256(units, members);
+  }
+  __attribute__((target("avx2"))) unsigned Keep(__m256i first, __m256i second) const noexcept {
+    return ~static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_packs_epi16(MemberMask256(first, members), MemberMask256(second, members))));
   }
 };
 
@@ -468,6 +471,20 @@ struct LookUpHits256 {
   AsciiMembers256 tables;
   __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
     return AsciiMemberMask256(units, tables);
+  }
+  // The units are first brought to at most 128 and narrowed to bytes, so that one pair of
+  // look-ups serves 32 units; 128 has the high nibble 8, which has no bit.
+  __attribute__((target("avx2"))) unsigned Keep(__m256i first, __m256i second) const noexcept {
+    const __m256i limit = _mm256_set1_epi16(0x80);
+    const __m256i bytes =
+        _mm256_packus_epi16(_mm256_min_epu16(first, limit), _mm256_min_epu16(second, limit));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i low = _mm256_and_si256(bytes, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+    const __m256i bits = _mm256_and_si256(_mm256_shuffle_epi8(tables.lowNibbles, low),
+                                          _mm256_shuffle_epi8(tables.highBits, high));
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bits, _mm256_setzero_si256())));
   }
 };
 
