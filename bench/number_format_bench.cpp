@@ -1,4 +1,5 @@
-// Number formatting and parsing beside the standard library's charconv on the same texts.
+// Number formatting and parsing beside the standard library's charconv on the same texts. After
+// the run, the ratios of the medians are printed.
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "brackenmoor/platform/formatting/number_format.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ void ParseHexChunk(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
-BENCHMARK(ParseHexChunk);
+BENCHMARK(ParseHexChunk)->Name("ParseHexChunk/ours");
 
 // The peer: charconv on the narrowed chunk (no white space rules, no errors raised).
 void ParseHexChunkCharconv(benchmark::State& state) {
@@ -49,7 +51,7 @@ void ParseHexChunkCharconv(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
-BENCHMARK(ParseHexChunkCharconv);
+BENCHMARK(ParseHexChunkCharconv)->Name("ParseHexChunk/charconv");
 
 void FormatByteX2(benchmark::State& state) {
   std::uint8_t b = 0;
@@ -57,7 +59,7 @@ void FormatByteX2(benchmark::State& state) {
     benchmark::DoNotOptimize(FormatNumber(b++, u"X2"));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
-BENCHMARK(FormatByteX2);
+BENCHMARK(FormatByteX2)->Name("FormatByteX2/ours");
 
 // The peer: charconv, widened into a UTF-16 string so that the result is the same.
 void FormatByteX2Charconv(benchmark::State& state) {
@@ -70,7 +72,7 @@ void FormatByteX2Charconv(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
-BENCHMARK(FormatByteX2Charconv);
+BENCHMARK(FormatByteX2Charconv)->Name("FormatByteX2/charconv");
 
 void ParseInt32(benchmark::State& state) {
   const std::u16string text = u"-1234567890";
@@ -78,7 +80,7 @@ void ParseInt32(benchmark::State& state) {
     benchmark::DoNotOptimize(ParseNumber<std::int32_t>(text, NumberStyles::Integer));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
-BENCHMARK(ParseInt32);
+BENCHMARK(ParseInt32)->Name("ParseInt32/ours");
 
 void ParseInt32Charconv(benchmark::State& state) {
   const std::string text = "-1234567890";
@@ -89,8 +91,17 @@ void ParseInt32Charconv(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
-BENCHMARK(ParseInt32Charconv);
+BENCHMARK(ParseInt32Charconv)->Name("ParseInt32/charconv");
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  brackenmoor::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintGrouped("Number formatting and parsing against charconv", 1, "ours");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,17 +1,29 @@
-// Hexadecimal encoding and decoding and stripping, side by side with their limits (memcpy of
-// the output, a narrowing copy of the input), a plain scalar table-driven coder, the hex
-// coders of Abseil and Boost (with UTF-16 on both sides, so that the work is the same) and the
-// erase-remove idiom. Throughput is counted in bytes of the byte array (hex) or of the UTF-16
-// text (strip) for every contender; after the run the ratios are printed.
+// Hexadecimal encoding and decoding and stripping, beside the floors the machine can reach and
+// the peers in their best mode:
+//  - floors: memcpy of the output and a write-only memset of it (encoding); a narrowing copy of
+//    the text to bytes in the widest vectors the processor has, AVX2 where there, as the
+//    decoder uses (decoding);
+//  - peers: Abseil's coder on 8-bit text as it is meant to be used, and on UTF-16 with the
+//    narrowing or widening pass that gives the same result as ours; Boost's coder writing
+//    through a pointer into output of the right size, on UTF-16 directly and on 8-bit text; a
+//    plain scalar table-driven coder; for stripping, the erase-remove idiom looking each unit up
+//    in a table of 64 K bits made beforehand.
+// Every contender of one operation, variant and size is registered right after ours, so that
+// they run one after the other in the same state of the machine. Throughput is counted in bytes
+// of the byte array (hex) or of the UTF-16 text (strip) for every contender; after the run the
+// ratios of the medians are printed, with the goals.
+//
+//   taskset -c 3 build/bench/bin/text_bench --benchmark_repetitions=5
+#include <immintrin.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <iterator>
-#include <map>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <absl/strings/escaping.h>
@@ -19,13 +31,15 @@
 #include <boost/algorithm/hex.hpp>
 
 #include "brackenmoor/common/string_utilities.h"
+#include "ratio_reporter.h"
 
 namespace {
 
 using brackenmoor::common::StringUtilities;
 using brackenmoor::platform::ByteArray;
 
-constexpr std::size_t kSizes[] = {16, 256, 4096, 65536, 1 << 20};
+constexpr std::size_t kSizes[] = {256, 1024, 4096, 65536, 1 << 20};
+constexpr std::size_t kGoalSizes[] = {1024, 4096, 65536, 1 << 20};
 
 ByteArray RandomBytes(std::size_t size) {
   std::mt19937 random(static_cast<unsigned>(size));
@@ -46,6 +60,33 @@ std::string Narrow(std::u16string_view text) {
     narrow[i] = static_cast<char>(text[i]);
   return narrow;
 }
+
+// The narrowing copy in vectors: 32 units a step with AVX2, 16 with SSE2, the rest one by one.
+__attribute__((target("avx2"))) void NarrowAvx2(const char16_t* in, std::size_t units, char* out) {
+  std::size_t i = 0;
+  for (; i + 32 <= units; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+  }
+  for (; i < units; ++i)
+    out[i] = static_cast<char>(in[i]);
+  _mm256_zeroupper();
+}
+
+void NarrowSse2(const char16_t* in, std::size_t units, char* out) {
+  std::size_t i = 0;
+  for (; i + 16 <= units; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+  }
+  for (; i < units; ++i)
+    out[i] = static_cast<char>(in[i]);
+}
+
+const auto kNarrow = __builtin_cpu_supports("avx2") ? &NarrowAvx2 : &NarrowSse2;
 
 // The plain scalar coders: a 256-entry table of digit pairs, a 128-entry table of digit values.
 struct PlainTables {
@@ -100,12 +141,9 @@ ByteArray PlainDecode(std::u16string_view text) {
   return bytes;
 }
 
-const char* Variant(bool flag, const char* on, const char* off) {
-  return flag ? on : off;
-}
-
-std::string Name(const char* op, const char* variant, const char* impl, std::size_t size) {
-  return std::string(op) + "/" + variant + "/" + impl + "/" + std::to_string(size);
+std::string Name(const std::string& op, const std::string& variant, const char* impl,
+                 std::size_t size) {
+  return op + "/" + variant + "/" + impl + "/" + std::to_string(size);
 }
 
 template <class Body>
@@ -117,73 +155,93 @@ void Register(const std::string& name, std::size_t bytes, Body body) {
   });
 }
 
-void RegisterHex() {
-  for (std::size_t size : kSizes) {
-    const ByteArray data = RandomBytes(size);
-    for (bool hyphenate : {false, true}) {
-      const char* variant = Variant(hyphenate, "hyphenated", "plain");
-      const std::u16string text = StringUtilities::ToHex(data, hyphenate);
-      // The encoding limit: copying as many bytes as the encoder writes.
-      auto source = std::make_shared<std::u16string>(text);
-      auto target = std::make_shared<std::u16string>(text.size() + 2048, u'\0');
-      // The copy lands half a page from its source, counted modulo 4 KiB: some processors
-      // (AMD's among them) run `rep movsb` many times slower when the two lie a short distance
-      // apart modulo 4 KiB, as two buffers allocated one after the other may, which would make
-      // this limit look far lower than it is.
-      const auto from = reinterpret_cast<std::uintptr_t>(source->data());
-      const auto base = reinterpret_cast<std::uintptr_t>(target->data());
-      char16_t* const to = target->data() + ((from + 2048 - base) % 4096) / sizeof(char16_t);
-      Register(Name("encode", variant, "ToHex", size), size, [data, hyphenate] {
-        benchmark::DoNotOptimize(StringUtilities::ToHex(data, hyphenate));
-      });
-      Register(Name("encode", variant, "memcpy", size), size, [source, target, to] {
-        std::memcpy(to, source->data(), source->size() * sizeof(char16_t));
-        benchmark::ClobberMemory();
-      });
-      // The limit for a function that gives back a new text: allocating one and copying into it.
-      Register(Name("encode", variant, "alloc+memcpy", size), size,
-               [source] { benchmark::DoNotOptimize(std::u16string(*source)); });
-      Register(Name("encode", variant, "scalar-table", size), size,
-               [data, hyphenate] { benchmark::DoNotOptimize(PlainEncode(data, hyphenate)); });
-      // The decoding floor: narrowing the same UTF-16 text to bytes.
-      auto narrow = std::make_shared<std::string>(text.size(), '\0');
-      Register(Name("decode", variant, "FromHex", size), size,
-               [text] { benchmark::DoNotOptimize(StringUtilities::FromHex(text)); });
-      Register(Name("decode", variant, "narrowing-copy", size), size, [text, narrow] {
-        // Through local pointers, so that the compiler vectorises the loop.
-        const char16_t* in = text.data();
-        char* out = narrow->data();
-        const std::size_t units = text.size();
-        for (std::size_t i = 0; i < units; ++i)
-          out[i] = static_cast<char>(in[i]);
-        benchmark::ClobberMemory();
-      });
-      Register(Name("decode", variant, "scalar-table", size), size,
-               [text] { benchmark::DoNotOptimize(PlainDecode(text)); });
-      if (hyphenate)
-        continue;  // the peers read and write only plain hexadecimal
-      const std::string bytes(data.begin(), data.end());
-      Register(Name("encode", variant, "absl", size), size,
-               [bytes] { benchmark::DoNotOptimize(Widen(absl::BytesToHexString(bytes))); });
-      Register(Name("encode", variant, "boost", size), size, [bytes] {
-        std::string hex;
-        hex.reserve(bytes.size() * 2);
-        boost::algorithm::hex(bytes.begin(), bytes.end(), std::back_inserter(hex));
-        benchmark::DoNotOptimize(Widen(hex));
-      });
-      Register(Name("decode", variant, "absl", size), size, [text] {
-        const std::string decoded = absl::HexStringToBytes(Narrow(text));
-        benchmark::DoNotOptimize(ByteArray(decoded.begin(), decoded.end()));
-      });
-      Register(Name("decode", variant, "boost", size), size, [text] {
-        const std::string narrowText = Narrow(text);
-        ByteArray decoded;
-        decoded.reserve(narrowText.size() / 2);
-        boost::algorithm::unhex(narrowText.begin(), narrowText.end(), std::back_inserter(decoded));
-        benchmark::DoNotOptimize(decoded);
-      });
-    }
+// A buffer of `units` units that starts half a page from `source`, counted modulo 4 KiB: some
+// processors (AMD's among them) run `rep movsb` many times slower when source and target lie a
+// short distance apart modulo 4 KiB, as two buffers allocated one after the other may, which
+// would make the memcpy floor look far lower than it is.
+struct Target {
+  std::u16string buffer;
+  char16_t* to;
+  Target(const std::u16string& source, std::size_t units) : buffer(units + 2048, u'0') {
+    const auto from = reinterpret_cast<std::uintptr_t>(source.data());
+    const auto base = reinterpret_cast<std::uintptr_t>(buffer.data());
+    to = buffer.data() + ((from + 2048 - base) % 4096) / sizeof(char16_t);
   }
+};
+
+void RegisterEncode(std::size_t size, bool hyphenate) {
+  const std::string op = "encode", variant = hyphenate ? "hyphenated" : "plain";
+  const ByteArray data = RandomBytes(size);
+  const std::string bytes(data.begin(), data.end());
+  auto text = std::make_shared<const std::u16string>(StringUtilities::ToHex(data, hyphenate));
+  auto target = std::make_shared<Target>(*text, text->size());
+  Register(Name(op, variant, "ToHex", size), size, [data, hyphenate] {
+    benchmark::DoNotOptimize(StringUtilities::ToHex(data, hyphenate));
+  });
+  // The floors: copying the output into a warm buffer, and only writing it.
+  Register(Name(op, variant, "memcpy", size), size, [text, target] {
+    std::memcpy(target->to, text->data(), text->size() * sizeof(char16_t));
+    benchmark::ClobberMemory();
+  });
+  Register(Name(op, variant, "memset", size), size, [text, target] {
+    std::memset(target->to, '0', text->size() * sizeof(char16_t));
+    benchmark::ClobberMemory();
+  });
+  // The floor for a function that gives back a new text: allocating one and copying into it.
+  Register(Name(op, variant, "alloc+memcpy", size), size,
+           [text] { benchmark::DoNotOptimize(std::u16string(*text)); });
+  Register(Name(op, variant, "scalar-table", size), size,
+           [data, hyphenate] { benchmark::DoNotOptimize(PlainEncode(data, hyphenate)); });
+  if (hyphenate)
+    return;  // the peers write only plain hexadecimal
+  Register(Name(op, variant, "absl-8bit", size), size,
+           [bytes] { benchmark::DoNotOptimize(absl::BytesToHexString(bytes)); });
+  Register(Name(op, variant, "absl-utf16", size), size,
+           [bytes] { benchmark::DoNotOptimize(Widen(absl::BytesToHexString(bytes))); });
+  Register(Name(op, variant, "boost-8bit", size), size, [bytes] {
+    std::string hex(2 * bytes.size(), '\0');
+    boost::algorithm::hex(bytes.begin(), bytes.end(), hex.data());
+    benchmark::DoNotOptimize(hex);
+  });
+  Register(Name(op, variant, "boost-utf16", size), size, [bytes] {
+    std::u16string hex(2 * bytes.size(), u'\0');
+    boost::algorithm::hex(bytes.begin(), bytes.end(), hex.data());
+    benchmark::DoNotOptimize(hex);
+  });
+}
+
+void RegisterDecode(std::size_t size, bool hyphenate) {
+  const std::string op = "decode", variant = hyphenate ? "hyphenated" : "plain";
+  const std::u16string text = StringUtilities::ToHex(RandomBytes(size), hyphenate);
+  const std::string narrowText = Narrow(text);
+  Register(Name(op, variant, "FromHex", size), size,
+           [text] { benchmark::DoNotOptimize(StringUtilities::FromHex(text)); });
+  // The floor: narrowing the same UTF-16 text to bytes into a warm buffer.
+  auto narrow = std::make_shared<std::string>(text.size(), '\0');
+  Register(Name(op, variant, "narrowing-copy", size), size, [text, narrow] {
+    kNarrow(text.data(), text.size(), narrow->data());
+    benchmark::ClobberMemory();
+  });
+  Register(Name(op, variant, "scalar-table", size), size,
+           [text] { benchmark::DoNotOptimize(PlainDecode(text)); });
+  if (hyphenate)
+    return;  // the peers read only plain hexadecimal
+  Register(Name(op, variant, "absl-8bit", size), size,
+           [narrowText] { benchmark::DoNotOptimize(absl::HexStringToBytes(narrowText)); });
+  Register(Name(op, variant, "absl-utf16", size), size, [text] {
+    const std::string decoded = absl::HexStringToBytes(Narrow(text));
+    benchmark::DoNotOptimize(ByteArray(decoded.begin(), decoded.end()));
+  });
+  Register(Name(op, variant, "boost-8bit", size), size, [narrowText] {
+    std::string decoded(narrowText.size() / 2, '\0');
+    boost::algorithm::unhex(narrowText.begin(), narrowText.end(), decoded.data());
+    benchmark::DoNotOptimize(decoded);
+  });
+  Register(Name(op, variant, "boost-utf16", size), size, [text] {
+    ByteArray decoded(text.size() / 2);
+    boost::algorithm::unhex(text.begin(), text.end(), decoded.data());
+    benchmark::DoNotOptimize(decoded);
+  });
 }
 
 struct StripSet {
@@ -191,98 +249,109 @@ struct StripSet {
   std::u16string characters;
 };
 
-void RegisterStrip() {
-  const StripSet sets[] = {
-      {"set1", u"-"},
-      {"set3", u"-:/"},
-      {"set16", u"!\"#$%&'()*+,-./:"},
-      {"non-ascii", u"\u00a0\u2013\u00e9-"},
-  };
-  const std::u16string kept = u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (const StripSet& set : sets) {
-    for (int percent : {0, 1, 20}) {
-      const std::string variant = std::string(set.name) + "-" + std::to_string(percent) + "%";
-      for (std::size_t size : kSizes) {
-        std::mt19937 random(static_cast<unsigned>(size + percent));
-        std::uniform_int_distribution<std::size_t> keep(0, kept.size() - 1);
-        std::uniform_int_distribution<std::size_t> drop(0, set.characters.size() - 1);
-        std::uniform_int_distribution<int> hundred(0, 99);
-        std::u16string text(size / 2, u'\0');
-        for (char16_t& c : text)
-          c = hundred(random) < percent ? set.characters[drop(random)] : kept[keep(random)];
-        const std::u16string characters = set.characters;
-        Register(Name("strip", variant.c_str(), "Strip", size), size, [text, characters] {
-          benchmark::DoNotOptimize(StringUtilities::Strip(text, characters));
-        });
-        Register(Name("strip", variant.c_str(), "erase-remove", size), size, [text, characters] {
-          std::u16string copy = text;
-          copy.erase(std::remove_if(copy.begin(), copy.end(),
-                                    [&characters](char16_t c) {
-                                      return characters.find(c) != std::u16string::npos;
-                                    }),
-                     copy.end());
-          benchmark::DoNotOptimize(copy);
-        });
-      }
-    }
+const StripSet kStripSets[] = {
+    {"set1", u"-"},
+    {"set3", u"-:/"},
+    {"set16", u"!\"#$%&'()*+,-./:"},
+    {"set40", u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\t\n\r\v\f"},
+    {"non-ascii", u"\u00a0\u2013\u00e9-"},
+};
+constexpr int kStripPercents[] = {0, 1, 20};
+
+// A set of UTF-16 units as a table of 64 K bits.
+struct BitTable {
+  std::vector<std::uint64_t> words = std::vector<std::uint64_t>(65536 / 64);
+  explicit BitTable(std::u16string_view characters) {
+    for (char16_t c : characters)
+      words[c >> 6] |= std::uint64_t{1} << (c & 63);
   }
+  bool Contains(char16_t c) const { return (words[c >> 6] >> (c & 63)) & 1; }
+};
+
+void RegisterStrip(const StripSet& set, int percent, std::size_t size) {
+  const std::string variant = std::string(set.name) + "-" + std::to_string(percent) + "%";
+  const std::u16string kept = u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::mt19937 random(static_cast<unsigned>(size + percent));
+  std::uniform_int_distribution<std::size_t> keep(0, kept.size() - 1);
+  std::uniform_int_distribution<std::size_t> drop(0, set.characters.size() - 1);
+  std::uniform_int_distribution<int> hundred(0, 99);
+  std::u16string text(size / 2, u'\0');
+  for (char16_t& c : text)
+    c = hundred(random) < percent ? set.characters[drop(random)] : kept[keep(random)];
+  const std::u16string characters = set.characters;
+  Register(Name("strip", variant, "Strip", size), size, [text, characters] {
+    benchmark::DoNotOptimize(StringUtilities::Strip(text, characters));
+  });
+  // The table is made once, outside the timed part; ours makes its set on every call.
+  auto table = std::make_shared<const BitTable>(characters);
+  Register(Name("strip", variant, "erase-remove", size), size, [text, table] {
+    std::u16string copy = text;
+    copy.erase(std::remove_if(copy.begin(), copy.end(),
+                              [&table](char16_t c) { return table->Contains(c); }),
+               copy.end());
+    benchmark::DoNotOptimize(copy);
+  });
 }
 
-// Keeps every result's throughput, to print the ratios once the run is over.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || !run.aggregate_name.empty())
-        continue;
-      const auto counter = run.counters.find("bytes_per_second");
-      if (counter != run.counters.end())
-        _throughput[run.benchmark_name()] = counter->second.value;
+void RegisterAll() {
+  for (std::size_t size : kSizes) {
+    for (bool hyphenate : {false, true}) {
+      RegisterEncode(size, hyphenate);
+      RegisterDecode(size, hyphenate);
     }
   }
+  for (const StripSet& set : kStripSets)
+    for (int percent : kStripPercents)
+      for (std::size_t size : kSizes)
+        RegisterStrip(set, percent, size);
+}
 
-  // For each operation, variant and size: how many times faster ours is than each other
-  // contender (below 1 means slower, as against a limit).
-  void PrintRatios() const {
-    std::map<std::tuple<std::string, std::string, std::size_t>, std::map<std::string, double>>
-        groups;
-    for (const auto& [name, bps] : _throughput) {
-      const auto a = name.find('/'), b = name.find('/', a + 1), c = name.find('/', b + 1);
-      groups[{name.substr(0, a), name.substr(a + 1, b - a - 1), std::stoul(name.substr(c + 1))}]
-            [name.substr(b + 1, c - b - 1)] = bps;
-    }
-    std::printf("\nRatios: our throughput / theirs (a limit such as memcpy is ideally near 1)\n");
-    for (const auto& [key, impls] : groups) {
-      const auto& [op, variant, size] = key;
-      const char* ours = op == "encode" ? "ToHex" : op == "decode" ? "FromHex" : "Strip";
-      const auto mine = impls.find(ours);
-      if (mine == impls.end())
-        continue;
-      std::printf("%-7s %-16s %8zu B  %s %8.0f MB/s", op.c_str(), variant.c_str(), size, ours,
-                  mine->second / 1e6);
-      for (const auto& [impl, bps] : impls)
-        if (impl != ours)
-          std::printf("  vs %s %.2fx", impl.c_str(), mine->second / bps);
-      std::printf("\n");
-    }
-  }
+std::string SizeText(std::size_t size) {
+  return size >= (1 << 20)   ? std::to_string(size >> 20) + " MiB"
+         : size >= (1 << 10) ? std::to_string(size >> 10) + " KiB"
+                             : std::to_string(size) + " B";
+}
 
- private:
-  std::map<std::string, double> _throughput;
-};
+void PrintGoals(const brackenmoor::bench::RatioReporter& reporter) {
+  using brackenmoor::bench::Comparison;
+  std::vector<Comparison> goals;
+  for (const char* variant : {"plain", "hyphenated"})
+    for (std::size_t size : kGoalSizes)
+      goals.push_back({"ToHex " + std::string(variant) + " " + SizeText(size) + " / memset",
+                       Name("encode", variant, "ToHex", size),
+                       Name("encode", variant, "memset", size), 0.7});
+  for (std::size_t size : kGoalSizes)
+    goals.push_back({"ToHex " + SizeText(size) + " / absl-8bit",
+                     Name("encode", "plain", "ToHex", size),
+                     Name("encode", "plain", "absl-8bit", size), size == 1024 ? 3.0 : NAN});
+  for (const char* variant : {"plain", "hyphenated"})
+    for (std::size_t size : kGoalSizes)
+      goals.push_back({"FromHex " + std::string(variant) + " " + SizeText(size) + " / narrowing",
+                       Name("decode", variant, "FromHex", size),
+                       Name("decode", variant, "narrowing-copy", size), size <= 4096 ? 0.3 : NAN});
+  for (int percent : kStripPercents)
+    for (std::size_t size : kGoalSizes) {
+      const std::string variant = "set16-" + std::to_string(percent) + "%";
+      goals.push_back({"Strip " + variant + " " + SizeText(size) + " / erase-remove",
+                       Name("strip", variant, "Strip", size),
+                       Name("strip", variant, "erase-remove", size), 3.0});
+    }
+  reporter.PrintComparisons("Goals", goals);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterHex();
-  RegisterStrip();
+  RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  RatioReporter reporter;
+  brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  reporter.PrintGrouped("ToHex against each contender", 2, "ToHex");
+  reporter.PrintGrouped("FromHex against each contender", 2, "FromHex");
+  reporter.PrintGrouped("Strip against each contender", 2, "Strip");
+  PrintGoals(reporter);
   benchmark::Shutdown();
   return 0;
 }

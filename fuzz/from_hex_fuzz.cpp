@@ -1,6 +1,8 @@
 // FromHex either gives bytes or raises FormatException, and its answer always agrees with a
 // slow decoder written plainly from the definition: strip, check the length, parse each chunk.
-// ToHex of the same input bytes agrees with a plain encoder, in both forms, and reads back.
+// ToHex of the same input bytes agrees with a plain encoder, in both forms, and reads back. Every
+// decoding and encoding kernel this processor runs (scalar, SSE2, AVX2) agrees with the plain
+// definitions as well, not only the one that the library picks.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -12,9 +14,13 @@
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/formatting/number_format.h"
 #include "fuzz_text.h"
+#include "support/strip_reference.h"
+#include "text/detail/char_set.h"
+#include "text/detail/text_kernels.h"
 
 namespace {
 
+namespace detail = brackenmoor::common::detail;
 using brackenmoor::platform::ByteArray;
 using brackenmoor::platform::FormatException;
 
@@ -76,6 +82,64 @@ void CheckEncode(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// What the fused decoding pass must find for `text` with `strip`: the bytes when only strip units
+// and digits are there, in even number.
+detail::HexDecoded DecodeReference(std::u16string_view text, std::u16string_view strip,
+                                   ByteArray& bytes) {
+  const std::u16string digits = brackenmoor::testing::StripReference(text, strip);
+  for (char16_t c : digits)
+    if (detail::HexValue(c) < 0)
+      return {detail::HexScan::NeedsChunks, 0};
+  if (digits.size() % 2 != 0)
+    return {detail::HexScan::OddLength, 0};
+  for (std::size_t k = 0; k < digits.size(); k += 2)
+    bytes.push_back(static_cast<std::uint8_t>(detail::HexValue(digits[k]) << 4 |
+                                              detail::HexValue(digits[k + 1])));
+  return {detail::HexScan::Decoded, bytes.size()};
+}
+
+void CheckDecodeKernels(std::u16string_view text) {
+  // The decoding set, and a set with a digit in it, which the kernels must drop, not decode.
+  for (std::u16string_view strip : {u"-: \t\r\n", u"-7"}) {
+    const detail::CharSet set(strip);
+    ByteArray expectedBytes;
+    const detail::HexDecoded expected = DecodeReference(text, strip, expectedBytes);
+    for (detail::Kernel kernel : fuzz_text::Kernels()) {
+      ByteArray out(text.size() / 2);
+      const detail::HexDecoded found = detail::DecodeHex(kernel, text, set, out.data());
+      if (found.scan != expected.scan)
+        std::abort();
+      out.resize(found.size);
+      if (found.scan == detail::HexScan::Decoded && out != expectedBytes)
+        std::abort();
+    }
+  }
+}
+
+void CheckEncodeKernels(const std::uint8_t* data, std::size_t size) {
+  for (char16_t letterA : {u'A', u'a'}) {
+    const detail::HexDigits digits = detail::HexPattern(letterA);
+    for (std::u16string_view separator : {u"", u"-", u"::"}) {
+      std::u16string expected;
+      for (std::size_t i = 0; i < size; ++i) {
+        if (i > 0 && i % 2 == 0)
+          expected += separator;
+        expected += digits.pairs[data[i]][0];
+        expected += digits.pairs[data[i]][1];
+      }
+      if (detail::HexLength(size, separator.size()) != expected.size())
+        std::abort();
+      for (detail::Kernel kernel : fuzz_text::Kernels()) {
+        // A unit of guard after the output catches a write beyond it.
+        std::u16string out(expected.size() + 1, u'#');
+        detail::EncodeHex(kernel, digits, {data, size}, separator, out.data());
+        if (out.back() != u'#' || std::u16string_view(out).substr(0, expected.size()) != expected)
+          std::abort();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,6 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       size > 0 && data[0] == 0xFF ? std::nullopt : std::optional<std::u16string>(text);
   if (Decode(hex) != Reference(hex))
     std::abort();
+  CheckDecodeKernels(text);
   CheckEncode(data, size);
+  CheckEncodeKernels(data, size);
   return 0;
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/detail/text_kernels.h"
 
 namespace fuzz_text {
 
@@ -23,6 +26,20 @@ inline std::u16string Units(const std::uint8_t* data, std::size_t size,
     }
   }
   return text;
+}
+
+/// Every kernel this processor runs, so that a target checks each against its reference and not
+/// only the fastest, which the library itself picks.
+inline const std::vector<brackenmoor::common::detail::Kernel>& Kernels() {
+  using brackenmoor::common::detail::Kernel;
+  static const std::vector<Kernel> kernels = [] {
+    std::vector<Kernel> available;
+    for (Kernel k : {Kernel::Scalar, Kernel::Sse2, Kernel::Avx2})
+      if (brackenmoor::common::detail::KernelAvailable(k))
+        available.push_back(k);
+    return available;
+  }();
+  return kernels;
 }
 
 }  // namespace fuzz_text

@@ -7,6 +7,7 @@
 #include "brackenmoor/platform/formatting/number_format.h"
 #include "detail/stored_literal.h"
 #include "text/detail/char_set.h"
+#include "text/detail/text_buffer.h"
 #include "text/detail/text_kernels.h"
 
 namespace brackenmoor::common {
@@ -60,11 +61,12 @@ const detail::HexDigits& ByteDigits() {
   return digits;
 }
 
-// One allocation of the largest result, trimmed to what was kept; the space is given back
-// when most of it went unused.
+// One allocation of the largest result, written once and cut to what was kept; the space is
+// given back when most of it went unused.
 std::u16string StripWith(std::u16string_view value, const detail::CharSet& set) {
-  std::u16string result(value.size(), u'\0');
-  result.resize(detail::StripInto(detail::FastestKernel(), value, set, result.data()));
+  std::u16string result = detail::MakeText(value.size(), [&](char16_t* out) noexcept {
+    return detail::StripInto(detail::FastestKernel(), value, set, out);
+  });
   if (result.size() < result.capacity() / 2)
     result.shrink_to_fit();
   return result;
@@ -134,9 +136,11 @@ Text StringUtilities::FirstLine(TextView value) {
 std::u16string StringUtilities::ToHex(std::span<const std::uint8_t> data, bool hyphenate) {
   const detail::HexDigits& digits = ByteDigits();
   const std::u16string_view separator = hyphenate ? std::u16string_view(GroupSeparator()) : u"";
-  std::u16string result(detail::HexLength(data.size(), separator.size()), u'\0');
-  detail::EncodeHex(detail::FastestKernel(), digits, data, separator, result.data());
-  return result;
+  const std::size_t length = detail::HexLength(data.size(), separator.size());
+  return detail::MakeText(length, [&](char16_t* out) noexcept {
+    detail::EncodeHex(detail::FastestKernel(), digits, data, separator, out);
+    return length;
+  });
 }
 
 platform::ByteArray StringUtilities::FromHex(TextView hex) {

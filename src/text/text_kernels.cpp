@@ -10,8 +10,9 @@
 namespace brackenmoor::common::detail {
 namespace {
 
-// The vector kernels compare each unit with every member of a strip set; larger sets go
-// through the scalar kernel's bitmap.
+// The vector kernels compare each unit with every member of a strip set of up to this many
+// members; the AVX2 strip kernel looks sets of ASCII members of any size up in tables instead
+// (see ForStrip); other sets go through the scalar kernel's bitmap.
 constexpr std::size_t kMaxVectorMembers = 16;
 
 // ---------------------------------------------------------------------------------------------
@@ -81,10 +82,7 @@ bool DecodeScalarRange(std::u16string_view text, std::size_t begin, const CharSe
 
 // Whether no member of the set is a hexadecimal digit.
 bool DigitsFree(const CharSet& set) noexcept {
-  for (char16_t c : set.Members())
-    if (HexValue(c) >= 0)
-      return false;
-  return true;
+  return !set.HasHexDigits();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,11 +101,23 @@ struct Members128 {
   std::size_t count;
 };
 
+// The members of a set of at most kMaxVectorMembers, in ascending order; gives back how many.
+inline std::size_t VectorMembers(const CharSet& set,
+                                 char16_t (&units)[kMaxVectorMembers]) noexcept {
+  std::size_t count = 0;
+  set.ForEachMember([&](char16_t c) {
+    if (count < kMaxVectorMembers)
+      units[count++] = c;
+  });
+  return count;
+}
+
 inline Members128 Broadcast128(const CharSet& set) noexcept {
   Members128 m{};
-  m.count = set.Members().size();
+  char16_t units[kMaxVectorMembers];
+  m.count = VectorMembers(set, units);
   for (std::size_t k = 0; k < m.count; ++k)
-    m.units[k] = _mm_set1_epi16(static_cast<short>(set.Members()[k]));
+    m.units[k] = _mm_set1_epi16(static_cast<short>(units[k]));
   return m;
 }
 
@@ -337,9 +347,10 @@ __attribute__((target("avx2"))) inline void EndVectorWork() noexcept {
 
 __attribute__((target("avx2"))) inline void Broadcast256(const CharSet& set,
                                                          Members256& m) noexcept {
-  m.count = set.Members().size();
+  char16_t units[kMaxVectorMembers];
+  m.count = VectorMembers(set, units);
   for (std::size_t k = 0; k < m.count; ++k)
-    m.units[k] = _mm256_set1_epi16(static_cast<short>(set.Members()[k]));
+    m.units[k] = _mm256_set1_epi16(static_cast<short>(units[k]));
 }
 
 // Packs the 16-bit lanes of a and b to bytes, in order (packing itself works per 128-bit lane).
@@ -358,35 +369,145 @@ __attribute__((target("avx2"))) inline __m256i MemberMask256(__m256i units,
   return mask;
 }
 
-__attribute__((target("avx2"))) std::size_t StripAvx2(std::u16string_view value, const CharSet& set,
-                                                      char16_t* out) noexcept {
-  Members256 members;
-  Broadcast256(set, members);
+// Membership of 16 units in a set of ASCII members, whatever its size, by two table look-ups:
+// a unit below 128 is split into its low and its high nibble (0-7); the table of low nibbles
+// gives for each the high nibbles of the members that end in it, the other table the bit of
+// each high nibble. Units from 128 on are first brought to 128, whose high nibble 8 has no bit.
+struct AsciiMembers256 {
+  __m256i lowNibbles, highBits;
+};
+
+__attribute__((target("avx2"))) inline AsciiMembers256 AsciiTables256(const CharSet& set) noexcept {
+  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(set.LowNibbles()));
+  const __m128i high = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+  return {_mm256_broadcastsi128_si256(low), _mm256_broadcastsi128_si256(high)};
+}
+
+// Lanes of 0xFFFF where the unit is a member, for a set of AsciiTables256.
+__attribute__((target("avx2"))) inline __m256i AsciiMemberMask256(
+    __m256i units, const AsciiMembers256& tables) noexcept {
+  const __m256i v = _mm256_min_epu16(units, _mm256_set1_epi16(0x80));
+  const __m256i low = _mm256_and_si256(v, _mm256_set1_epi16(0x0F));
+  // The high byte of each unit's index gets bit 7, which makes its look-up give 0.
+  const __m256i high =
+      _mm256_or_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi16(static_cast<short>(0xFF00)));
+  const __m256i bits = _mm256_and_si256(_mm256_shuffle_epi8(tables.lowNibbles, low),
+                                        _mm256_shuffle_epi8(tables.highBits, high));
+  return _mm256_cmpgt_epi16(bits, _mm256_setzero_si256());
+}
+
+// How far a vector loop got: the units read and the units written.
+struct Progress {
+  std::size_t read, written;
+};
+
+// The strip loop over 16 units a step; `hits` gives the lanes of the members among 16 units.
+template <class Hits>
+__attribute__((target("avx2,popcnt"))) inline Progress StripAvx2With(std::u16string_view value,
+                                                                     const Hits& hits,
+                                                                     char16_t* out) noexcept {
   const char16_t* p = value.data();
   std::size_t i = 0, n = 0;
-  // Writes of 16 units at out + n stay within out[0, value.size()) because n <= i.
+  // Writes the units of an 8-unit half whose kept units `m` marks at out + n (8 units, which
+  // stay within out[0, value.size()) because n <= the half's position).
+  const auto compact = [&](__m128i half, unsigned m) __attribute__((target("avx2,popcnt"))) {
+    const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompact.units[m]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(half, shuffle));
+    n += static_cast<std::size_t>(std::popcount(m));
+  };
+  // 32 units a step: one mask for both vectors, and the high halves loaded rather than
+  // extracted, which matters where most blocks hold units to drop.
+  for (; i + 32 <= value.size(); i += 32) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16));
+    // One bit a unit, set for the units that stay, by 8-unit halves in the order that packing
+    // two vectors gives: units 0-7, 16-23, 8-15, 24-31.
+    const unsigned keep = hits.Keep(first, second);
+    if (keep == 0xFFFFFFFFu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), first);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n + 16), second);
+      n += 32;
+      continue;
+    }
+    const auto half = [p, i](std::size_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + at));
+    };
+    compact(_mm256_castsi256_si128(first), keep & 0xFF);
+    compact(half(8), (keep >> 16) & 0xFF);
+    compact(_mm256_castsi256_si128(second), (keep >> 8) & 0xFF);
+    compact(half(24), keep >> 24);
+  }
   for (; i + 16 <= value.size(); i += 16) {
     const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i hit = MemberMask256(units, members);
+    const __m256i hit = hits(units);
     if (_mm256_testz_si256(hit, hit)) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), units);
       n += 16;
       continue;
     }
-    // One bit a unit, set for the units that stay.
     const __m128i packed =
         _mm_packs_epi16(_mm256_castsi256_si128(hit), _mm256_extracti128_si256(hit, 1));
     const unsigned keep = ~static_cast<unsigned>(_mm_movemask_epi8(packed)) & 0xFFFF;
-    const __m128i halves[2] = {_mm256_castsi256_si128(units), _mm256_extracti128_si256(units, 1)};
-    for (unsigned h = 0; h < 2; ++h) {
-      const unsigned m = (keep >> (8 * h)) & 0xFF;
-      const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompact.units[m]));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(halves[h], shuffle));
-      n += static_cast<std::size_t>(std::popcount(m));
-    }
+    compact(_mm256_castsi256_si128(units), keep & 0xFF);
+    compact(_mm256_extracti128_si256(units, 1), keep >> 8);
+  }
+  return {i, n};
+}
+
+// The membership tests of the strip loop: lanes of 0xFFFF for the members among 16 units, and
+// the bits of the units that stay among 32, in the order of packing (see StripAvx2With).
+struct CompareHits256 {
+  Members256 members;
+  __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
+    return MemberMask256(units, members);
+  }
+  __attribute__((target("avx2"))) unsigned Keep(__m256i first, __m256i second) const noexcept {
+    return ~static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_packs_epi16(MemberMask256(first, members), MemberMask256(second, members))));
+  }
+};
+
+struct LookUpHits256 {
+  AsciiMembers256 tables;
+  __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
+    return AsciiMemberMask256(units, tables);
+  }
+  // The units are first brought to at most 128 and narrowed to bytes, so that one pair of
+  // look-ups serves 32 units; 128 has the high nibble 8, which has no bit.
+  __attribute__((target("avx2"))) unsigned Keep(__m256i first, __m256i second) const noexcept {
+    const __m256i limit = _mm256_set1_epi16(0x80);
+    const __m256i bytes =
+        _mm256_packus_epi16(_mm256_min_epu16(first, limit), _mm256_min_epu16(second, limit));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i low = _mm256_and_si256(bytes, nibble);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+    const __m256i bits = _mm256_and_si256(_mm256_shuffle_epi8(tables.lowNibbles, low),
+                                          _mm256_shuffle_epi8(tables.highBits, high));
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bits, _mm256_setzero_si256())));
+  }
+};
+
+// Sets of ASCII members with more than this many are looked up in tables rather than compared
+// member by member.
+constexpr std::size_t kMaxComparedAscii = 3;
+
+// Strips with the vector loop, then the rest of the units one by one. Sets of ASCII members go
+// through the tables when they have more than a few members; other sets have at most
+// kMaxVectorMembers (see ForStrip).
+__attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view value,
+                                                             const CharSet& set,
+                                                             char16_t* out) noexcept {
+  Progress done;
+  if (set.AsciiOnly() && set.Size() > kMaxComparedAscii) {
+    done = StripAvx2With(value, LookUpHits256{AsciiTables256(set)}, out);
+  } else {
+    CompareHits256 hits;
+    Broadcast256(set, hits.members);
+    done = StripAvx2With(value, hits, out);
   }
   EndVectorWork();
-  return n + StripScalar(value.substr(i), set, out + n);
+  return done.written + StripScalar(value.substr(done.read), set, out + done.written);
 }
 
 // The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
@@ -499,36 +620,53 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   const std::size_t size = data.size();
   const std::uint8_t* bytes = data.data();
   const Digits256 d = MakeDigits256(digits.letterA);
-  // The scalar encoder first writes as many bytes (whole groups, when grouped) as bring the
-  // output to a 32-byte boundary, so that no store of the loop crosses a cache line: 4 bytes a
-  // byte, or 10 bytes a group of two. Output that is not aligned to its units is left as it is.
+  // The loop's blocks start where the output is on a 32-byte boundary, so that no store of the
+  // loop crosses a cache line. The bytes before that and after the last whole block are covered
+  // by one more block each, which overlaps its neighbour and writes the same units again there:
+  // cheaper by far than the scalar encoder for up to a block of bytes. Output that is not
+  // aligned to its units is left as it is.
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(out);
   const std::size_t misaligned = (0 - address) % 32;
   std::size_t i = 0;
   if (separator.empty()) {
-    if (address % 4 == 0)
-      i = std::min<std::size_t>(size, misaligned / 4);
-    out = EncodeScalar(digits, bytes, 0, i, size, separator, out);
-    for (; i + 64 <= size; i += 64, out += 128)
-      EncodePlainBlock(d, bytes + i, out);
-  } else {
-    if (address % 2 == 0) {
-      std::size_t groups = 0;
-      while ((10 * groups) % 32 != misaligned)
-        ++groups;
-      i = std::min<std::size_t>(size & ~std::size_t{1}, 2 * groups);
+    // 4 bytes of output a byte; blocks of 64 bytes.
+    if (size < 64)
+      return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
+    if (address % 4 == 0 && misaligned != 0) {
+      EncodePlainBlock(d, bytes, out);
+      i = misaligned / 4;
     }
-    out = EncodeScalar(digits, bytes, 0, i, size, separator, out);
-    __m256i separators[kGroupVectors];
-    for (std::size_t k = 0; k < kGroupVectors; ++k)
-      separators[k] = _mm256_and_si256(
-          _mm256_set1_epi16(static_cast<short>(separator[0])),
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.separators[k])));
-    // A block ends with a separator: it runs only while more bytes follow.
-    for (; i + 32 < size; i += 32, out += 80)
-      EncodeGroupBlock(d, separators, bytes + i, out);
+    for (; i + 64 <= size; i += 64)
+      EncodePlainBlock(d, bytes + i, out + 2 * i);
+    if (i < size)
+      EncodePlainBlock(d, bytes + size - 64, out + 2 * (size - 64));
+    return;
   }
-  EncodeScalar(digits, bytes, i, size, size, separator, out);
+  // 10 bytes of output a group of two bytes; blocks of 32 bytes, which end with a separator, so
+  // that a block runs only while more bytes follow.
+  if (size <= 32)
+    return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
+  __m256i separators[kGroupVectors];
+  for (std::size_t k = 0; k < kGroupVectors; ++k)
+    separators[k] = _mm256_and_si256(
+        _mm256_set1_epi16(static_cast<short>(separator[0])),
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.separators[k])));
+  if (address % 2 == 0 && misaligned != 0) {
+    std::size_t groups = 0;
+    while ((10 * groups) % 32 != misaligned)
+      ++groups;
+    EncodeGroupBlock(d, separators, bytes, out);
+    i = 2 * groups;
+  }
+  for (; i + 32 < size; i += 32)
+    EncodeGroupBlock(d, separators, bytes + i, out + i / 2 * 5);
+  if (i < size) {
+    // The last block that a byte follows starts at an even byte, after the loop's last block.
+    const std::size_t last = (size - 33) & ~std::size_t{1};
+    EncodeGroupBlock(d, separators, bytes + last, out + last / 2 * 5);
+    i = last + 32;
+  }
+  EncodeScalar(digits, bytes, i, size, size, separator, out + i / 2 * 5);
 }
 
 // Shuffles that gather the 16 digits of four groups of four digits and a separator (20 units
@@ -601,9 +739,47 @@ __attribute__((target("avx2"))) std::size_t DecodeGroupsAvx2(std::u16string_view
   return i;
 }
 
-__attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
-                                                      const CharSet& strip,
-                                                      std::uint8_t* out) noexcept {
+// Decodes the leading blocks of 64 units that are all hexadecimal digits, to 32 bytes each, and
+// stops at the first block that holds any other unit. Gives back the number of units decoded (a
+// multiple of 64). The units are narrowed to bytes first, so that each test looks at 32 at once.
+__attribute__((target("avx2"))) std::size_t DecodeDigitsAvx2(const char16_t* p, std::size_t size,
+                                                             std::uint8_t* out) noexcept {
+  const __m256i zeroDigit = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
+  const __m256i lowerCase = _mm256_set1_epi8(0x20), letterA = _mm256_set1_epi8('a');
+  const __m256i five = _mm256_set1_epi8(5), ten = _mm256_set1_epi8(10);
+  const __m256i weights = _mm256_set1_epi16(0x0110);  // 16 * high + low
+  // Narrowing and pairing work within 128-bit lanes; this puts the 4-byte pieces in order.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const __m256i* in = reinterpret_cast<const __m256i*>(p + i);
+    // Narrowing saturates, so a unit beyond 0xFF becomes 0xFF or 0, neither of them a digit.
+    const __m256i narrowed[2] = {
+        _mm256_packus_epi16(_mm256_loadu_si256(in), _mm256_loadu_si256(in + 1)),
+        _mm256_packus_epi16(_mm256_loadu_si256(in + 2), _mm256_loadu_si256(in + 3))};
+    __m256i nibbles[2], hex[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m256i d = _mm256_sub_epi8(narrowed[k], zeroDigit);
+      const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
+      const __m256i l = _mm256_sub_epi8(_mm256_or_si256(narrowed[k], lowerCase), letterA);
+      const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, five), l);
+      hex[k] = _mm256_or_si256(isDigit, isLetter);
+      nibbles[k] = _mm256_blendv_epi8(_mm256_add_epi8(l, ten), d, isDigit);
+    }
+    if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hex[0], hex[1]))) !=
+        0xFFFFFFFFu)
+      break;
+    const __m256i pairs = _mm256_packus_epi16(_mm256_maddubs_epi16(nibbles[0], weights),
+                                              _mm256_maddubs_epi16(nibbles[1], weights));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i / 2),
+                        _mm256_permutevar8x32_epi32(pairs, order));
+  }
+  return i;
+}
+
+__attribute__((target("avx2,popcnt"))) HexDecoded DecodeAvx2(std::u16string_view text,
+                                                             const CharSet& strip,
+                                                             std::uint8_t* out) noexcept {
   Members256 members;
   Broadcast256(strip, members);
   const bool digitsFree = DigitsFree(strip);
@@ -617,7 +793,19 @@ __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
     i = DecodeGroupsAvx2(text, text[4], out);
     pairer.size = i / 40 * 16;
   }
+  // Blocks of digits only go through a loop of their own while the digits are in step with the
+  // pairs; after a block where that loop stops, the general loop takes two blocks before the
+  // next try.
+  std::size_t retry = i;
   for (; i + 32 <= text.size(); i += 32) {
+    if (digitsFree && buffer.count == 0 && i >= retry) {
+      const std::size_t decoded = DecodeDigitsAvx2(p + i, text.size() - i, out + pairer.size);
+      i += decoded;
+      pairer.size += decoded / 2;
+      if (i + 32 > text.size())
+        break;
+      retry = i + 64;
+    }
     __m256i units[2], values[2], hex[2];
     for (int k = 0; k < 2; ++k) {
       units[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 * k));
@@ -681,19 +869,61 @@ __attribute__((target("avx2"))) HexDecoded DecodeAvx2(std::u16string_view text,
 }
 
 bool HasAvx2() noexcept {
-  static const bool has = __builtin_cpu_supports("avx2");
+  // The AVX2 kernels count the kept units with POPCNT, which every processor with AVX2 has.
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
   return has;
 }
 
 // The kernel that actually runs a strip-set comparison: sets too large to compare in vectors
 // go through the scalar bitmap.
 Kernel ForSet(Kernel kernel, const CharSet& set) noexcept {
-  if (set.Members().size() > kMaxVectorMembers || !KernelAvailable(kernel))
+  if (set.Size() > kMaxVectorMembers || !KernelAvailable(kernel))
     return Kernel::Scalar;
   return kernel;
 }
 
+// The kernel that actually strips with a set: the AVX2 kernel looks up sets of ASCII members of
+// any size in tables; other sets too large to compare in vectors go through the scalar bitmap.
+Kernel ForStrip(Kernel kernel, const CharSet& set) noexcept {
+  if (kernel == Kernel::Avx2 && set.AsciiOnly() && KernelAvailable(kernel))
+    return kernel;
+  return ForSet(kernel, set);
+}
+
 }  // namespace
+
+CharSet::CharSet(std::u16string_view characters) {
+  // The ASCII members are marked in a table of bytes, by stores that wait on nothing; the
+  // bitmap and the nibble table are then read off the marks 16 at a time.
+  alignas(16) std::uint8_t marks[128] = {};
+  for (char16_t c : characters) {
+    if (c < 128)
+      marks[c] = 0xFF;
+    else
+      _other += c;
+  }
+  __m128i nibbles = _mm_setzero_si128(), counts = _mm_setzero_si128();
+  std::uint64_t rows[2] = {};
+  for (unsigned h = 0; h < 8; ++h) {
+    const __m128i row = _mm_load_si128(reinterpret_cast<const __m128i*>(marks + 16 * h));
+    rows[h / 4] |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(row))} << (16 * (h % 4));
+    nibbles = _mm_or_si128(nibbles, _mm_and_si128(row, _mm_set1_epi8(static_cast<char>(1 << h))));
+    counts = _mm_sub_epi8(counts, row);  // a mark is -1
+  }
+  // The number of ASCII members: the sums of the two halves of the counts.
+  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  const auto asciiCount = static_cast<std::size_t>(_mm_cvtsi128_si32(sums) +
+                                                   _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  _ascii[0] = rows[0];
+  _ascii[1] = rows[1];
+  _mm_store_si128(reinterpret_cast<__m128i*>(_lowNibbles), nibbles);
+  if (!_other.empty()) {
+    std::sort(_other.begin(), _other.end());
+    _other.erase(std::unique(_other.begin(), _other.end()), _other.end());
+    _hasNonAscii = true;
+  }
+  _size = asciiCount + _other.size();
+}
 
 Kernel FastestKernel() noexcept {
   return HasAvx2() ? Kernel::Avx2 : Kernel::Sse2;
@@ -705,7 +935,7 @@ bool KernelAvailable(Kernel kernel) noexcept {
 
 std::size_t StripInto(Kernel kernel, std::u16string_view value, const CharSet& set,
                       char16_t* out) noexcept {
-  switch (ForSet(kernel, set)) {
+  switch (ForStrip(kernel, set)) {
     case Kernel::Avx2:
       return StripAvx2(value, set, out);
     case Kernel::Sse2:

@@ -1,9 +1,11 @@
 #include "brackenmoor/common/array_utilities.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -32,6 +34,32 @@ static_assert(Joinable<ObjectRef, ObjectRef>);
 static_assert(!Joinable<ObjectRef, std::u16string>);
 static_assert(!Joinable<std::int32_t, std::u16string>);
 static_assert(!Joinable<std::unique_ptr<int>, std::unique_ptr<int>>);
+
+// Without a named element type, any contiguous range gives it; the second argument must hold the
+// same type, and elements that cannot be copied are refused as before.
+template <class A, class B>
+concept JoinableRanges = requires(const A& a, const B& b) {
+  ArrayUtilities::Concat(a, b);
+};
+template <class A>
+concept SliceableRange = requires(const A& a) {
+  ArrayUtilities::Slice(a, 0, 0);
+  ArrayUtilities::Reverse(a);
+};
+using Objects = std::vector<ObjectRef>;
+static_assert(JoinableRanges<Objects, Objects>);
+static_assert(JoinableRanges<std::array<ObjectRef, 2>, Objects>);
+static_assert(JoinableRanges<std::span<ObjectRef>, std::span<const ObjectRef>>);
+static_assert(JoinableRanges<ObjectRef[3], Objects>);
+static_assert(!JoinableRanges<Objects, std::vector<std::u16string>>);
+static_assert(!JoinableRanges<std::vector<std::int32_t>, std::vector<std::int64_t>>);
+static_assert(
+    !JoinableRanges<std::vector<std::unique_ptr<int>>, std::vector<std::unique_ptr<int>>>);
+static_assert(SliceableRange<Objects> && SliceableRange<std::array<int, 4>>);
+static_assert(!SliceableRange<std::vector<std::unique_ptr<int>>>);
+static_assert(std::is_same_v<decltype(ArrayUtilities::Concat(Objects{}, Objects{})), Objects>);
+static_assert(
+    std::is_same_v<decltype(ArrayUtilities::Reverse(std::array<int, 2>{})), std::vector<int>>);
 
 // Byte arrays choose the byte forms without naming an element type.
 static_assert(
@@ -64,6 +92,29 @@ TEST(ArrayUtilitiesConcat, WithItselfHoldsTheElementsTwice) {
   EXPECT_EQ(ArrayUtilities::Concat(ByteArray{}, bytes), bytes);
   EXPECT_EQ(ArrayUtilities::Concat(bytes, ByteArray{}), bytes);
   EXPECT_TRUE(ArrayUtilities::Concat(ByteArray{}, ByteArray{}).empty());
+}
+
+TEST(ArrayUtilitiesDeduced, EveryFormTakesItsElementTypeFromTheFirstRange) {
+  const Objects a{platform::Box(u"one"), nullptr};
+  const std::array<ObjectRef, 1> b{platform::Box(3)};
+  const Objects joined = ArrayUtilities::Concat(a, b);
+  ASSERT_EQ(joined.size(), 3u);
+  EXPECT_EQ(joined[0].get(), a[0].get());
+  EXPECT_EQ(joined[1], nullptr);
+  EXPECT_EQ(joined[2].get(), b[0].get());
+  EXPECT_EQ(ArrayUtilities::Concat(Objects{}, Objects{}), Objects{});
+
+  const Objects middle = ArrayUtilities::Slice(joined, 1, 2);
+  ASSERT_EQ(middle.size(), 2u);
+  EXPECT_EQ(middle[1].get(), b[0].get());
+  EXPECT_THROW(ArrayUtilities::Slice(joined, 2, 2), platform::ArgumentOutOfRangeException);
+
+  const int values[] = {1, 2, 3};
+  EXPECT_EQ(ArrayUtilities::Reverse(values), (std::vector<int>{3, 2, 1}));
+  const Objects back = ArrayUtilities::Reverse(joined);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].get(), b[0].get());
+  EXPECT_EQ(back[2].get(), a[0].get());
 }
 
 struct SliceCase {

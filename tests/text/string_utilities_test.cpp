@@ -134,6 +134,7 @@ TEST(StringUtilitiesToHex, WritesTwoDigitsAByteAndSeparatesPairs) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StringUtilities::ToHex(c.data, false), c.plain);
+    EXPECT_EQ(StringUtilities::ToHex(c.data), c.plain);  // without separators unless asked
     EXPECT_EQ(StringUtilities::ToHex(c.data, true), c.hyphenated);
   }
   // Long enough for the vector paths: every byte value, in order.

@@ -2,6 +2,7 @@
 // to cross the vector block boundaries.
 #include "text/detail/text_kernels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -50,9 +51,17 @@ std::u16string RandomText(std::mt19937& random, std::u16string_view alphabet, st
 TEST(TextKernels, StripAgreesWithThePlainDefinitionForEverySet) {
   // Units chosen to look alike to careless vector code: the same low byte, sign bits, a lone
   // surrogate.
-  std::u16string alphabet = u"abcxyz -\t\u0100\u0161\u8020\uFFFF\u00e9";
-  alphabet += {char16_t{0xD800}, char16_t{0}};
+  std::u16string alphabet = u"abcxyz -\t\u0100\u0161\u8020\uFFFF\u00e9\u0080\u00FF\u2061\u007F";
+  alphabet += {char16_t{0xD800}, char16_t{0}, char16_t{0x8000}, char16_t{0x0180}};
+  // Every ASCII unit: the largest set that the vector kernels look up in tables.
+  std::u16string ascii;
+  for (char16_t c = 0; c < 128; ++c)
+    ascii += c;
   const std::u16string sets[] = {
+      ascii,
+      std::u16string{char16_t{0}, u'a', u'b', u'c', u'x'},  // 0 among members: the high bytes
+      u"\u007F\u0001~ !",
+      u"abcdefghijklmnopqrstuvwxyz -\t\u00e9",  // more than 16, one beyond ASCII: the bitmap
       u"",
       u"a",
       u"a-\t",
@@ -75,6 +84,41 @@ TEST(TextKernels, StripAgreesWithThePlainDefinitionForEverySet) {
                                  << " units";
       }
     }
+  }
+}
+
+TEST(TextKernels, CharSetKeepsItsDistinctMembersInOrder) {
+  struct Case {
+    std::u16string characters, members;
+  };
+  std::u16string many;  // more members than are kept without allocating
+  for (char16_t c = u'z'; c >= u'A'; --c)
+    many += c;
+  std::u16string sortedMany = many;
+  std::sort(sortedMany.begin(), sortedMany.end());
+  const Case cases[] = {
+      {u"", u""},
+      {u"cabca", u"abc"},
+      {u"\u2013-\u00e9-\u2013", u"-\u00e9\u2013"},
+      {std::u16string(1, u'\0') + u"\u007F\u0080", std::u16string(1, u'\0') + u"\u007F\u0080"},
+      {many + many + u"\uFFFF", sortedMany + u"\uFFFF"},
+      {u"-9", u"-9"},
+      {u"@G`g/:", u"/:@G`g"},  // the neighbours of the digits, none of them a digit
+      {u"F", u"F"},
+      {u"a\uFF10", u"a\uFF10"},
+  };
+  for (const Case& c : cases) {
+    const CharSet set(c.characters);
+    EXPECT_EQ(set.Members(), c.members);
+    EXPECT_EQ(set.Size(), c.members.size());
+    EXPECT_EQ(set.HasHexDigits(), std::any_of(c.members.begin(), c.members.end(),
+                                              [](char16_t m) { return HexValue(m) >= 0; }));
+    EXPECT_EQ(set.AsciiOnly(),
+              std::all_of(c.members.begin(), c.members.end(), [](char16_t m) { return m < 128; }));
+    for (char32_t u = 0; u < 0x10000; ++u)
+      ASSERT_EQ(set.Contains(static_cast<char16_t>(u)),
+                c.members.find(static_cast<char16_t>(u)) != std::u16string::npos)
+          << static_cast<unsigned>(u);
   }
 }
 

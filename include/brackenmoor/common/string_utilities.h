@@ -40,8 +40,9 @@ class BRACKENMOOR_COMMON_API StringUtilities final {
   static platform::Text FirstLine(platform::TextView value);
 
   /// Two upper-case hexadecimal digits a byte; with `hyphenate`, a "-" after every second byte
-  /// that more bytes follow (so "0A1B-2C"). The empty text for no bytes. Raises nothing.
-  static std::u16string ToHex(std::span<const std::uint8_t> data, bool hyphenate);
+  /// that more bytes follow (so "0A1B-2C"); without `hyphenate`, the digits alone. The empty
+  /// text for no bytes. Raises nothing.
+  static std::u16string ToHex(std::span<const std::uint8_t> data, bool hyphenate = false);
 
   /// The bytes of a hexadecimal text: "-", ":", space, tab, carriage return and line feed are
   /// dropped wherever they stand, then each two units left are one byte, read like the

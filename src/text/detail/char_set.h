@@ -2,40 +2,69 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "brackenmoor/common/export.h"
+
 namespace brackenmoor::common::detail {
 
-class CharSet {
+class BRACKENMOOR_COMMON_API CharSet {
  public:
-  /// The set of the units of `characters`; order and repetition make no difference.
-  explicit CharSet(std::u16string_view characters) : _members(characters) {
-    std::sort(_members.begin(), _members.end());
-    _members.erase(std::unique(_members.begin(), _members.end()), _members.end());
-    for (char16_t c : _members) {
-      if (c < 128)
-        _ascii[c >> 6] |= std::uint64_t{1} << (c & 63);
-      else
-        _hasNonAscii = true;
-    }
-  }
+  /// The set of the units of `characters`; order and repetition make no difference. A set of
+  /// ASCII members only is made without allocating.
+  explicit CharSet(std::u16string_view characters);
 
   /// Whether `c` is in the set: an exact comparison of 16-bit values.
   bool Contains(char16_t c) const noexcept {
     if (c < 128)
       return (_ascii[c >> 6] >> (c & 63)) & 1;
-    return _hasNonAscii && std::binary_search(_members.begin(), _members.end(), c);
+    return _hasNonAscii && std::binary_search(_other.begin(), _other.end(), c);
+  }
+
+  /// The number of distinct members.
+  std::size_t Size() const noexcept { return _size; }
+
+  /// Calls `f` with each distinct member, in ascending order.
+  template <class F>
+  void ForEachMember(F f) const {
+    for (unsigned word = 0; word < 2; ++word)
+      for (std::uint64_t bits = _ascii[word]; bits != 0; bits &= bits - 1)
+        f(static_cast<char16_t>(64 * word + static_cast<unsigned>(std::countr_zero(bits))));
+    for (char16_t c : _other)
+      f(c);
   }
 
   /// The distinct members, in ascending order.
-  std::u16string_view Members() const noexcept { return _members; }
+  std::u16string Members() const {
+    std::u16string members;
+    ForEachMember([&members](char16_t c) { members += c; });
+    return members;
+  }
+
+  /// Whether every member is an ASCII unit (below 128).
+  bool AsciiOnly() const noexcept { return !_hasNonAscii; }
+
+  /// Whether a member is a hexadecimal digit (of either case).
+  bool HasHexDigits() const noexcept {
+    // '0'-'9' are units 48-57; 'A'-'F' 65-70 and 'a'-'f' 97-102, in the second word.
+    return (_ascii[0] & (std::uint64_t{0x3FF} << 48)) != 0 ||
+           (_ascii[1] & (std::uint64_t{0x3F} << 1 | std::uint64_t{0x3F} << 33)) != 0;
+  }
+
+  /// For each low nibble l (0-15), the bits 1 << h of the high nibbles h (0-7) of the ASCII
+  /// members 16 h + l: the table with which vector code looks the members up.
+  const std::uint8_t* LowNibbles() const noexcept { return _lowNibbles; }
 
  private:
-  std::u16string _members;
   std::uint64_t _ascii[2]{};
+  alignas(16) std::uint8_t _lowNibbles[16];
   bool _hasNonAscii = false;
+  std::size_t _size = 0;
+  std::u16string _other;  // the members beyond ASCII, sorted
 };
 
 }  // namespace brackenmoor::common::detail
