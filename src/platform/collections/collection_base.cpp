@@ -106,7 +106,8 @@ bool FindBoxedValue(std::span<const ObjectRef> items, std::int32_t hint, const O
 
 }  // namespace
 
-class CollectionBase::Enumerator final : public IEnumerator {
+// Holds a copy of its current item, so that it stays valid whatever happens to the list.
+class CollectionBase::Enumerator final : public detail::CopyingEnumerator {
  public:
   explicit Enumerator(const CollectionBase& owner) noexcept
       : _owner(owner), _version(owner._version) {}
@@ -114,32 +115,15 @@ class CollectionBase::Enumerator final : public IEnumerator {
   bool MoveNext() override {
     if (_version != _owner._version)
       detail::ThrowCollectionModified();
-    if (_next < _owner._items.size()) {
-      _current = _owner._items[_next++];
-      _state = State::kOn;
-      return true;
-    }
-    _current.reset();
-    _state = State::kEnded;
-    return false;
-  }
-
-  const ObjectRef& Current() const override {
-    if (_state == State::kBefore)
-      detail::ThrowEnumerationNotStarted();
-    if (_state == State::kEnded)
-      detail::ThrowEnumerationEnded();
-    return _current;
+    if (_next < _owner._items.size())
+      return Advance(_owner._items[_next++]);
+    return End();
   }
 
  private:
-  enum class State { kBefore, kOn, kEnded };
-
   const CollectionBase& _owner;
   std::uint64_t _version;
   std::size_t _next = 0;
-  ObjectRef _current;  // a copy, so that it stays valid whatever happens to the list
-  State _state = State::kBefore;
 };
 
 ICollection::~ICollection() = default;

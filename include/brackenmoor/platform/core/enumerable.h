@@ -56,6 +56,39 @@ namespace detail {
 [[noreturn]] BRACKENMOOR_PLATFORM_API void ThrowEnumerationNotStarted();
 [[noreturn]] BRACKENMOOR_PLATFORM_API void ThrowEnumerationEnded();
 [[noreturn]] BRACKENMOOR_PLATFORM_API void ThrowCollectionModified();
+
+// What the enumerators that hold a copy of their current item share: that item, and Current's
+// errors before the first MoveNext and after the last. A MoveNext ends with Advance(next item)
+// or with End() when there is none.
+class CopyingEnumerator : public IEnumerator {
+ public:
+  const ObjectRef& Current() const override {
+    if (_state == State::kBefore)
+      ThrowEnumerationNotStarted();
+    if (_state == State::kEnded)
+      ThrowEnumerationEnded();
+    return _current;
+  }
+
+ protected:
+  bool Started() const noexcept { return _state != State::kBefore; }
+  bool Ended() const noexcept { return _state == State::kEnded; }
+  bool Advance(ObjectRef item) noexcept {
+    _current = std::move(item);
+    _state = State::kOn;
+    return true;
+  }
+  bool End() noexcept {
+    _current.reset();
+    _state = State::kEnded;
+    return false;
+  }
+
+ private:
+  enum class State { kBefore, kOn, kEnded };
+  ObjectRef _current;
+  State _state = State::kBefore;
+};
 }  // namespace detail
 
 /// A C++ range of items that is not itself an IEnumerable: any input range whose elements
@@ -87,41 +120,24 @@ class RangeEnumerable final : public IEnumerable {
   }
 
  private:
-  class Enumerator final : public IEnumerator {
+  class Enumerator final : public detail::CopyingEnumerator {
    public:
     explicit Enumerator(R& range)
         : _next(std::ranges::begin(range)), _end(std::ranges::end(range)) {}
 
     bool MoveNext() override {
-      if (_state == State::kEnded)
+      if (Ended())
         return false;
-      if (_state == State::kOn)
+      if (Started())
         ++_next;
-      if (_next == _end) {
-        _current.reset();
-        _state = State::kEnded;
-        return false;
-      }
-      _current = *_next;
-      _state = State::kOn;
-      return true;
-    }
-
-    const ObjectRef& Current() const override {
-      if (_state == State::kBefore)
-        detail::ThrowEnumerationNotStarted();
-      if (_state == State::kEnded)
-        detail::ThrowEnumerationEnded();
-      return _current;
+      if (_next == _end)
+        return End();
+      return Advance(*_next);
     }
 
    private:
-    enum class State { kBefore, kOn, kEnded };
-
     std::ranges::iterator_t<R> _next;
     std::ranges::sentinel_t<R> _end;
-    ObjectRef _current;
-    State _state = State::kBefore;
   };
 
   R& _range;
