@@ -4,7 +4,6 @@
 #include "brackenmoor/common/design_time_utilities.h"
 
 #include <gtest/gtest.h>
-#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "designed.h"
 #include "reflection/detail/type_full_name_comparer.h"
 #include "support/fake_ide.h"
+#include "support/icu_order.h"
 #include "support/module_bytes.h"
 #include "undescribable.h"
 #include "widgets.h"
@@ -30,7 +30,9 @@ using namespace brackenmoor::platform;
 using brackenmoor::common::DesignTimeUtilities;
 using brackenmoor::testing::FakeIde;
 using Calls = std::vector<std::string>;
-using Names = std::vector<std::u16string>;
+using brackenmoor::testing::Names;
+using brackenmoor::testing::Show;
+using brackenmoor::testing::SortedByIcu;
 using Comparer = brackenmoor::common::detail::DesignTimeUtilitiesAccess::TypeFullNameComparer;
 
 const Assembly& Core() {
@@ -53,25 +55,6 @@ Names FullNamesOf(const std::vector<const Type*>& types) {
   Names names;
   for (const Type* type : types)
     names.push_back(type->FullName());
-  return names;
-}
-
-std::string Show(const Names& names) {
-  std::string text;
-  for (const auto& name : names)
-    text += ToUtf8(name) + " ";
-  return text;
-}
-
-// `names` sorted by ICU's own collator for `locale`, collating each pair.
-Names SortedByIcu(const char* locale, Names names) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UCollator, void (*)(UCollator*)> collator(ucol_open(locale, &status),
-                                                            &ucol_close);
-  std::sort(names.begin(), names.end(), [&](const std::u16string& a, const std::u16string& b) {
-    return ucol_strcoll(collator.get(), a.data(), static_cast<int32_t>(a.size()), b.data(),
-                        static_cast<int32_t>(b.size())) == UCOL_LESS;
-  });
   return names;
 }
 

@@ -10,6 +10,7 @@
 
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
+#include "support/locale_environment.h"
 
 namespace {
 
@@ -45,27 +46,10 @@ TEST(CultureInfoTest, RefusesNamesThatAreNotLocaleNames) {
   }
 }
 
-// Sets the four variables for one test and puts them back afterwards.
+// Sets the locale variables for one test and puts them back afterwards.
 class EnvironmentTest : public testing::Test {
  protected:
   static constexpr const char* kVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-  void SetUp() override {
-    for (const char* variable : kVariables) {
-      const char* value = std::getenv(variable);
-      _saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-      ::unsetenv(variable);
-    }
-    CultureInfo::ResetCurrentUICultures();
-  }
-  void TearDown() override {
-    for (std::size_t i = 0; i < _saved.size(); ++i) {
-      if (_saved[i])
-        ::setenv(kVariables[i], _saved[i]->c_str(), 1);
-      else
-        ::unsetenv(kVariables[i]);
-    }
-    CultureInfo::ResetCurrentUICultures();
-  }
   static Names Current() {
     Names names;
     for (const auto& culture : CultureInfo::CurrentUICultures())
@@ -74,7 +58,7 @@ class EnvironmentTest : public testing::Test {
   }
 
  private:
-  std::vector<std::optional<std::string>> _saved;
+  brackenmoor::testing::LocaleEnvironment _environment;
 };
 
 TEST_F(EnvironmentTest, TakesLanguageFirstThenLcAllLcMessagesAndLang) {
@@ -98,12 +82,8 @@ TEST_F(EnvironmentTest, TakesLanguageFirstThenLcAllLcMessagesAndLang) {
   };
   for (const auto& c : cases) {
     const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
-    for (int i = 0; i < 4; ++i) {
-      if (values[i])
-        ::setenv(kVariables[i], values[i], 1);
-      else
-        ::unsetenv(kVariables[i]);
-    }
+    for (int i = 0; i < 4; ++i)
+      brackenmoor::testing::LocaleEnvironment::Set(kVariables[i], values[i]);
     EXPECT_EQ(Current(), c.expected)
         << (c.language ? c.language : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
         << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");

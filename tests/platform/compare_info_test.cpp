@@ -3,7 +3,6 @@
 #include "brackenmoor/platform/globalization/compare_info.h"
 
 #include <gtest/gtest.h>
-#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,34 +15,18 @@
 
 #include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/globalization/culture_info.h"
+#include "support/icu_order.h"
+#include "support/locale_environment.h"
 
 namespace {
 
 using namespace brackenmoor::platform;
-using Names = std::vector<std::u16string>;
+using brackenmoor::testing::Names;
+using brackenmoor::testing::Show;
+using brackenmoor::testing::SortedByIcu;
 
 int Sign(int value) {
   return (value > 0) - (value < 0);
-}
-
-std::string Show(const Names& names) {
-  std::string text;
-  for (const auto& name : names)
-    text += ToUtf8(name) + " ";
-  return text;
-}
-
-// `names` sorted by ICU's own collator for `locale`, one collation per comparison.
-Names SortedByIcu(const char* locale, Names names) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UCollator, void (*)(UCollator*)> collator(ucol_open(locale, &status),
-                                                            &ucol_close);
-  EXPECT_TRUE(U_SUCCESS(status)) << locale;
-  std::sort(names.begin(), names.end(), [&](const std::u16string& a, const std::u16string& b) {
-    return ucol_strcoll(collator.get(), a.data(), static_cast<int32_t>(a.size()), b.data(),
-                        static_cast<int32_t>(b.size())) == UCOL_LESS;
-  });
-  return names;
 }
 
 Names SortedBy(const CompareInfo& compareInfo, Names names) {
@@ -59,36 +42,12 @@ const Names kNames{u"zebra", u"\u00e4pple", u"apple", u"Apple",      u"ab",     
 // Sets the locale variables for one test, and puts them and the program's choices back after.
 class CurrentCultureTest : public testing::Test {
  protected:
-  static constexpr const char* kVariables[] = {"LANGUAGE", "LC_ALL", "LC_COLLATE", "LC_MESSAGES",
-                                               "LANG"};
-  void SetUp() override {
-    for (const char* variable : kVariables) {
-      const char* value = std::getenv(variable);
-      _saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-      ::unsetenv(variable);
-    }
-    CultureInfo::ResetCurrentCulture();
-    CultureInfo::ResetCurrentUICultures();
-  }
-  void TearDown() override {
-    for (std::size_t i = 0; i < _saved.size(); ++i) {
-      if (_saved[i])
-        ::setenv(kVariables[i], _saved[i]->c_str(), 1);
-      else
-        ::unsetenv(kVariables[i]);
-    }
-    CultureInfo::ResetCurrentCulture();
-    CultureInfo::ResetCurrentUICultures();
-  }
   static void Set(const char* variable, const char* value) {
-    if (value)
-      ::setenv(variable, value, 1);
-    else
-      ::unsetenv(variable);
+    brackenmoor::testing::LocaleEnvironment::Set(variable, value);
   }
 
  private:
-  std::vector<std::optional<std::string>> _saved;
+  brackenmoor::testing::LocaleEnvironment _environment;
 };
 
 TEST_F(CurrentCultureTest, TakesLcAllThenLcCollateThenLangAsTheCLibraryDoes) {
