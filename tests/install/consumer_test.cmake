@@ -88,6 +88,14 @@ if(NOT last_output MATCHES "consumer: 3 items")
   message(FATAL_ERROR "unexpected output of the pkg-config consumer: ${last_output}")
 endif()
 
+# The other modules' pkg-config files, likewise without the consumer's flags.
+foreach(module platform ide)
+  run(${PKG_CONFIG} --cflags --libs brackenmoor-${module})
+  if(last_output MATCHES "-std=|rpath" OR NOT last_output MATCHES "-lbrackenmoor-${module}")
+    message(FATAL_ERROR "unexpected pkg-config flags of brackenmoor-${module}: ${last_output}")
+  endif()
+endforeach()
+
 # Below C++20 the headers say so at once.
 execute_process(COMMAND ${CXX_COMPILER} -std=c++17 -fsyntax-only -I${prefix}/include
                         -x c++ ${CONSUMER_DIR}/main.cpp
