@@ -79,7 +79,7 @@ void Discover(const platform::IServiceProvider* serviceProvider,
     const platform::ObjectRef item = enumerator->Current();
     const auto* reference = dynamic_cast<const vslangproj::Reference*>(item.get());
     if (reference == nullptr)
-      throw platform::InvalidCastException(u"A project reference is not a Reference.");
+      throw platform::InvalidCastException(u"A project reference is not a Reference."_stored);
     AppendLoaded(assemblies, reference->Name());
   }
 }
