@@ -510,40 +510,81 @@ __attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view
   return done.written + StripScalar(value.substr(done.read), set, out + done.written);
 }
 
-// The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
-// vectors of 16 units. Vector k is built from a window of 16 digits that starts at digit
-// kGroupWindow[k] (the 64 digits of the block in order, two per byte), copied to both 128-bit
-// lanes: one byte shuffle puts a digit in the low byte of each unit and zero in the high one,
-// or zero in both where a separator goes.
-constexpr std::size_t kGroupVectors = 5;
-constexpr unsigned kGroupWindow[kGroupVectors] = {0, 13, 26, 39, 48};
+// The AVX2 encoder builds each output vector of 16 units from a window of 8 bytes loaded into
+// all four 64-bit quarters: in each 128-bit lane the low quarter is cut to the bytes' low
+// nibbles and the high quarter (shifted by 4 first) to their high nibbles; one look-up turns
+// the nibbles into digits, and one byte shuffle places each digit in the low byte of its unit,
+// zero in the high byte and where a separator goes. That is two shuffles an output vector, and
+// no moves between the lanes.
+//
+// Index j of a window's shuffle is the low digit of byte j, index 8 + j its high digit.
+constexpr std::uint8_t kZero = 0x80;  // a shuffle index that gives zero
 
-struct GroupShuffles {
-  alignas(32) std::uint8_t units[kGroupVectors][32];        // low bytes: window index; 0x80 gives 0
-  alignas(32) std::uint16_t separators[kGroupVectors][16];  // 0xFFFF where a separator goes
+// Where each unit of a vector of 16 units finds its digit in its window: `digit[u]` is the
+// number of the digit (two a byte, high first) counted from the window's first byte, or -1
+// for a separator.
+struct UnitPlaces {
+  alignas(32) std::uint8_t units[32];
 };
 
-constexpr GroupShuffles MakeGroupShuffles() {
-  GroupShuffles s{};
-  for (unsigned k = 0; k < kGroupVectors; ++k) {
-    for (unsigned u = 0; u < 16; ++u) {
-      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
-      const bool separator = place == 4;
-      s.units[k][2 * u] =
-          separator ? 0x80 : static_cast<std::uint8_t>(4 * group + place - kGroupWindow[k]);
-      s.units[k][2 * u + 1] = 0x80;
-      s.separators[k][u] = separator ? 0xFFFF : 0;
-    }
+constexpr UnitPlaces MakeUnitPlaces(const int (&digit)[16]) {
+  UnitPlaces s{};
+  for (unsigned u = 0; u < 16; ++u) {
+    const int d = digit[u];
+    s.units[2 * u] = d < 0 ? kZero : static_cast<std::uint8_t>(d % 2 == 0 ? 8 + d / 2 : d / 2);
+    s.units[2 * u + 1] = kZero;
   }
   return s;
 }
 
-constexpr GroupShuffles kGroupShuffles = MakeGroupShuffles();
+// The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
+// vectors of 16 units. Vector k reads the window of 8 bytes at kGroupWindow[k]: the first byte
+// it needs, brought back where the window would reach beyond the 32 bytes.
+constexpr std::size_t kGroupVectors = 5;
+constexpr unsigned kGroupWindow[kGroupVectors] = {0, 6, 12, 19, 24};
 
-// The digits of 32 bytes as four vectors of 16 digits each, in order, two digits a byte (high
-// nibble first).
+struct GroupPlaces {
+  UnitPlaces vectors[kGroupVectors];
+  alignas(32) std::uint16_t separators[kGroupVectors][16];  // 0xFFFF where a separator goes
+};
+
+constexpr GroupPlaces MakeGroupPlaces() {
+  GroupPlaces s{};
+  for (unsigned k = 0; k < kGroupVectors; ++k) {
+    int digit[16] = {};
+    for (unsigned u = 0; u < 16; ++u) {
+      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
+      const bool separator = place == 4;
+      digit[u] = separator ? -1 : static_cast<int>(4 * group + place - 2 * kGroupWindow[k]);
+      s.separators[k][u] = separator ? 0xFFFF : 0;
+    }
+    s.vectors[k] = MakeUnitPlaces(digit);
+  }
+  return s;
+}
+
+constexpr GroupPlaces kGroupPlaces = MakeGroupPlaces();
+
+// Every digit that a vector places lies in its window.
+constexpr bool WindowsHoldTheirDigits() {
+  for (unsigned k = 0; k < kGroupVectors; ++k) {
+    if (kGroupWindow[k] + 8 > 32)
+      return false;
+    for (unsigned u = 0; u < 16; ++u) {
+      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
+      if (place != 4 && (4 * group + place < 2 * kGroupWindow[k] ||
+                         4 * group + place >= 2 * kGroupWindow[k] + 16))
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(WindowsHoldTheirDigits());
+
+// The constants of the encoder: the digit of each nibble (in both lanes), the shift of each
+// 64-bit quarter, the nibble mask.
 struct Digits256 {
-  __m256i lut, nibbleMask;
+  __m256i lut, shifts, nibbleMask;
 };
 
 __attribute__((target("avx2"))) inline Digits256 MakeDigits256(char16_t letterA) noexcept {
@@ -553,7 +594,22 @@ __attribute__((target("avx2"))) inline Digits256 MakeDigits256(char16_t letterA)
   const __m256i isLetter = _mm256_cmpgt_epi8(ramp, _mm256_set1_epi8(9));
   return {_mm256_add_epi8(_mm256_add_epi8(ramp, _mm256_set1_epi8('0')),
                           _mm256_and_si256(isLetter, offset)),
-          _mm256_set1_epi8(0x0F)};
+          _mm256_setr_epi64x(0, 4, 0, 4), _mm256_set1_epi8(0x0F)};
+}
+
+// The 16 units that `places` makes of the 8 bytes at `window`.
+__attribute__((target("avx2"))) inline __m256i EncodeWindow(const Digits256& d,
+                                                            const std::uint8_t* window,
+                                                            const UnitPlaces& places) noexcept {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, window, sizeof bytes);
+  const __m256i copies = _mm256_set1_epi64x(static_cast<long long>(bytes));
+  // Each 16-bit unit shifted right by 4 by a multiplication, which leaves the shuffle units free.
+  const __m256i nibbles = _mm256_and_si256(
+      _mm256_blend_epi32(copies, _mm256_mulhi_epu16(copies, _mm256_set1_epi16(0x1000)), 0xCC),
+      d.nibbleMask);
+  return _mm256_shuffle_epi8(_mm256_shuffle_epi8(d.lut, nibbles),
+                             _mm256_load_si256(reinterpret_cast<const __m256i*>(places.units)));
 }
 
 // The high and the low digit of each byte of `bytes`, interleaved within each 128-bit lane:
@@ -570,7 +626,8 @@ __attribute__((target("avx2"))) inline void InterleavedDigits(const Digits256& d
 
 // Writes the 128 units of 64 bytes. The bytes are first ordered so that every later step
 // stays within its 128-bit lane: each lane gets every other 4 bytes, so that widening the
-// interleaved digits with zero gives 16 units in order.
+// interleaved digits with zero gives 16 units in order. (Fewer shuffles than the windows of
+// the grouped layout would take: four vectors of output share each look-up.)
 __attribute__((target("avx2"))) inline void EncodePlainBlock(const Digits256& d,
                                                              const std::uint8_t* data,
                                                              char16_t* out) noexcept {
@@ -595,22 +652,11 @@ __attribute__((target("avx2"))) inline void EncodeGroupBlock(const Digits256& d,
                                                              const __m256i* separators,
                                                              const std::uint8_t* data,
                                                              char16_t* out) noexcept {
-  __m256i low, high;
-  InterleavedDigits(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)), low, high);
-  // Digits 0-15, 16-31, 32-47 and 48-63.
-  const __m128i x0 = _mm256_castsi256_si128(low), x1 = _mm256_castsi256_si128(high);
-  const __m128i x2 = _mm256_extracti128_si256(low, 1), x3 = _mm256_extracti128_si256(high, 1);
-  const __m128i windows[kGroupVectors] = {
-      x0, _mm_alignr_epi8(x1, x0, 13), _mm_alignr_epi8(x2, x1, 10), _mm_alignr_epi8(x3, x2, 7), x3};
-  static_assert(kGroupWindow[1] == 13 && kGroupWindow[2] == 16 + 10 && kGroupWindow[3] == 32 + 7 &&
-                kGroupWindow[4] == 48);
-  for (std::size_t k = 0; k < kGroupVectors; ++k) {
-    const __m256i placed = _mm256_shuffle_epi8(
-        _mm256_broadcastsi128_si256(windows[k]),
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.units[k])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
-                        _mm256_or_si256(placed, separators[k]));
-  }
+  for (std::size_t k = 0; k < kGroupVectors; ++k)
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out + 16 * k),
+        _mm256_or_si256(EncodeWindow(d, data + kGroupWindow[k], kGroupPlaces.vectors[k]),
+                        separators[k]));
 }
 
 __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
@@ -650,7 +696,7 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   for (std::size_t k = 0; k < kGroupVectors; ++k)
     separators[k] = _mm256_and_si256(
         _mm256_set1_epi16(static_cast<short>(separator[0])),
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.separators[k])));
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupPlaces.separators[k])));
   if (address % 2 == 0 && misaligned != 0) {
     std::size_t groups = 0;
     while ((10 * groups) % 32 != misaligned)
