@@ -733,56 +733,110 @@ __attribute__((target("avx2"))) inline __m256i LoadLanes(const char16_t* low,
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
-// Decodes the text's leading blocks of eight groups of four digits, each group followed by
-// `separator` (40 units, 16 bytes), the layout that grouped encoding writes, and stops at the
-// first block that differs in any unit. Gives back the number of units decoded (a multiple of
-// 40); the block where it stopped is left to the general loop. `separator` must be neither a
-// digit, nor 0, nor beyond ASCII, so that no other unit narrows to it.
-__attribute__((target("avx2"))) std::size_t DecodeGroupsAvx2(std::u16string_view text,
-                                                             char16_t separator,
+// The constants of the grouped decoder.
+struct GroupDecoding {
+  __m256i low, high, separators, zeroDigit, nine, lowerCase, letterA, five, ten, weights;
+};
+
+__attribute__((target("avx2"))) inline GroupDecoding MakeGroupDecoding(
+    char16_t separator) noexcept {
+  return {_mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsLow)),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsHigh)),
+          _mm256_set1_epi8(static_cast<char>(separator)),
+          _mm256_set1_epi8('0'),
+          _mm256_set1_epi8(9),
+          _mm256_set1_epi8(0x20),
+          _mm256_set1_epi8('a'),
+          _mm256_set1_epi8(5),
+          _mm256_set1_epi8(10),
+          _mm256_set1_epi16(0x0110)};  // 16 * high + low
+}
+
+// The 32 digits of two halves of a block of 40 units (each 128-bit lane one half: units 0-19
+// and 20-39) and where the separators are: units 0-15 and 4-19 of each half narrowed to bytes.
+// Narrowing saturates, so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the
+// separator.
+struct GroupHalves {
+  __m256i first, second;
+};
+
+__attribute__((target("avx2"))) inline GroupHalves LoadGroupHalves(const char16_t* b) noexcept {
+  return {_mm256_packus_epi16(LoadLanes(b, b + 20), LoadLanes(b + 8, b + 28)),
+          _mm256_packus_epi16(LoadLanes(b + 4, b + 24), LoadLanes(b + 12, b + 32))};
+}
+
+// Decodes the 80 units at `b` (sixteen groups of four digits, each followed by the separator)
+// to 32 bytes at `out`; false, with nothing written, where any unit differs from that layout.
+__attribute__((target("avx2"))) inline bool DecodeGroupBlock(const GroupDecoding& c,
+                                                             const char16_t* b,
                                                              std::uint8_t* out) noexcept {
-  const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsLow));
-  const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsHigh));
-  const __m256i separators = _mm256_set1_epi8(static_cast<char>(separator));
-  const __m256i zeroDigit = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
-  const __m256i lowerCase = _mm256_set1_epi8(0x20), letterA = _mm256_set1_epi8('a');
-  const __m256i five = _mm256_set1_epi8(5), ten = _mm256_set1_epi8(10);
   // The separators' places: units 4, 9 and 14 of each 20 among units 0-15, unit 19 among 4-19.
   constexpr unsigned kSeparatorsLow = 0x42104210u, kSeparatorsHigh = 0x80008000u;
-  const char16_t* p = text.data();
-  std::size_t i = 0;
-  for (; i + 40 <= text.size(); i += 40) {
-    // Each 128-bit lane holds one half of the block: units 0-19 and 20-39. Narrowing saturates,
-    // so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the separator.
-    const char16_t* b = p + i;
-    const __m256i first =
-        _mm256_packus_epi16(LoadLanes(b, b + 20), LoadLanes(b + 8, b + 28));  // 0-15
-    const __m256i second =
-        _mm256_packus_epi16(LoadLanes(b + 4, b + 24), LoadLanes(b + 12, b + 32));  // 4-19
-    const unsigned separatorsLow =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, separators)));
-    const unsigned separatorsHigh =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, separators)));
-    const __m256i digits =
-        _mm256_or_si256(_mm256_shuffle_epi8(first, low), _mm256_shuffle_epi8(second, high));
-    const __m256i d = _mm256_sub_epi8(digits, zeroDigit);
-    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
-    const __m256i l = _mm256_sub_epi8(_mm256_or_si256(digits, lowerCase), letterA);
-    const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, five), l);
-    const unsigned hex =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(isDigit, isLetter)));
-    if (hex != 0xFFFFFFFFu || (separatorsLow & kSeparatorsLow) != kSeparatorsLow ||
-        (separatorsHigh & kSeparatorsHigh) != kSeparatorsHigh)
-      break;
-    const __m256i nibbles = _mm256_blendv_epi8(_mm256_add_epi8(l, ten), d, isDigit);
-    // 16 * high + low for each pair of bytes, then the 8 bytes of each lane side by side.
-    const __m256i pairs = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
-    const __m256i bytes = _mm256_packus_epi16(pairs, pairs);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(out + i / 40 * 16),
-        _mm_unpacklo_epi64(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+  const GroupHalves h[2] = {LoadGroupHalves(b), LoadGroupHalves(b + 40)};
+  // Both blocks of 40 at once: a separator must be in its place in each.
+  const unsigned separatorsLow = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
+      _mm256_cmpeq_epi8(h[0].first, c.separators), _mm256_cmpeq_epi8(h[1].first, c.separators))));
+  const unsigned separatorsHigh = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
+      _mm256_cmpeq_epi8(h[0].second, c.separators), _mm256_cmpeq_epi8(h[1].second, c.separators))));
+  __m256i pairs[2], hex[2];
+  for (int k = 0; k < 2; ++k) {
+    const __m256i digits = _mm256_or_si256(_mm256_shuffle_epi8(h[k].first, c.low),
+                                           _mm256_shuffle_epi8(h[k].second, c.high));
+    const __m256i d = _mm256_sub_epi8(digits, c.zeroDigit);
+    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, c.nine), d);
+    const __m256i l = _mm256_sub_epi8(_mm256_or_si256(digits, c.lowerCase), c.letterA);
+    const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, c.five), l);
+    hex[k] = _mm256_or_si256(isDigit, isLetter);
+    pairs[k] =
+        _mm256_maddubs_epi16(_mm256_blendv_epi8(_mm256_add_epi8(l, c.ten), d, isDigit), c.weights);
   }
-  return i;
+  const unsigned digitBits =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hex[0], hex[1])));
+  if ((~digitBits | ((separatorsLow & kSeparatorsLow) ^ kSeparatorsLow) |
+       ((separatorsHigh & kSeparatorsHigh) ^ kSeparatorsHigh)) != 0)
+    return false;
+  // Each lane holds 8 bytes of each block of 40: packing and one move between the lanes put
+  // the 32 in order.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_permute4x64_epi64(_mm256_packus_epi16(pairs[0], pairs[1]), 0xD8));
+  return true;
+}
+
+// How far the grouped decoder got: the units read and the bytes written.
+struct GroupsDecoded {
+  std::size_t units, bytes;
+};
+
+// Decodes the text's leading blocks of sixteen groups of four digits, each group followed by
+// `separator` (80 units, 32 bytes), the layout that grouped encoding writes, and stops at the
+// first block that differs in any unit. A last part shorter than a block is decoded as a block
+// from a copy that the layout's own units fill up, when it holds an even number of digits.
+// The block where it stopped is left to the general loop. `separator` must be neither a
+// digit, nor 0, nor beyond ASCII, so that no other unit narrows to it.
+__attribute__((target("avx2"))) GroupsDecoded DecodeGroupsAvx2(std::u16string_view text,
+                                                               char16_t separator,
+                                                               std::uint8_t* out) noexcept {
+  constexpr std::size_t kBlock = 80;
+  const GroupDecoding c = MakeGroupDecoding(separator);
+  const char16_t* p = text.data();
+  std::size_t i = 0, n = 0;
+  for (; i + kBlock <= text.size(); i += kBlock, n += 32)
+    if (!DecodeGroupBlock(c, p + i, out + n))
+      return {i, n};
+  const std::size_t rest = text.size() - i;
+  // The digits of the rest: four a group, and those of the group that it ends in.
+  const std::size_t digits = rest / 5 * 4 + std::min<std::size_t>(rest % 5, 4);
+  if (rest == 0 || digits % 2 != 0)
+    return {i, n};
+  char16_t block[kBlock];
+  std::memcpy(block, p + i, rest * sizeof(char16_t));
+  for (std::size_t k = rest; k < kBlock; ++k)
+    block[k] = k % 5 == 4 ? separator : u'0';
+  std::uint8_t bytes[32];
+  if (!DecodeGroupBlock(c, block, bytes))
+    return {i, n};
+  std::memcpy(out + n, bytes, digits / 2);
+  return {text.size(), n + digits / 2};
 }
 
 // Decodes the leading blocks of 64 units that are all hexadecimal digits, to 32 bytes each, and
@@ -826,19 +880,24 @@ __attribute__((target("avx2"))) std::size_t DecodeDigitsAvx2(const char16_t* p, 
 __attribute__((target("avx2,popcnt"))) HexDecoded DecodeAvx2(std::u16string_view text,
                                                              const CharSet& strip,
                                                              std::uint8_t* out) noexcept {
-  Members256 members;
-  Broadcast256(strip, members);
   const bool digitsFree = DigitsFree(strip);
-  const __m256i zero = _mm256_setzero_si256();
   DigitPairer pairer{out};
-  NibbleBuffer buffer;
-  const char16_t* p = text.data();
   std::size_t i = 0;
   // Text in the grouped layout goes through its own loop first, as far as the layout holds.
-  if (text.size() >= 40 && digitsFree && text[4] > 0 && text[4] < 0x80 && strip.Contains(text[4])) {
-    i = DecodeGroupsAvx2(text, text[4], out);
-    pairer.size = i / 40 * 16;
+  if (text.size() > 4 && digitsFree && text[4] > 0 && text[4] < 0x80 && strip.Contains(text[4])) {
+    const GroupsDecoded grouped = DecodeGroupsAvx2(text, text[4], out);
+    i = grouped.units;
+    pairer.size = grouped.bytes;
+    if (i == text.size()) {
+      EndVectorWork();
+      return pairer.Finish();
+    }
   }
+  Members256 members;
+  Broadcast256(strip, members);
+  const __m256i zero = _mm256_setzero_si256();
+  NibbleBuffer buffer;
+  const char16_t* p = text.data();
   // Blocks of digits only go through a loop of their own while the digits are in step with the
   // pairs; after a block where that loop stops, the general loop takes two blocks before the
   // next try.
