@@ -510,12 +510,13 @@ __attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view
   return done.written + StripScalar(value.substr(done.read), set, out + done.written);
 }
 
-// The AVX2 encoder builds each output vector of 16 units from a window of 8 bytes loaded into
-// all four 64-bit quarters: in each 128-bit lane the low quarter is cut to the bytes' low
-// nibbles and the high quarter (shifted by 4 first) to their high nibbles; one look-up turns
-// the nibbles into digits, and one byte shuffle places each digit in the low byte of its unit,
-// zero in the high byte and where a separator goes. That is two shuffles an output vector, and
-// no moves between the lanes.
+// The grouped AVX2 encoder builds each output vector of 16 units from a window of 8 bytes
+// loaded into all four 64-bit quarters: in each 128-bit lane the low quarter is cut to the
+// bytes' low nibbles and the high quarter (shifted by 4 first, by a multiplication, which runs
+// beside the shuffles) to their high nibbles; one look-up turns the nibbles into digits, and
+// one byte shuffle places each digit in the low byte of its unit, zero in the high byte and
+// where a separator goes. That is two shuffles an output vector and no moves between the
+// lanes, where placing windows cut from vectors of digits took four.
 //
 // Index j of a window's shuffle is the low digit of byte j, index 8 + j its high digit.
 constexpr std::uint8_t kZero = 0x80;  // a shuffle index that gives zero
@@ -581,10 +582,9 @@ constexpr bool WindowsHoldTheirDigits() {
 }
 static_assert(WindowsHoldTheirDigits());
 
-// The constants of the encoder: the digit of each nibble (in both lanes), the shift of each
-// 64-bit quarter, the nibble mask.
+// The constants of the encoder: the digit of each nibble (in both lanes), the nibble mask.
 struct Digits256 {
-  __m256i lut, shifts, nibbleMask;
+  __m256i lut, nibbleMask;
 };
 
 __attribute__((target("avx2"))) inline Digits256 MakeDigits256(char16_t letterA) noexcept {
@@ -594,7 +594,7 @@ __attribute__((target("avx2"))) inline Digits256 MakeDigits256(char16_t letterA)
   const __m256i isLetter = _mm256_cmpgt_epi8(ramp, _mm256_set1_epi8(9));
   return {_mm256_add_epi8(_mm256_add_epi8(ramp, _mm256_set1_epi8('0')),
                           _mm256_and_si256(isLetter, offset)),
-          _mm256_setr_epi64x(0, 4, 0, 4), _mm256_set1_epi8(0x0F)};
+          _mm256_set1_epi8(0x0F)};
 }
 
 // The 16 units that `places` makes of the 8 bytes at `window`.
@@ -604,7 +604,7 @@ __attribute__((target("avx2"))) inline __m256i EncodeWindow(const Digits256& d,
   std::uint64_t bytes;
   std::memcpy(&bytes, window, sizeof bytes);
   const __m256i copies = _mm256_set1_epi64x(static_cast<long long>(bytes));
-  // Each 16-bit unit shifted right by 4 by a multiplication, which leaves the shuffle units free.
+  // The high quarters: each 16-bit piece times 2^12, the high half kept, is the piece >> 4.
   const __m256i nibbles = _mm256_and_si256(
       _mm256_blend_epi32(copies, _mm256_mulhi_epu16(copies, _mm256_set1_epi16(0x1000)), 0xCC),
       d.nibbleMask);
@@ -626,8 +626,8 @@ __attribute__((target("avx2"))) inline void InterleavedDigits(const Digits256& d
 
 // Writes the 128 units of 64 bytes. The bytes are first ordered so that every later step
 // stays within its 128-bit lane: each lane gets every other 4 bytes, so that widening the
-// interleaved digits with zero gives 16 units in order. (Fewer shuffles than the windows of
-// the grouped layout would take: four vectors of output share each look-up.)
+// interleaved digits with zero gives 16 units in order. (Fewer shuffles than windows would
+// take here: four vectors of output share each look-up.)
 __attribute__((target("avx2"))) inline void EncodePlainBlock(const Digits256& d,
                                                              const std::uint8_t* data,
                                                              char16_t* out) noexcept {
