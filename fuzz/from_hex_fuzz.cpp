@@ -140,6 +140,22 @@ void CheckEncodeKernels(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// Grouped text, the layout that has a decoding loop of its own, changed where the input says:
+// one unit replaced, and the text cut there. The loop must hand over to the general one
+// wherever the layout breaks or ends.
+void CheckGroupedDecodeKernels(const std::uint8_t* data, std::size_t size) {
+  if (size < 3)
+    return;
+  std::u16string text = EncodeReference(data + 3, size - 3, true);
+  if (text.empty())
+    return;
+  const std::u16string_view units = u"0123456789abcdefABCDEF-: \t\r\n\v\fgx+\u012D\u0130\uFF10";
+  const std::size_t at = static_cast<std::size_t>(data[0] | data[1] << 8) % text.size();
+  CheckDecodeKernels(std::u16string_view(text).substr(0, at));
+  text[at] = units[data[2] % units.size()];
+  CheckDecodeKernels(text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -151,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Decode(hex) != Reference(hex))
     std::abort();
   CheckDecodeKernels(text);
+  CheckGroupedDecodeKernels(data, size);
   CheckEncode(data, size);
   CheckEncodeKernels(data, size);
   return 0;

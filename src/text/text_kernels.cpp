@@ -510,38 +510,79 @@ __attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view
   return done.written + StripScalar(value.substr(done.read), set, out + done.written);
 }
 
-// The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
-// vectors of 16 units. Vector k is built from a window of 16 digits that starts at digit
-// kGroupWindow[k] (the 64 digits of the block in order, two per byte), copied to both 128-bit
-// lanes: one byte shuffle puts a digit in the low byte of each unit and zero in the high one,
-// or zero in both where a separator goes.
-constexpr std::size_t kGroupVectors = 5;
-constexpr unsigned kGroupWindow[kGroupVectors] = {0, 13, 26, 39, 48};
+// The grouped AVX2 encoder builds each output vector of 16 units from a window of 8 bytes
+// loaded into all four 64-bit quarters: in each 128-bit lane the low quarter is cut to the
+// bytes' low nibbles and the high quarter (shifted by 4 first, by a multiplication, which runs
+// beside the shuffles) to their high nibbles; one look-up turns the nibbles into digits, and
+// one byte shuffle places each digit in the low byte of its unit, zero in the high byte and
+// where a separator goes. That is two shuffles an output vector and no moves between the
+// lanes, where placing windows cut from vectors of digits took four.
+//
+// Index j of a window's shuffle is the low digit of byte j, index 8 + j its high digit.
+constexpr std::uint8_t kZero = 0x80;  // a shuffle index that gives zero
 
-struct GroupShuffles {
-  alignas(32) std::uint8_t units[kGroupVectors][32];        // low bytes: window index; 0x80 gives 0
-  alignas(32) std::uint16_t separators[kGroupVectors][16];  // 0xFFFF where a separator goes
+// Where each unit of a vector of 16 units finds its digit in its window: `digit[u]` is the
+// number of the digit (two a byte, high first) counted from the window's first byte, or -1
+// for a separator.
+struct UnitPlaces {
+  alignas(32) std::uint8_t units[32];
 };
 
-constexpr GroupShuffles MakeGroupShuffles() {
-  GroupShuffles s{};
-  for (unsigned k = 0; k < kGroupVectors; ++k) {
-    for (unsigned u = 0; u < 16; ++u) {
-      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
-      const bool separator = place == 4;
-      s.units[k][2 * u] =
-          separator ? 0x80 : static_cast<std::uint8_t>(4 * group + place - kGroupWindow[k]);
-      s.units[k][2 * u + 1] = 0x80;
-      s.separators[k][u] = separator ? 0xFFFF : 0;
-    }
+constexpr UnitPlaces MakeUnitPlaces(const int (&digit)[16]) {
+  UnitPlaces s{};
+  for (unsigned u = 0; u < 16; ++u) {
+    const int d = digit[u];
+    s.units[2 * u] = d < 0 ? kZero : static_cast<std::uint8_t>(d % 2 == 0 ? 8 + d / 2 : d / 2);
+    s.units[2 * u + 1] = kZero;
   }
   return s;
 }
 
-constexpr GroupShuffles kGroupShuffles = MakeGroupShuffles();
+// The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
+// vectors of 16 units. Vector k reads the window of 8 bytes at kGroupWindow[k]: the first byte
+// it needs, brought back where the window would reach beyond the 32 bytes.
+constexpr std::size_t kGroupVectors = 5;
+constexpr unsigned kGroupWindow[kGroupVectors] = {0, 6, 12, 19, 24};
 
-// The digits of 32 bytes as four vectors of 16 digits each, in order, two digits a byte (high
-// nibble first).
+struct GroupPlaces {
+  UnitPlaces vectors[kGroupVectors];
+  alignas(32) std::uint16_t separators[kGroupVectors][16];  // 0xFFFF where a separator goes
+};
+
+constexpr GroupPlaces MakeGroupPlaces() {
+  GroupPlaces s{};
+  for (unsigned k = 0; k < kGroupVectors; ++k) {
+    int digit[16] = {};
+    for (unsigned u = 0; u < 16; ++u) {
+      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
+      const bool separator = place == 4;
+      digit[u] = separator ? -1 : static_cast<int>(4 * group + place - 2 * kGroupWindow[k]);
+      s.separators[k][u] = separator ? 0xFFFF : 0;
+    }
+    s.vectors[k] = MakeUnitPlaces(digit);
+  }
+  return s;
+}
+
+constexpr GroupPlaces kGroupPlaces = MakeGroupPlaces();
+
+// Every digit that a vector places lies in its window.
+constexpr bool WindowsHoldTheirDigits() {
+  for (unsigned k = 0; k < kGroupVectors; ++k) {
+    if (kGroupWindow[k] + 8 > 32)
+      return false;
+    for (unsigned u = 0; u < 16; ++u) {
+      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
+      if (place != 4 && (4 * group + place < 2 * kGroupWindow[k] ||
+                         4 * group + place >= 2 * kGroupWindow[k] + 16))
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(WindowsHoldTheirDigits());
+
+// The constants of the encoder: the digit of each nibble (in both lanes), the nibble mask.
 struct Digits256 {
   __m256i lut, nibbleMask;
 };
@@ -554,6 +595,21 @@ __attribute__((target("avx2"))) inline Digits256 MakeDigits256(char16_t letterA)
   return {_mm256_add_epi8(_mm256_add_epi8(ramp, _mm256_set1_epi8('0')),
                           _mm256_and_si256(isLetter, offset)),
           _mm256_set1_epi8(0x0F)};
+}
+
+// The 16 units that `places` makes of the 8 bytes at `window`.
+__attribute__((target("avx2"))) inline __m256i EncodeWindow(const Digits256& d,
+                                                            const std::uint8_t* window,
+                                                            const UnitPlaces& places) noexcept {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, window, sizeof bytes);
+  const __m256i copies = _mm256_set1_epi64x(static_cast<long long>(bytes));
+  // The high quarters: each 16-bit piece times 2^12, the high half kept, is the piece >> 4.
+  const __m256i nibbles = _mm256_and_si256(
+      _mm256_blend_epi32(copies, _mm256_mulhi_epu16(copies, _mm256_set1_epi16(0x1000)), 0xCC),
+      d.nibbleMask);
+  return _mm256_shuffle_epi8(_mm256_shuffle_epi8(d.lut, nibbles),
+                             _mm256_load_si256(reinterpret_cast<const __m256i*>(places.units)));
 }
 
 // The high and the low digit of each byte of `bytes`, interleaved within each 128-bit lane:
@@ -570,7 +626,8 @@ __attribute__((target("avx2"))) inline void InterleavedDigits(const Digits256& d
 
 // Writes the 128 units of 64 bytes. The bytes are first ordered so that every later step
 // stays within its 128-bit lane: each lane gets every other 4 bytes, so that widening the
-// interleaved digits with zero gives 16 units in order.
+// interleaved digits with zero gives 16 units in order. (Fewer shuffles than windows would
+// take here: four vectors of output share each look-up.)
 __attribute__((target("avx2"))) inline void EncodePlainBlock(const Digits256& d,
                                                              const std::uint8_t* data,
                                                              char16_t* out) noexcept {
@@ -595,22 +652,11 @@ __attribute__((target("avx2"))) inline void EncodeGroupBlock(const Digits256& d,
                                                              const __m256i* separators,
                                                              const std::uint8_t* data,
                                                              char16_t* out) noexcept {
-  __m256i low, high;
-  InterleavedDigits(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)), low, high);
-  // Digits 0-15, 16-31, 32-47 and 48-63.
-  const __m128i x0 = _mm256_castsi256_si128(low), x1 = _mm256_castsi256_si128(high);
-  const __m128i x2 = _mm256_extracti128_si256(low, 1), x3 = _mm256_extracti128_si256(high, 1);
-  const __m128i windows[kGroupVectors] = {
-      x0, _mm_alignr_epi8(x1, x0, 13), _mm_alignr_epi8(x2, x1, 10), _mm_alignr_epi8(x3, x2, 7), x3};
-  static_assert(kGroupWindow[1] == 13 && kGroupWindow[2] == 16 + 10 && kGroupWindow[3] == 32 + 7 &&
-                kGroupWindow[4] == 48);
-  for (std::size_t k = 0; k < kGroupVectors; ++k) {
-    const __m256i placed = _mm256_shuffle_epi8(
-        _mm256_broadcastsi128_si256(windows[k]),
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.units[k])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * k),
-                        _mm256_or_si256(placed, separators[k]));
-  }
+  for (std::size_t k = 0; k < kGroupVectors; ++k)
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out + 16 * k),
+        _mm256_or_si256(EncodeWindow(d, data + kGroupWindow[k], kGroupPlaces.vectors[k]),
+                        separators[k]));
 }
 
 __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
@@ -650,7 +696,7 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   for (std::size_t k = 0; k < kGroupVectors; ++k)
     separators[k] = _mm256_and_si256(
         _mm256_set1_epi16(static_cast<short>(separator[0])),
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupShuffles.separators[k])));
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupPlaces.separators[k])));
   if (address % 2 == 0 && misaligned != 0) {
     std::size_t groups = 0;
     while ((10 * groups) % 32 != misaligned)
@@ -687,56 +733,110 @@ __attribute__((target("avx2"))) inline __m256i LoadLanes(const char16_t* low,
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
-// Decodes the text's leading blocks of eight groups of four digits, each group followed by
-// `separator` (40 units, 16 bytes), the layout that grouped encoding writes, and stops at the
-// first block that differs in any unit. Gives back the number of units decoded (a multiple of
-// 40); the block where it stopped is left to the general loop. `separator` must be neither a
-// digit, nor 0, nor beyond ASCII, so that no other unit narrows to it.
-__attribute__((target("avx2"))) std::size_t DecodeGroupsAvx2(std::u16string_view text,
-                                                             char16_t separator,
+// The constants of the grouped decoder.
+struct GroupDecoding {
+  __m256i low, high, separators, zeroDigit, nine, lowerCase, letterA, five, ten, weights;
+};
+
+__attribute__((target("avx2"))) inline GroupDecoding MakeGroupDecoding(
+    char16_t separator) noexcept {
+  return {_mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsLow)),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsHigh)),
+          _mm256_set1_epi8(static_cast<char>(separator)),
+          _mm256_set1_epi8('0'),
+          _mm256_set1_epi8(9),
+          _mm256_set1_epi8(0x20),
+          _mm256_set1_epi8('a'),
+          _mm256_set1_epi8(5),
+          _mm256_set1_epi8(10),
+          _mm256_set1_epi16(0x0110)};  // 16 * high + low
+}
+
+// The 32 digits of two halves of a block of 40 units (each 128-bit lane one half: units 0-19
+// and 20-39) and where the separators are: units 0-15 and 4-19 of each half narrowed to bytes.
+// Narrowing saturates, so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the
+// separator.
+struct GroupHalves {
+  __m256i first, second;
+};
+
+__attribute__((target("avx2"))) inline GroupHalves LoadGroupHalves(const char16_t* b) noexcept {
+  return {_mm256_packus_epi16(LoadLanes(b, b + 20), LoadLanes(b + 8, b + 28)),
+          _mm256_packus_epi16(LoadLanes(b + 4, b + 24), LoadLanes(b + 12, b + 32))};
+}
+
+// Decodes the 80 units at `b` (sixteen groups of four digits, each followed by the separator)
+// to 32 bytes at `out`; false, with nothing written, where any unit differs from that layout.
+__attribute__((target("avx2"))) inline bool DecodeGroupBlock(const GroupDecoding& c,
+                                                             const char16_t* b,
                                                              std::uint8_t* out) noexcept {
-  const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsLow));
-  const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsHigh));
-  const __m256i separators = _mm256_set1_epi8(static_cast<char>(separator));
-  const __m256i zeroDigit = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
-  const __m256i lowerCase = _mm256_set1_epi8(0x20), letterA = _mm256_set1_epi8('a');
-  const __m256i five = _mm256_set1_epi8(5), ten = _mm256_set1_epi8(10);
   // The separators' places: units 4, 9 and 14 of each 20 among units 0-15, unit 19 among 4-19.
   constexpr unsigned kSeparatorsLow = 0x42104210u, kSeparatorsHigh = 0x80008000u;
-  const char16_t* p = text.data();
-  std::size_t i = 0;
-  for (; i + 40 <= text.size(); i += 40) {
-    // Each 128-bit lane holds one half of the block: units 0-19 and 20-39. Narrowing saturates,
-    // so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the separator.
-    const char16_t* b = p + i;
-    const __m256i first =
-        _mm256_packus_epi16(LoadLanes(b, b + 20), LoadLanes(b + 8, b + 28));  // 0-15
-    const __m256i second =
-        _mm256_packus_epi16(LoadLanes(b + 4, b + 24), LoadLanes(b + 12, b + 32));  // 4-19
-    const unsigned separatorsLow =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(first, separators)));
-    const unsigned separatorsHigh =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, separators)));
-    const __m256i digits =
-        _mm256_or_si256(_mm256_shuffle_epi8(first, low), _mm256_shuffle_epi8(second, high));
-    const __m256i d = _mm256_sub_epi8(digits, zeroDigit);
-    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
-    const __m256i l = _mm256_sub_epi8(_mm256_or_si256(digits, lowerCase), letterA);
-    const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, five), l);
-    const unsigned hex =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(isDigit, isLetter)));
-    if (hex != 0xFFFFFFFFu || (separatorsLow & kSeparatorsLow) != kSeparatorsLow ||
-        (separatorsHigh & kSeparatorsHigh) != kSeparatorsHigh)
-      break;
-    const __m256i nibbles = _mm256_blendv_epi8(_mm256_add_epi8(l, ten), d, isDigit);
-    // 16 * high + low for each pair of bytes, then the 8 bytes of each lane side by side.
-    const __m256i pairs = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
-    const __m256i bytes = _mm256_packus_epi16(pairs, pairs);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(out + i / 40 * 16),
-        _mm_unpacklo_epi64(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+  const GroupHalves h[2] = {LoadGroupHalves(b), LoadGroupHalves(b + 40)};
+  // Both blocks of 40 at once: a separator must be in its place in each.
+  const unsigned separatorsLow = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
+      _mm256_cmpeq_epi8(h[0].first, c.separators), _mm256_cmpeq_epi8(h[1].first, c.separators))));
+  const unsigned separatorsHigh = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
+      _mm256_cmpeq_epi8(h[0].second, c.separators), _mm256_cmpeq_epi8(h[1].second, c.separators))));
+  __m256i pairs[2], hex[2];
+  for (int k = 0; k < 2; ++k) {
+    const __m256i digits = _mm256_or_si256(_mm256_shuffle_epi8(h[k].first, c.low),
+                                           _mm256_shuffle_epi8(h[k].second, c.high));
+    const __m256i d = _mm256_sub_epi8(digits, c.zeroDigit);
+    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, c.nine), d);
+    const __m256i l = _mm256_sub_epi8(_mm256_or_si256(digits, c.lowerCase), c.letterA);
+    const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, c.five), l);
+    hex[k] = _mm256_or_si256(isDigit, isLetter);
+    pairs[k] =
+        _mm256_maddubs_epi16(_mm256_blendv_epi8(_mm256_add_epi8(l, c.ten), d, isDigit), c.weights);
   }
-  return i;
+  const unsigned digitBits =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hex[0], hex[1])));
+  if ((~digitBits | ((separatorsLow & kSeparatorsLow) ^ kSeparatorsLow) |
+       ((separatorsHigh & kSeparatorsHigh) ^ kSeparatorsHigh)) != 0)
+    return false;
+  // Each lane holds 8 bytes of each block of 40: packing and one move between the lanes put
+  // the 32 in order.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_permute4x64_epi64(_mm256_packus_epi16(pairs[0], pairs[1]), 0xD8));
+  return true;
+}
+
+// How far the grouped decoder got: the units read and the bytes written.
+struct GroupsDecoded {
+  std::size_t units, bytes;
+};
+
+// Decodes the text's leading blocks of sixteen groups of four digits, each group followed by
+// `separator` (80 units, 32 bytes), the layout that grouped encoding writes, and stops at the
+// first block that differs in any unit. A last part shorter than a block is decoded as a block
+// from a copy that the layout's own units fill up, when it holds an even number of digits.
+// The block where it stopped is left to the general loop. `separator` must be neither a
+// digit, nor 0, nor beyond ASCII, so that no other unit narrows to it.
+__attribute__((target("avx2"))) GroupsDecoded DecodeGroupsAvx2(std::u16string_view text,
+                                                               char16_t separator,
+                                                               std::uint8_t* out) noexcept {
+  constexpr std::size_t kBlock = 80;
+  const GroupDecoding c = MakeGroupDecoding(separator);
+  const char16_t* p = text.data();
+  std::size_t i = 0, n = 0;
+  for (; i + kBlock <= text.size(); i += kBlock, n += 32)
+    if (!DecodeGroupBlock(c, p + i, out + n))
+      return {i, n};
+  const std::size_t rest = text.size() - i;
+  // The digits of the rest: four a group, and those of the group that it ends in.
+  const std::size_t digits = rest / 5 * 4 + std::min<std::size_t>(rest % 5, 4);
+  if (rest == 0 || digits % 2 != 0)
+    return {i, n};
+  char16_t block[kBlock];
+  std::memcpy(block, p + i, rest * sizeof(char16_t));
+  for (std::size_t k = rest; k < kBlock; ++k)
+    block[k] = k % 5 == 4 ? separator : u'0';
+  std::uint8_t bytes[32];
+  if (!DecodeGroupBlock(c, block, bytes))
+    return {i, n};
+  std::memcpy(out + n, bytes, digits / 2);
+  return {text.size(), n + digits / 2};
 }
 
 // Decodes the leading blocks of 64 units that are all hexadecimal digits, to 32 bytes each, and
@@ -780,19 +880,24 @@ __attribute__((target("avx2"))) std::size_t DecodeDigitsAvx2(const char16_t* p, 
 __attribute__((target("avx2,popcnt"))) HexDecoded DecodeAvx2(std::u16string_view text,
                                                              const CharSet& strip,
                                                              std::uint8_t* out) noexcept {
-  Members256 members;
-  Broadcast256(strip, members);
   const bool digitsFree = DigitsFree(strip);
-  const __m256i zero = _mm256_setzero_si256();
   DigitPairer pairer{out};
-  NibbleBuffer buffer;
-  const char16_t* p = text.data();
   std::size_t i = 0;
   // Text in the grouped layout goes through its own loop first, as far as the layout holds.
-  if (text.size() >= 40 && digitsFree && text[4] > 0 && text[4] < 0x80 && strip.Contains(text[4])) {
-    i = DecodeGroupsAvx2(text, text[4], out);
-    pairer.size = i / 40 * 16;
+  if (text.size() > 4 && digitsFree && text[4] > 0 && text[4] < 0x80 && strip.Contains(text[4])) {
+    const GroupsDecoded grouped = DecodeGroupsAvx2(text, text[4], out);
+    i = grouped.units;
+    pairer.size = grouped.bytes;
+    if (i == text.size()) {
+      EndVectorWork();
+      return pairer.Finish();
+    }
   }
+  Members256 members;
+  Broadcast256(strip, members);
+  const __m256i zero = _mm256_setzero_si256();
+  NibbleBuffer buffer;
+  const char16_t* p = text.data();
   // Blocks of digits only go through a loop of their own while the digits are in step with the
   // pairs; after a block where that loop stops, the general loop takes two blocks before the
   // next try.

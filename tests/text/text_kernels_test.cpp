@@ -268,8 +268,6 @@ TEST(TextKernels, DecodeOfGroupedTextAgreesForEverySeparatorAndLength) {
 
 TEST(TextKernels, DecodeOfGroupedTextAgreesWhereverTheLayoutBreaks) {
   std::mt19937 random(19);
-  // 66 bytes: 164 units, four blocks of eight groups and a tail.
-  const std::vector<std::uint8_t> data = RandomBytes(random, 66);
   // A digit where a separator belongs, another member of the set, units outside it, units
   // whose narrowed value would be a digit or the separator, the values that saturation gives.
   std::u16string replacements = u"7f:  g\u012D\u0130\u0146\u00FF\u01FF\uFF10";
@@ -283,23 +281,87 @@ TEST(TextKernels, DecodeOfGroupedTextAgreesWhereverTheLayoutBreaks) {
       {u"\u00FF", u"\u00FF"},
       {std::u16string(1, u'\0'), std::u16string(1, u'\0')},
   };
-  for (const Layout& layout : layouts) {
-    const std::u16string text = EncodeReference(HexPattern(u'A'), data, layout.separator);
-    for (std::size_t k = 0; k < text.size(); ++k) {
-      const std::string at =
-          "separator " + std::to_string(layout.separator[0]) + ", at " + std::to_string(k);
-      for (char16_t c : replacements) {
-        std::u16string changed = text;
-        changed[k] = c;
-        ExpectDecodeAgrees(changed, layout.strip, at + " replaced by " + std::to_string(c));
+  // 66 bytes: 164 units, two blocks of sixteen groups and 4 units; 112 bytes: 279 units, three
+  // blocks and 39 units.
+  for (std::size_t size : {66, 112}) {
+    const std::vector<std::uint8_t> data = RandomBytes(random, size);
+    for (const Layout& layout : layouts) {
+      const std::u16string text = EncodeReference(HexPattern(u'A'), data, layout.separator);
+      for (std::size_t k = 0; k < text.size(); ++k) {
+        const std::string at =
+            "separator " + std::to_string(layout.separator[0]) + ", at " + std::to_string(k);
+        for (char16_t c : replacements) {
+          std::u16string changed = text;
+          changed[k] = c;
+          ExpectDecodeAgrees(changed, layout.strip, at + " replaced by " + std::to_string(c));
+        }
+        std::u16string removed = text;
+        removed.erase(k, 1);
+        ExpectDecodeAgrees(removed, layout.strip, at + " removed");
+        for (char16_t c : {layout.separator[0], u'a'}) {
+          std::u16string inserted = text;
+          inserted.insert(k, 1, c);
+          ExpectDecodeAgrees(inserted, layout.strip, at + " inserted " + std::to_string(c));
+        }
       }
-      std::u16string removed = text;
-      removed.erase(k, 1);
-      ExpectDecodeAgrees(removed, layout.strip, at + " removed");
-      for (char16_t c : {layout.separator[0], u'a'}) {
-        std::u16string inserted = text;
-        inserted.insert(k, 1, c);
-        ExpectDecodeAgrees(inserted, layout.strip, at + " inserted " + std::to_string(c));
+    }
+  }
+}
+
+// Every kernel reads exactly the text it is given, wherever the text starts: the text is the
+// end of an allocation of its own size, so that a read beyond it is caught (under ASan).
+TEST(TextKernels, DecodeReadsOnlyTheTextAtEveryAlignment) {
+  std::mt19937 random(23);
+  const std::u16string strip = u"-: \t\r\n";
+  const CharSet set(strip);
+  const std::vector<std::uint8_t> data = RandomBytes(random, 100);
+  for (std::u16string_view separator : {u"", u"-", u":"}) {
+    const std::u16string full = EncodeReference(HexPattern(u'a'), data, separator);
+    // Every cut of the text: the grouped loop's last part is filled up from a copy.
+    for (std::size_t size = 0; size <= full.size(); ++size) {
+      const std::u16string_view text = std::u16string_view(full).substr(0, size);
+      std::vector<std::uint8_t> expectedBytes;
+      const HexDecoded expected = DecodeReference(text, strip, expectedBytes);
+      for (std::size_t offset = 0; offset < 16; ++offset) {
+        std::vector<char16_t> units(offset + size);
+        std::copy(text.begin(), text.end(), units.begin() + static_cast<std::ptrdiff_t>(offset));
+        const std::u16string_view placed(units.data() + offset, size);
+        for (Kernel kernel : Kernels()) {
+          std::vector<std::uint8_t> out(size / 2);
+          const HexDecoded found = DecodeHex(kernel, placed, set, out.data());
+          ASSERT_EQ(found.scan, expected.scan)
+              << Name(kernel) << ", " << size << " units at " << offset;
+          if (expected.scan != HexScan::Decoded)
+            continue;
+          ASSERT_EQ(found.size, expected.size) << Name(kernel);
+          out.resize(found.size);
+          ASSERT_EQ(out, expectedBytes) << Name(kernel) << ", " << size << " units at " << offset;
+        }
+      }
+    }
+  }
+}
+
+// The same for encoding: the bytes end their allocation, and the output is exactly as long
+// as its text, at every alignment of both.
+TEST(TextKernels, EncodeReadsAndWritesOnlyItsBuffersAtEveryAlignment) {
+  std::mt19937 random(29);
+  for (std::u16string_view separator : {u"", u"-"}) {
+    for (std::size_t size : {0, 1, 2, 31, 32, 33, 34, 63, 64, 65, 66, 97, 130, 257}) {
+      const std::vector<std::uint8_t> data = RandomBytes(random, size);
+      const std::u16string expected = EncodeReference(HexPattern(u'A'), data, separator);
+      for (std::size_t offset = 0; offset < 32; ++offset) {
+        std::vector<std::uint8_t> bytes(offset + size);
+        std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        for (Kernel kernel : Kernels()) {
+          std::vector<char16_t> out(offset % 16 + expected.size());
+          EncodeHex(kernel, HexPattern(u'A'), std::span(bytes).subspan(offset), separator,
+                    out.data() + offset % 16);
+          ASSERT_EQ(
+              std::u16string(out.begin() + static_cast<std::ptrdiff_t>(offset % 16), out.end()),
+              expected)
+              << Name(kernel) << ", " << size << " bytes at " << offset;
+        }
       }
     }
   }
