@@ -156,16 +156,18 @@ void Register(const std::string& name, std::size_t bytes, Body body) {
 }
 
 // A buffer of `units` units that starts half a page from `source`, counted modulo 4 KiB: some
-// processors (AMD's among them) run `rep movsb` many times slower when source and target lie a
-// short distance apart modulo 4 KiB, as two buffers allocated one after the other may, which
-// would make the memcpy floor look far lower than it is.
+// processors (AMD's among them) run `rep movsb`, and loops that load from one buffer and store
+// to the other, many times slower when source and target lie a short distance apart modulo
+// 4 KiB, as two buffers allocated one after the other may, which would make a floor look far
+// lower than it is.
+template <class Char>
 struct Target {
-  std::u16string buffer;
-  char16_t* to;
-  Target(const std::u16string& source, std::size_t units) : buffer(units + 2048, u'0') {
-    const auto from = reinterpret_cast<std::uintptr_t>(source.data());
+  std::basic_string<Char> buffer;
+  Char* to;
+  Target(const void* source, std::size_t units) : buffer(units + 4096 / sizeof(Char), Char('0')) {
+    const auto from = reinterpret_cast<std::uintptr_t>(source);
     const auto base = reinterpret_cast<std::uintptr_t>(buffer.data());
-    to = buffer.data() + ((from + 2048 - base) % 4096) / sizeof(char16_t);
+    to = buffer.data() + ((from + 2048 - base) % 4096) / sizeof(Char);
   }
 };
 
@@ -174,7 +176,7 @@ void RegisterEncode(std::size_t size, bool hyphenate) {
   const ByteArray data = RandomBytes(size);
   const std::string bytes(data.begin(), data.end());
   auto text = std::make_shared<const std::u16string>(StringUtilities::ToHex(data, hyphenate));
-  auto target = std::make_shared<Target>(*text, text->size());
+  auto target = std::make_shared<Target<char16_t>>(text->data(), text->size());
   Register(Name(op, variant, "ToHex", size), size, [data, hyphenate] {
     benchmark::DoNotOptimize(StringUtilities::ToHex(data, hyphenate));
   });
@@ -217,9 +219,10 @@ void RegisterDecode(std::size_t size, bool hyphenate) {
   Register(Name(op, variant, "FromHex", size), size,
            [text] { benchmark::DoNotOptimize(StringUtilities::FromHex(text)); });
   // The floor: narrowing the same UTF-16 text to bytes into a warm buffer.
-  auto narrow = std::make_shared<std::string>(text.size(), '\0');
-  Register(Name(op, variant, "narrowing-copy", size), size, [text, narrow] {
-    kNarrow(text.data(), text.size(), narrow->data());
+  auto source = std::make_shared<const std::u16string>(text);
+  auto narrow = std::make_shared<Target<char>>(source->data(), source->size());
+  Register(Name(op, variant, "narrowing-copy", size), size, [source, narrow] {
+    kNarrow(source->data(), source->size(), narrow->to);
     benchmark::ClobberMemory();
   });
   Register(Name(op, variant, "scalar-table", size), size,
