@@ -733,9 +733,44 @@ __attribute__((target("avx2"))) inline __m256i LoadLanes(const char16_t* low,
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
 }
 
+// Hexadecimal digits among 32 bytes, found by looking up each byte's two nibbles: a byte is a
+// digit where the class of its high nibble (3 for '0'-'9'; 4 and 6 for the letters) meets the
+// class of its low nibble, and its value is the low nibble, plus 9 for a letter. Bytes from 0x80
+// on have no class, because a byte shuffle gives 0 for them: the units that narrowing
+// saturated to 0xFF among them.
+struct HexBytes256 {
+  __m256i highClass, lowClass, letterOffset, nibble;
+};
+
+__attribute__((target("avx2"))) inline HexBytes256 MakeHexBytes256() noexcept {
+  return {
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 0, 1, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0)),
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(1, 3, 3, 3, 3, 3, 3, 1, 1, 1, 0, 0, 0, 0, 0, 0)),
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 0, 0, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0)),
+      _mm256_set1_epi8(0x0F)};
+}
+
+// The values of the digits among `bytes` (anything where a byte is not a digit); `digits` gets
+// lanes that are nonzero where a byte is a digit and zero elsewhere.
+__attribute__((target("avx2"))) inline __m256i HexValues(const HexBytes256& t, __m256i bytes,
+                                                         __m256i& digits) noexcept {
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), t.nibble);
+  digits = _mm256_and_si256(_mm256_shuffle_epi8(t.highClass, high),
+                            _mm256_shuffle_epi8(t.lowClass, bytes));
+  return _mm256_add_epi8(_mm256_and_si256(bytes, t.nibble),
+                         _mm256_shuffle_epi8(t.letterOffset, high));
+}
+
+// Whether every byte of two results of HexValues is a digit.
+__attribute__((target("avx2"))) inline bool AllDigits(__m256i a, __m256i b) noexcept {
+  const __m256i none = _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), _mm256_setzero_si256());
+  return _mm256_testz_si256(none, none);
+}
+
 // The constants of the grouped decoder.
 struct GroupDecoding {
-  __m256i low, high, separators, zeroDigit, nine, lowerCase, letterA, five, ten, weights;
+  __m256i low, high, separators, weights;
+  HexBytes256 hex;
 };
 
 __attribute__((target("avx2"))) inline GroupDecoding MakeGroupDecoding(
@@ -743,13 +778,8 @@ __attribute__((target("avx2"))) inline GroupDecoding MakeGroupDecoding(
   return {_mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsLow)),
           _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsHigh)),
           _mm256_set1_epi8(static_cast<char>(separator)),
-          _mm256_set1_epi8('0'),
-          _mm256_set1_epi8(9),
-          _mm256_set1_epi8(0x20),
-          _mm256_set1_epi8('a'),
-          _mm256_set1_epi8(5),
-          _mm256_set1_epi8(10),
-          _mm256_set1_epi16(0x0110)};  // 16 * high + low
+          _mm256_set1_epi16(0x0110),  // 16 * high + low
+          MakeHexBytes256()};
 }
 
 // The 32 digits of two halves of a block of 40 units (each 128-bit lane one half: units 0-19
@@ -778,22 +808,15 @@ __attribute__((target("avx2"))) inline bool DecodeGroupBlock(const GroupDecoding
       _mm256_cmpeq_epi8(h[0].first, c.separators), _mm256_cmpeq_epi8(h[1].first, c.separators))));
   const unsigned separatorsHigh = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
       _mm256_cmpeq_epi8(h[0].second, c.separators), _mm256_cmpeq_epi8(h[1].second, c.separators))));
-  __m256i pairs[2], hex[2];
+  __m256i pairs[2], digits[2];
   for (int k = 0; k < 2; ++k) {
-    const __m256i digits = _mm256_or_si256(_mm256_shuffle_epi8(h[k].first, c.low),
-                                           _mm256_shuffle_epi8(h[k].second, c.high));
-    const __m256i d = _mm256_sub_epi8(digits, c.zeroDigit);
-    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, c.nine), d);
-    const __m256i l = _mm256_sub_epi8(_mm256_or_si256(digits, c.lowerCase), c.letterA);
-    const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, c.five), l);
-    hex[k] = _mm256_or_si256(isDigit, isLetter);
-    pairs[k] =
-        _mm256_maddubs_epi16(_mm256_blendv_epi8(_mm256_add_epi8(l, c.ten), d, isDigit), c.weights);
+    const __m256i units = _mm256_or_si256(_mm256_shuffle_epi8(h[k].first, c.low),
+                                          _mm256_shuffle_epi8(h[k].second, c.high));
+    pairs[k] = _mm256_maddubs_epi16(HexValues(c.hex, units, digits[k]), c.weights);
   }
-  const unsigned digitBits =
-      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hex[0], hex[1])));
-  if ((~digitBits | ((separatorsLow & kSeparatorsLow) ^ kSeparatorsLow) |
-       ((separatorsHigh & kSeparatorsHigh) ^ kSeparatorsHigh)) != 0)
+  if ((((separatorsLow & kSeparatorsLow) ^ kSeparatorsLow) |
+       ((separatorsHigh & kSeparatorsHigh) ^ kSeparatorsHigh)) != 0 ||
+      !AllDigits(digits[0], digits[1]))
     return false;
   // Each lane holds 8 bytes of each block of 40: packing and one move between the lanes put
   // the 32 in order.
@@ -844,9 +867,7 @@ __attribute__((target("avx2"))) GroupsDecoded DecodeGroupsAvx2(std::u16string_vi
 // multiple of 64). The units are narrowed to bytes first, so that each test looks at 32 at once.
 __attribute__((target("avx2"))) std::size_t DecodeDigitsAvx2(const char16_t* p, std::size_t size,
                                                              std::uint8_t* out) noexcept {
-  const __m256i zeroDigit = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
-  const __m256i lowerCase = _mm256_set1_epi8(0x20), letterA = _mm256_set1_epi8('a');
-  const __m256i five = _mm256_set1_epi8(5), ten = _mm256_set1_epi8(10);
+  const HexBytes256 hex = MakeHexBytes256();
   const __m256i weights = _mm256_set1_epi16(0x0110);  // 16 * high + low
   // Narrowing and pairing work within 128-bit lanes; this puts the 4-byte pieces in order.
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
@@ -854,23 +875,16 @@ __attribute__((target("avx2"))) std::size_t DecodeDigitsAvx2(const char16_t* p, 
   for (; i + 64 <= size; i += 64) {
     const __m256i* in = reinterpret_cast<const __m256i*>(p + i);
     // Narrowing saturates, so a unit beyond 0xFF becomes 0xFF or 0, neither of them a digit.
-    const __m256i narrowed[2] = {
-        _mm256_packus_epi16(_mm256_loadu_si256(in), _mm256_loadu_si256(in + 1)),
-        _mm256_packus_epi16(_mm256_loadu_si256(in + 2), _mm256_loadu_si256(in + 3))};
-    __m256i nibbles[2], hex[2];
-    for (int k = 0; k < 2; ++k) {
-      const __m256i d = _mm256_sub_epi8(narrowed[k], zeroDigit);
-      const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
-      const __m256i l = _mm256_sub_epi8(_mm256_or_si256(narrowed[k], lowerCase), letterA);
-      const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(l, five), l);
-      hex[k] = _mm256_or_si256(isDigit, isLetter);
-      nibbles[k] = _mm256_blendv_epi8(_mm256_add_epi8(l, ten), d, isDigit);
-    }
-    if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hex[0], hex[1]))) !=
-        0xFFFFFFFFu)
+    __m256i digits[2];
+    const __m256i values[2] = {
+        HexValues(hex, _mm256_packus_epi16(_mm256_loadu_si256(in), _mm256_loadu_si256(in + 1)),
+                  digits[0]),
+        HexValues(hex, _mm256_packus_epi16(_mm256_loadu_si256(in + 2), _mm256_loadu_si256(in + 3)),
+                  digits[1])};
+    if (!AllDigits(digits[0], digits[1]))
       break;
-    const __m256i pairs = _mm256_packus_epi16(_mm256_maddubs_epi16(nibbles[0], weights),
-                                              _mm256_maddubs_epi16(nibbles[1], weights));
+    const __m256i pairs = _mm256_packus_epi16(_mm256_maddubs_epi16(values[0], weights),
+                                              _mm256_maddubs_epi16(values[1], weights));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i / 2),
                         _mm256_permutevar8x32_epi32(pairs, order));
   }

@@ -308,6 +308,30 @@ TEST(TextKernels, DecodeOfGroupedTextAgreesWhereverTheLayoutBreaks) {
   }
 }
 
+// Every UTF-16 unit in turn, in a block of plain digits and in grouped text at the place of a
+// digit and of a separator: only the sixteen digits in either case decode, whatever the unit
+// narrows or folds to.
+TEST(TextKernels, DecodeTellsEveryUnitApart) {
+  std::mt19937 random(29);
+  const std::vector<std::uint8_t> data = RandomBytes(random, 64);
+  const std::u16string plain = EncodeReference(HexPattern(u'A'), data, u"");
+  const std::u16string grouped = EncodeReference(HexPattern(u'a'), data, u"-");
+  struct Place {
+    const std::u16string* text;
+    std::size_t at;
+  };
+  // Units 41 and 44 of the grouped text: a digit, and a separator.
+  const Place places[] = {{&plain, 37}, {&grouped, 41}, {&grouped, 44}};
+  for (const Place& place : places) {
+    std::u16string text = *place.text;
+    for (std::uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+      text[place.at] = static_cast<char16_t>(unit);
+      ExpectDecodeAgrees(text, u"-: \t\r\n",
+                         "unit " + std::to_string(unit) + " at " + std::to_string(place.at));
+    }
+  }
+}
+
 // Every kernel reads exactly the text it is given, wherever the text starts: the text is the
 // end of an allocation of its own size, so that a read beyond it is caught (under ASan).
 TEST(TextKernels, DecodeReadsOnlyTheTextAtEveryAlignment) {
