@@ -106,6 +106,13 @@ TEST(TextKernels, CharSetKeepsItsDistinctMembersInOrder) {
       {u"@G`g/:", u"/:@G`g"},  // the neighbours of the digits, none of them a digit
       {u"F", u"F"},
       {u"a\uFF10", u"a\uFF10"},
+      // Members on either side of the bitmap's words and of ASCII, in every place of a group
+      // of four units, the tail after the groups included.
+      {u"?@AB\u0080\u00BF\u00C0\u0100\u013F\u0140\u0180\uFFC0",
+       u"?@AB\u0080\u00BF\u00C0\u0100\u013F\u0140\u0180\uFFC0"},
+      {std::u16string(u"\u007F\u0040\u003F\u0000\u00FF", 5),
+       std::u16string(1, u'\0') + u"?@\u007F\u00FF"},
+      {u"\uFFFFxyz\u0800w", u"wxyz\u0800\uFFFF"},
   };
   for (const Case& c : cases) {
     const CharSet set(c.characters);
@@ -115,6 +122,11 @@ TEST(TextKernels, CharSetKeepsItsDistinctMembersInOrder) {
                                               [](char16_t m) { return HexValue(m) >= 0; }));
     EXPECT_EQ(set.AsciiOnly(),
               std::all_of(c.members.begin(), c.members.end(), [](char16_t m) { return m < 128; }));
+    // The bitmap that vector code reads the ASCII members from.
+    for (unsigned unit = 0; unit < 128; ++unit)
+      ASSERT_EQ((set.AsciiWord(unit / 64) >> (unit % 64)) & 1,
+                c.members.find(static_cast<char16_t>(unit)) != std::u16string::npos ? 1u : 0u)
+          << unit;
     for (char32_t u = 0; u < 0x10000; ++u)
       ASSERT_EQ(set.Contains(static_cast<char16_t>(u)),
                 c.members.find(static_cast<char16_t>(u)) != std::u16string::npos)
