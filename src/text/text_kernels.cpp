@@ -514,7 +514,9 @@ struct NoHits256 {
   __attribute__((target("avx2"))) __m256i operator()(__m256i) const noexcept {
     return _mm256_setzero_si256();
   }
-  unsigned Keep(__m256i, __m256i) const noexcept { return 0xFFFFFFFFu; }
+  __attribute__((target("avx2"))) unsigned Keep(__m256i, __m256i) const noexcept {
+    return 0xFFFFFFFFu;
+  }
 };
 
 // A few members compared one by one, held in registers throughout the loop.
@@ -538,12 +540,12 @@ __attribute__((target("avx2"))) inline bool AnyBeyondAscii(__m256i units) noexce
   return !_mm256_testz_si256(units, _mm256_set1_epi16(static_cast<short>(0xFF80)));
 }
 
-// The ASCII members by `Ascii`, the members beyond ASCII by comparison, which only blocks that
+// The ASCII members by `Ascii`, the members beyond ASCII by `Beyond`, which only blocks that
 // hold a unit beyond ASCII need.
-template <class Ascii>
+template <class Ascii, class Beyond>
 struct SplitHits256 {
   Ascii ascii;
-  CompareHits256 beyond;
+  Beyond beyond;
   __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
     const __m256i hit = ascii(units);
     return AnyBeyondAscii(units) ? _mm256_or_si256(hit, beyond(units)) : hit;
@@ -559,18 +561,30 @@ struct SplitHits256 {
 // by one.
 constexpr std::size_t kMaxComparedAscii = 3;
 
+// Up to this many members beyond ASCII are compared in registers, the last one repeated where
+// there are fewer (comparing twice changes nothing); more are compared from memory.
+constexpr std::size_t kFixedBeyond = 4;
+
 // The strip loop with the ASCII members tested by `ascii` and the others, if any, compared.
 template <class Ascii>
 __attribute__((target("avx2,popcnt"))) inline Progress StripAvx2Split(std::u16string_view value,
                                                                       const CharSet& set,
                                                                       const Ascii& ascii,
                                                                       char16_t* out) noexcept {
-  if (set.AsciiOnly())
+  const std::u16string_view beyond = set.NonAscii();
+  if (beyond.empty())
     return StripAvx2With(value, ascii, out);
   // Only the members in use are set: clearing all of them would cost more than a short text.
-  SplitHits256<Ascii> hits;
+  if (beyond.size() <= kFixedBeyond) {
+    SplitHits256<Ascii, FixedCompareHits256<kFixedBeyond>> hits;
+    hits.ascii = ascii;
+    for (std::size_t k = 0; k < kFixedBeyond; ++k)
+      hits.beyond.members[k] =
+          _mm256_set1_epi16(static_cast<short>(beyond[std::min(k, beyond.size() - 1)]));
+    return StripAvx2With(value, hits, out);
+  }
+  SplitHits256<Ascii, CompareHits256> hits;
   hits.ascii = ascii;
-  const std::u16string_view beyond = set.NonAscii();
   hits.beyond.members.count = beyond.size();
   for (std::size_t k = 0; k < beyond.size(); ++k)
     hits.beyond.members.units[k] = _mm256_set1_epi16(static_cast<short>(beyond[k]));
@@ -1063,7 +1077,14 @@ CharSet::CharSet(std::u16string_view characters) {
     for (char16_t c : characters)
       if (c >= 128)
         _other += c;
-    std::sort(_other.begin(), _other.end());
+    // A few members, the usual case, are sorted in place; std::sort costs more to set up.
+    if (_other.size() <= 16) {
+      for (std::size_t i = 1; i < _other.size(); ++i)
+        for (std::size_t j = i; j > 0 && _other[j - 1] > _other[j]; --j)
+          std::swap(_other[j - 1], _other[j]);
+    } else {
+      std::sort(_other.begin(), _other.end());
+    }
     _other.erase(std::unique(_other.begin(), _other.end()), _other.end());
     _hasNonAscii = true;
     _size += _other.size();
