@@ -11,8 +11,9 @@ namespace brackenmoor::common::detail {
 namespace {
 
 // The vector kernels compare each unit with every member of a strip set of up to this many
-// members; the AVX2 strip kernel looks sets of ASCII members of any size up in tables instead
-// (see ForStrip); other sets go through the scalar kernel's bitmap.
+// members; the AVX2 strip kernel looks ASCII members of any number up in tables instead and
+// compares only the members beyond ASCII, up to this many (see ForStrip); other sets go through
+// the scalar kernel's bitmap.
 constexpr std::size_t kMaxVectorMembers = 16;
 
 // ---------------------------------------------------------------------------------------------
