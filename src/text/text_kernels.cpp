@@ -1078,11 +1078,16 @@ CharSet::CharSet(std::u16string_view characters) {
     for (char16_t c : characters)
       if (c >= 128)
         _other += c;
-    // A few members, the usual case, are sorted in place; std::sort costs more to set up.
+    // A few members, the usual case, are sorted in place; std::sort costs more to set up. The
+    // unit being placed stays in a register, so that no load waits for a store just made.
     if (_other.size() <= 16) {
-      for (std::size_t i = 1; i < _other.size(); ++i)
-        for (std::size_t j = i; j > 0 && _other[j - 1] > _other[j]; --j)
-          std::swap(_other[j - 1], _other[j]);
+      for (std::size_t i = 1; i < _other.size(); ++i) {
+        const char16_t c = _other[i];
+        std::size_t j = i;
+        for (; j > 0 && _other[j - 1] > c; --j)
+          _other[j] = _other[j - 1];
+        _other[j] = c;
+      }
     } else {
       std::sort(_other.begin(), _other.end());
     }
