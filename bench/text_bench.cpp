@@ -332,13 +332,14 @@ void PrintGoals(const brackenmoor::bench::RatioReporter& reporter) {
       goals.push_back({"FromHex " + std::string(variant) + " " + SizeText(size) + " / narrowing",
                        Name("decode", variant, "FromHex", size),
                        Name("decode", variant, "narrowing-copy", size), size <= 4096 ? 0.3 : NAN});
-  for (int percent : kStripPercents)
-    for (std::size_t size : kGoalSizes) {
-      const std::string variant = "set16-" + std::to_string(percent) + "%";
-      goals.push_back({"Strip " + variant + " " + SizeText(size) + " / erase-remove",
-                       Name("strip", variant, "Strip", size),
-                       Name("strip", variant, "erase-remove", size), 3.0});
-    }
+  for (const StripSet& set : kStripSets)
+    for (int percent : kStripPercents)
+      for (std::size_t size : kGoalSizes) {
+        const std::string variant = std::string(set.name) + "-" + std::to_string(percent) + "%";
+        goals.push_back({"Strip " + variant + " " + SizeText(size) + " / erase-remove",
+                         Name("strip", variant, "Strip", size),
+                         Name("strip", variant, "erase-remove", size), 3.0});
+      }
   reporter.PrintComparisons("Goals", goals);
 }
 

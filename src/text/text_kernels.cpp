@@ -11,8 +11,9 @@ namespace brackenmoor::common::detail {
 namespace {
 
 // The vector kernels compare each unit with every member of a strip set of up to this many
-// members; the AVX2 strip kernel looks sets of ASCII members of any size up in tables instead
-// (see ForStrip); other sets go through the scalar kernel's bitmap.
+// members; the AVX2 strip kernel looks ASCII members of any number up in tables instead and
+// compares only the members beyond ASCII, up to this many (see ForStrip); other sets go through
+// the scalar kernel's bitmap.
 constexpr std::size_t kMaxVectorMembers = 16;
 
 // ---------------------------------------------------------------------------------------------
@@ -377,8 +378,29 @@ struct AsciiMembers256 {
   __m256i lowNibbles, highBits;
 };
 
+// The table of low nibbles from the set's bitmap. Row h of the bitmap (units 16 h to 16 h + 15)
+// is bytes 2 h and 2 h + 1; each row is spread to 16 bytes, 0xFF where its unit is a member, and
+// weighted by 1 << h; two rows a step, one in each 128-bit lane.
+__attribute__((target("avx2"))) inline __m128i LowNibbleTable(const CharSet& set) noexcept {
+  const __m256i map = _mm256_broadcastsi128_si256(_mm_set_epi64x(
+      static_cast<long long>(set.AsciiWord(1)), static_cast<long long>(set.AsciiWord(0))));
+  const __m256i rowBytes = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                            2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201));
+  const __m256i weight = _mm256_setr_epi64x(0x0101010101010101, 0x0101010101010101,
+                                            0x0202020202020202, 0x0202020202020202);
+  __m256i table = _mm256_setzero_si256();
+  for (int k = 0; k < 4; ++k) {
+    const __m256i rows = _mm256_shuffle_epi8(
+        map, _mm256_add_epi8(rowBytes, _mm256_set1_epi8(static_cast<char>(4 * k))));
+    const __m256i members = _mm256_cmpeq_epi8(_mm256_and_si256(rows, bit), bit);
+    table = _mm256_or_si256(table, _mm256_and_si256(members, _mm256_slli_epi16(weight, 2 * k)));
+  }
+  return _mm_or_si128(_mm256_castsi256_si128(table), _mm256_extracti128_si256(table, 1));
+}
+
 __attribute__((target("avx2"))) inline AsciiMembers256 AsciiTables256(const CharSet& set) noexcept {
-  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(set.LowNibbles()));
+  const __m128i low = LowNibbleTable(set);
   const __m128i high = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
   return {_mm256_broadcastsi128_si256(low), _mm256_broadcastsi128_si256(high)};
 }
@@ -488,23 +510,124 @@ struct LookUpHits256 {
   }
 };
 
-// Sets of ASCII members with more than this many are looked up in tables rather than compared
-// member by member.
+// No members to look for: every unit stays.
+struct NoHits256 {
+  __attribute__((target("avx2"))) __m256i operator()(__m256i) const noexcept {
+    return _mm256_setzero_si256();
+  }
+  __attribute__((target("avx2"))) unsigned Keep(__m256i, __m256i) const noexcept {
+    return 0xFFFFFFFFu;
+  }
+};
+
+// A few members compared one by one, held in registers throughout the loop.
+template <std::size_t N>
+struct FixedCompareHits256 {
+  __m256i members[N];
+  __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
+    __m256i mask = _mm256_cmpeq_epi16(units, members[0]);
+    for (std::size_t k = 1; k < N; ++k)
+      mask = _mm256_or_si256(mask, _mm256_cmpeq_epi16(units, members[k]));
+    return mask;
+  }
+  __attribute__((target("avx2"))) unsigned Keep(__m256i first, __m256i second) const noexcept {
+    return ~static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_packs_epi16((*this)(first), (*this)(second))));
+  }
+};
+
+// Whether any of the units is beyond ASCII (128 or more).
+__attribute__((target("avx2"))) inline bool AnyBeyondAscii(__m256i units) noexcept {
+  return !_mm256_testz_si256(units, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+}
+
+// The ASCII members by `Ascii`, the members beyond ASCII by `Beyond`, which only blocks that
+// hold a unit beyond ASCII need.
+template <class Ascii, class Beyond>
+struct SplitHits256 {
+  Ascii ascii;
+  Beyond beyond;
+  __attribute__((target("avx2"))) __m256i operator()(__m256i units) const noexcept {
+    const __m256i hit = ascii(units);
+    return AnyBeyondAscii(units) ? _mm256_or_si256(hit, beyond(units)) : hit;
+  }
+  __attribute__((target("avx2"))) unsigned Keep(__m256i first, __m256i second) const noexcept {
+    const unsigned keep = ascii.Keep(first, second);
+    return AnyBeyondAscii(_mm256_or_si256(first, second)) ? keep & beyond.Keep(first, second)
+                                                          : keep;
+  }
+};
+
+// Sets with more ASCII members than this look them up in tables rather than compare them one
+// by one.
 constexpr std::size_t kMaxComparedAscii = 3;
 
-// Strips with the vector loop, then the rest of the units one by one. Sets of ASCII members go
-// through the tables when they have more than a few members; other sets have at most
-// kMaxVectorMembers (see ForStrip).
+// Up to this many members beyond ASCII are compared in registers, the last one repeated where
+// there are fewer (comparing twice changes nothing); more are compared from memory.
+constexpr std::size_t kFixedBeyond = 4;
+
+// The strip loop with the ASCII members tested by `ascii` and the others, if any, compared.
+template <class Ascii>
+__attribute__((target("avx2,popcnt"))) inline Progress StripAvx2Split(std::u16string_view value,
+                                                                      const CharSet& set,
+                                                                      const Ascii& ascii,
+                                                                      char16_t* out) noexcept {
+  const std::u16string_view beyond = set.NonAscii();
+  if (beyond.empty())
+    return StripAvx2With(value, ascii, out);
+  // Only the members in use are set: clearing all of them would cost more than a short text.
+  if (beyond.size() <= kFixedBeyond) {
+    SplitHits256<Ascii, FixedCompareHits256<kFixedBeyond>> hits;
+    hits.ascii = ascii;
+    for (std::size_t k = 0; k < kFixedBeyond; ++k)
+      hits.beyond.members[k] =
+          _mm256_set1_epi16(static_cast<short>(beyond[std::min(k, beyond.size() - 1)]));
+    return StripAvx2With(value, hits, out);
+  }
+  SplitHits256<Ascii, CompareHits256> hits;
+  hits.ascii = ascii;
+  hits.beyond.members.count = beyond.size();
+  for (std::size_t k = 0; k < beyond.size(); ++k)
+    hits.beyond.members.units[k] = _mm256_set1_epi16(static_cast<short>(beyond[k]));
+  return StripAvx2With(value, hits, out);
+}
+
+template <std::size_t N>
+__attribute__((target("avx2,popcnt"))) inline Progress StripAvx2Compared(std::u16string_view value,
+                                                                         const CharSet& set,
+                                                                         char16_t* out) noexcept {
+  char16_t units[kMaxVectorMembers];
+  VectorMembers(set, units);  // the ASCII members come first
+  FixedCompareHits256<N> ascii;
+  for (std::size_t k = 0; k < N; ++k)
+    ascii.members[k] = _mm256_set1_epi16(static_cast<short>(units[k]));
+  return StripAvx2Split(value, set, ascii, out);
+}
+
+// Strips with the vector loop, then the rest of the units one by one. The ASCII members are
+// compared when there are a few, looked up in tables otherwise; the members beyond ASCII, at
+// most kMaxVectorMembers (see ForStrip), are compared.
 __attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view value,
                                                              const CharSet& set,
                                                              char16_t* out) noexcept {
+  static_assert(kMaxComparedAscii == 3);
   Progress done;
-  if (set.AsciiOnly() && set.Size() > kMaxComparedAscii) {
-    done = StripAvx2With(value, LookUpHits256{AsciiTables256(set)}, out);
-  } else {
-    CompareHits256 hits;
-    Broadcast256(set, hits.members);
-    done = StripAvx2With(value, hits, out);
+  switch (set.AsciiSize()) {
+    case 0:
+      done = StripAvx2Split(value, set, NoHits256{}, out);
+      break;
+    case 1:
+      done = StripAvx2Compared<1>(value, set, out);
+      break;
+    case 2:
+      done = StripAvx2Compared<2>(value, set, out);
+      break;
+    case 3:
+      done = StripAvx2Compared<3>(value, set, out);
+      break;
+    default:
+      done = StripAvx2Split(value, set, LookUpHits256{AsciiTables256(set)}, out);
+      break;
   }
   EndVectorWork();
   return done.written + StripScalar(value.substr(done.read), set, out + done.written);
@@ -1001,47 +1124,96 @@ Kernel ForSet(Kernel kernel, const CharSet& set) noexcept {
   return kernel;
 }
 
-// The kernel that actually strips with a set: the AVX2 kernel looks up sets of ASCII members of
-// any size in tables; other sets too large to compare in vectors go through the scalar bitmap.
+// The kernel that actually strips with a set: the AVX2 kernel looks up any number of ASCII
+// members in tables and compares the others; other sets too large to compare in vectors go
+// through the scalar bitmap.
 Kernel ForStrip(Kernel kernel, const CharSet& set) noexcept {
-  if (kernel == Kernel::Avx2 && set.AsciiOnly() && KernelAvailable(kernel))
+  if (kernel == Kernel::Avx2 && set.NonAscii().size() <= kMaxVectorMembers &&
+      KernelAvailable(kernel))
     return kernel;
   return ForSet(kernel, set);
 }
 
 }  // namespace
 
+// Builds the ASCII part of a set: the bitmap and the number of ASCII members. Every mark is a
+// shift and an or in registers: marks stored to memory one unit at a time and read back in
+// wider loads would wait for the stores to finish.
+struct CharSetBuilder {
+  // Marks units one by one; gives back whether any unit is beyond ASCII.
+  static bool MarkAscii(CharSet& set, const char16_t* units, std::size_t size) noexcept {
+    unsigned beyond = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const unsigned c = units[i];
+      set._ascii[0] |= std::uint64_t{c < 64} << (c & 63);
+      set._ascii[1] |= std::uint64_t{c - 64 < 64} << (c & 63);
+      beyond |= c;
+    }
+    return beyond >= 128;
+  }
+
+  static bool Mark(CharSet& set, std::u16string_view units) noexcept {
+    const bool beyond = MarkAscii(set, units.data(), units.size());
+    set._size =
+        static_cast<std::size_t>(std::popcount(set._ascii[0]) + std::popcount(set._ascii[1]));
+    return beyond;
+  }
+
+  // Marks four units a step, one in each 64-bit lane: a variable shift by 64 or more gives 0, so
+  // that the shift of 1 by the unit marks units 0-63 and the shift by the unit less 64 (as an
+  // unsigned count) marks units 64-127; no unit beyond ASCII marks anything.
+  __attribute__((target("avx2,popcnt"))) static bool MarkAvx2(CharSet& set,
+                                                              std::u16string_view units) noexcept {
+    const __m256i one = _mm256_set1_epi64x(1), sixtyFour = _mm256_set1_epi64x(64);
+    __m256i low = _mm256_setzero_si256(), high = low, any = low;
+    std::size_t i = 0;
+    for (; i + 4 <= units.size(); i += 4) {
+      const __m256i c = _mm256_cvtepu16_epi64(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units.data() + i)));
+      low = _mm256_or_si256(low, _mm256_sllv_epi64(one, c));
+      high = _mm256_or_si256(high, _mm256_sllv_epi64(one, _mm256_sub_epi64(c, sixtyFour)));
+      any = _mm256_or_si256(any, c);
+    }
+    const auto fold = [](__m256i v) __attribute__((target("avx2"))) {
+      const __m128i h = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+      return static_cast<std::uint64_t>(
+          _mm_cvtsi128_si64(_mm_or_si128(h, _mm_unpackhi_epi64(h, h))));
+    };
+    set._ascii[0] = fold(low);
+    set._ascii[1] = fold(high);
+    const bool beyond = fold(any) >= 128;
+    EndVectorWork();
+    const bool tailBeyond = MarkAscii(set, units.data() + i, units.size() - i);
+    set._size =
+        static_cast<std::size_t>(std::popcount(set._ascii[0]) + std::popcount(set._ascii[1]));
+    return beyond || tailBeyond;
+  }
+};
+
 CharSet::CharSet(std::u16string_view characters) {
-  // The ASCII members are marked in a table of bytes, by stores that wait on nothing; the
-  // bitmap and the nibble table are then read off the marks 16 at a time.
-  alignas(16) std::uint8_t marks[128] = {};
-  for (char16_t c : characters) {
-    if (c < 128)
-      marks[c] = 0xFF;
-    else
-      _other += c;
-  }
-  __m128i nibbles = _mm_setzero_si128(), counts = _mm_setzero_si128();
-  std::uint64_t rows[2] = {};
-  for (unsigned h = 0; h < 8; ++h) {
-    const __m128i row = _mm_load_si128(reinterpret_cast<const __m128i*>(marks + 16 * h));
-    rows[h / 4] |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(row))} << (16 * (h % 4));
-    nibbles = _mm_or_si128(nibbles, _mm_and_si128(row, _mm_set1_epi8(static_cast<char>(1 << h))));
-    counts = _mm_sub_epi8(counts, row);  // a mark is -1
-  }
-  // The number of ASCII members: the sums of the two halves of the counts.
-  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-  const auto asciiCount = static_cast<std::size_t>(_mm_cvtsi128_si32(sums) +
-                                                   _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-  _ascii[0] = rows[0];
-  _ascii[1] = rows[1];
-  _mm_store_si128(reinterpret_cast<__m128i*>(_lowNibbles), nibbles);
-  if (!_other.empty()) {
-    std::sort(_other.begin(), _other.end());
+  const bool beyond = HasAvx2() ? CharSetBuilder::MarkAvx2(*this, characters)
+                                : CharSetBuilder::Mark(*this, characters);
+  if (beyond) {
+    for (char16_t c : characters)
+      if (c >= 128)
+        _other += c;
+    // A few members, the usual case, are sorted in place; std::sort costs more to set up. The
+    // unit being placed stays in a register, so that no load waits for a store just made.
+    if (_other.size() <= 16) {
+      for (std::size_t i = 1; i < _other.size(); ++i) {
+        const char16_t c = _other[i];
+        std::size_t j = i;
+        for (; j > 0 && _other[j - 1] > c; --j)
+          _other[j] = _other[j - 1];
+        _other[j] = c;
+      }
+    } else {
+      std::sort(_other.begin(), _other.end());
+    }
     _other.erase(std::unique(_other.begin(), _other.end()), _other.end());
     _hasNonAscii = true;
+    _size += _other.size();
   }
-  _size = asciiCount + _other.size();
 }
 
 Kernel FastestKernel() noexcept {

@@ -87,6 +87,118 @@ TEST(TextKernels, StripAgreesWithThePlainDefinitionForEverySet) {
   }
 }
 
+// The sets that pick each way of the vector kernels: no members; one to three ASCII members
+// compared; more looked up in tables; members beyond ASCII compared beside either, or alone; as
+// many beyond ASCII as the vector kernels compare, and one more (the bitmap).
+std::vector<std::u16string> KernelPathSets() {
+  std::u16string beyond16, beyond17;
+  for (char16_t c = 0x100; c < 0x110; ++c)
+    beyond16 += static_cast<char16_t>(c * 0x0F1 + 0x2D);  // low bytes of ASCII members
+  beyond17 = beyond16 + u"\uFFFF";
+  return {
+      u"",
+      u"-",
+      std::u16string(1, u'\0'),
+      u"-:",
+      u"-:/",
+      u"\u007F\u0001~",
+      u"-:/.",
+      u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~\t\n\r\v\f",
+      u"\u00a0\u2013\u00e9-",
+      u"\u00a0-",
+      u"\u00a0-:",
+      u"\u00a0-:/",
+      u"\u00a0\u2013",
+      std::u16string{char16_t{0xD800}, char16_t{0xDFFF}, char16_t{0x8000}, char16_t{0x0080}},
+      beyond16 + u"-:/._",
+      beyond17 + u"-",
+  };
+}
+
+// Text of `size` units where each unit is a member with probability `density` and otherwise a
+// unit that looks like one to careless vector code: the same low byte, the sign bit added, its
+// neighbours, or plain letters.
+std::u16string MixedText(std::mt19937& random, std::u16string_view members, double density,
+                         std::size_t size) {
+  std::u16string others = u"abcXYZ09 \u00e8\u4e2d";
+  for (char16_t m : members) {
+    for (char16_t look : {static_cast<char16_t>(m ^ 0x0100), static_cast<char16_t>(m ^ 0x8000),
+                          static_cast<char16_t>(m + 1), static_cast<char16_t>(m & 0xFF)})
+      if (members.find(look) == std::u16string_view::npos)
+        others += look;
+  }
+  std::bernoulli_distribution member(density);
+  std::uniform_int_distribution<std::size_t> pickMember(0,
+                                                        members.empty() ? 0 : members.size() - 1);
+  std::uniform_int_distribution<std::size_t> pickOther(0, others.size() - 1);
+  std::u16string text(size, u'\0');
+  for (char16_t& c : text)
+    c = !members.empty() && member(random) ? members[pickMember(random)]
+                                           : others[pickOther(random)];
+  return text;
+}
+
+// Every vector kernel against the scalar one, for each way through the kernels, at densities
+// from none to all, at every offset of the input and the output within 32 bytes, over lengths
+// that end anywhere in and after the 32-unit and 16-unit blocks. The output is guarded on
+// both sides.
+TEST(TextKernels, StripKernelsAgreeWithTheScalarKernelAtEveryDensityAndOffset) {
+  std::mt19937 random(23);
+  std::vector<std::size_t> sizes;
+  for (std::size_t n = 0; n <= 100; ++n)
+    sizes.push_back(n);
+  for (std::size_t n : {127, 128, 129, 1000, 4096})
+    sizes.push_back(n);
+  for (const std::u16string& characters : KernelPathSets()) {
+    const CharSet set(characters);
+    for (double density : {0.0, 0.01, 0.2, 0.5, 1.0}) {
+      for (std::size_t size : sizes) {
+        const std::u16string text = MixedText(random, characters, density, size + 16);
+        const std::size_t offset = size % 16;  // every offset, each with many lengths
+        const std::u16string_view value = std::u16string_view(text).substr(offset, size);
+        std::u16string expected(size, u'?');
+        expected.resize(StripInto(Kernel::Scalar, value, set, expected.data()));
+        ASSERT_EQ(expected, StripReference(value, characters));
+        for (Kernel kernel : Kernels()) {
+          std::u16string out(size + 32, u'#');
+          const std::size_t at = (offset * 7) % 16 + 1;
+          const std::size_t n = StripInto(kernel, value, set, out.data() + at);
+          ASSERT_EQ(out.substr(at, n), expected)
+              << Name(kernel) << ", set of " << characters.size() << ", density " << density << ", "
+              << size << " units at " << offset;
+          ASSERT_EQ(out[at - 1], u'#') << Name(kernel);
+          ASSERT_EQ(out.find_first_not_of(u'#', at + size), std::u16string::npos) << Name(kernel);
+        }
+      }
+    }
+  }
+}
+
+// Each ASCII unit as a member of a set that the vector kernels look up in tables, against all
+// units below 256 and units beyond that share its low byte.
+TEST(TextKernels, StripLooksUpEveryAsciiMember) {
+  std::u16string text;
+  for (unsigned c = 0; c < 256; ++c)
+    text += static_cast<char16_t>(c);
+  for (unsigned c = 0; c < 128; ++c)
+    text += {static_cast<char16_t>(c | 0x100), static_cast<char16_t>(c | 0x8000),
+             static_cast<char16_t>(c | 0xFF00)};
+  for (unsigned unit = 0; unit < 128; ++unit) {
+    std::u16string characters;
+    for (unsigned k = 0; k < 4; ++k)
+      characters += static_cast<char16_t>((unit + 37 * k) % 128);
+    for (const std::u16string& members : {characters, characters + u"\u00e9"}) {
+      const CharSet set(members);
+      const std::u16string expected = StripReference(text, members);
+      for (Kernel kernel : Kernels()) {
+        std::u16string out(text.size(), u'?');
+        out.resize(StripInto(kernel, text, set, out.data()));
+        ASSERT_EQ(out, expected) << Name(kernel) << ", member " << unit;
+      }
+    }
+  }
+}
+
 TEST(TextKernels, CharSetKeepsItsDistinctMembersInOrder) {
   struct Case {
     std::u16string characters, members;
@@ -106,6 +218,13 @@ TEST(TextKernels, CharSetKeepsItsDistinctMembersInOrder) {
       {u"@G`g/:", u"/:@G`g"},  // the neighbours of the digits, none of them a digit
       {u"F", u"F"},
       {u"a\uFF10", u"a\uFF10"},
+      // Members on either side of the bitmap's words and of ASCII, in every place of a group
+      // of four units, the tail after the groups included.
+      {u"?@AB\u0080\u00BF\u00C0\u0100\u013F\u0140\u0180\uFFC0",
+       u"?@AB\u0080\u00BF\u00C0\u0100\u013F\u0140\u0180\uFFC0"},
+      {std::u16string(u"\u007F\u0040\u003F\u0000\u00FF", 5),
+       std::u16string(1, u'\0') + u"?@\u007F\u00FF"},
+      {u"\uFFFFxyz\u0800w", u"wxyz\u0800\uFFFF"},
   };
   for (const Case& c : cases) {
     const CharSet set(c.characters);
@@ -115,6 +234,11 @@ TEST(TextKernels, CharSetKeepsItsDistinctMembersInOrder) {
                                               [](char16_t m) { return HexValue(m) >= 0; }));
     EXPECT_EQ(set.AsciiOnly(),
               std::all_of(c.members.begin(), c.members.end(), [](char16_t m) { return m < 128; }));
+    // The bitmap that vector code reads the ASCII members from.
+    for (unsigned unit = 0; unit < 128; ++unit)
+      ASSERT_EQ((set.AsciiWord(unit / 64) >> (unit % 64)) & 1,
+                c.members.find(static_cast<char16_t>(unit)) != std::u16string::npos ? 1u : 0u)
+          << unit;
     for (char32_t u = 0; u < 0x10000; ++u)
       ASSERT_EQ(set.Contains(static_cast<char16_t>(u)),
                 c.members.find(static_cast<char16_t>(u)) != std::u16string::npos)

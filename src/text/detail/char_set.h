@@ -48,6 +48,12 @@ class BRACKENMOOR_COMMON_API CharSet {
   /// Whether every member is an ASCII unit (below 128).
   bool AsciiOnly() const noexcept { return !_hasNonAscii; }
 
+  /// The members beyond ASCII (from 128 on), distinct and in ascending order.
+  std::u16string_view NonAscii() const noexcept { return _other; }
+
+  /// The number of distinct ASCII members.
+  std::size_t AsciiSize() const noexcept { return _size - _other.size(); }
+
   /// Whether a member is a hexadecimal digit (of either case).
   bool HasHexDigits() const noexcept {
     // '0'-'9' are units 48-57; 'A'-'F' 65-70 and 'a'-'f' 97-102, in the second word.
@@ -55,13 +61,13 @@ class BRACKENMOOR_COMMON_API CharSet {
            (_ascii[1] & (std::uint64_t{0x3F} << 1 | std::uint64_t{0x3F} << 33)) != 0;
   }
 
-  /// For each low nibble l (0-15), the bits 1 << h of the high nibbles h (0-7) of the ASCII
-  /// members 16 h + l: the table with which vector code looks the members up.
-  const std::uint8_t* LowNibbles() const noexcept { return _lowNibbles; }
+  /// The bitmap of the ASCII members: bit c % 64 of word c / 64 (0 or 1) for member c.
+  std::uint64_t AsciiWord(unsigned word) const noexcept { return _ascii[word]; }
 
  private:
+  friend struct CharSetBuilder;
+
   std::uint64_t _ascii[2]{};
-  alignas(16) std::uint8_t _lowNibbles[16];
   bool _hasNonAscii = false;
   std::size_t _size = 0;
   std::u16string _other;  // the members beyond ASCII, sorted
