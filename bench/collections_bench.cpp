@@ -331,6 +331,17 @@ void IndexOfRepairFindIf(benchmark::State& state) {
   IndexOfRepairPeer<kProbe>(state, ObjectRefEqual());
 }
 
+// The memory floor of any search that looks at each item: the same walk reading only the first
+// byte of each item's object (and the reference to it), stopping at the item sought.
+// (The same for both probes: it stops at the stored item itself.)
+template <Probe>
+void IndexOfRepairTouch(benchmark::State& state) {
+  IndexOfRepairPeer<Probe::kStored>(state, [](const ObjectRef& probe, const ObjectRef& x) {
+    benchmark::DoNotOptimize(*reinterpret_cast<const unsigned char*>(x.get()));
+    return x == probe;
+  });
+}
+
 enum class Where { kFront, kMiddle, kBack };
 
 const char* WhereName(Where where) {
@@ -551,7 +562,8 @@ void AddProbedOperations(std::vector<SetOperation>& operations) {
   operations.push_back({"IndexOf-repair/" + probe,
                         {{Ours::kName, &IndexOfRepairOurs<kProbe>},
                          {"find_if", &IndexOfRepairFindIf<kProbe>},
-                         {"typed-loop", &IndexOfRepairFloor<kProbe>}}});
+                         {"typed-loop", &IndexOfRepairFloor<kProbe>},
+                         {"touch-loop", &IndexOfRepairTouch<kProbe>}}});
 }
 
 template <Where kWhere, Probe kProbe>
@@ -610,10 +622,12 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
           reporter.Median("IndexOf-repair" + suffix + "find_if/" + SizeName(size)) / length;
       const double floor =
           reporter.Median("IndexOf-repair" + suffix + "typed-loop/" + SizeName(size)) / length;
+      const double touch =
+          reporter.Median("IndexOf-repair" + suffix + "touch-loop/" + SizeName(size)) / length;
       std::printf(
           "%-8s %9lld items: ours %6.2f ns, std::find_if with Equals %6.2f ns, typed loop %6.2f "
-          "ns %s\n",
-          probe, static_cast<long long>(size), ours, findIf, floor,
+          "ns, touch loop %6.2f ns %s\n",
+          probe, static_cast<long long>(size), ours, findIf, floor, touch,
           std::isnan(ours) ? "" : (ours <= 2 ? "met" : "MISSED"));
     }
   }
