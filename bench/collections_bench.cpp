@@ -337,7 +337,8 @@ void IndexOfRepairFindIf(benchmark::State& state) {
 template <Probe>
 void IndexOfRepairTouch(benchmark::State& state) {
   IndexOfRepairPeer<Probe::kStored>(state, [](const ObjectRef& probe, const ObjectRef& x) {
-    benchmark::DoNotOptimize(*reinterpret_cast<const unsigned char*>(x.get()));
+    // A volatile read: DoNotOptimize may take the byte's address without reading it.
+    static_cast<void>(*reinterpret_cast<const volatile unsigned char*>(x.get()));
     return x == probe;
   });
 }
