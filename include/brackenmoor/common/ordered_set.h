@@ -28,10 +28,12 @@ namespace brackenmoor::common {
 /// renumber the positions of later items.
 ///
 /// A lookup calls the key's GetHashCode once, before it reads the index, and the key's Equals
-/// only for stored keys of the same hash. Code called from those (and from a derived GetKey)
-/// may drop the set's last owner, which the set outlives; an Equals that changes the key index
-/// during a lookup makes the operation raise InvalidOperationException, without a change of its
-/// own, as the list base's search does when an Equals changes the list.
+/// only for stored keys whose hashes agree in 32 bits. Code called from those (and from a
+/// derived GetKey) may drop the set's last owner: a set owned by std::shared_ptr stays alive
+/// until the operation returns. An Equals that changes the key index during a lookup makes the
+/// operation raise InvalidOperationException, without a change of its own, as the list base's
+/// search does when an Equals changes the list; an error of GetHashCode or Equals leaves the
+/// index as it was.
 ///
 /// The batch operations (AddItems, RemoveItems, SetItems, Set) behave as BindingList's do, one
 /// suspension and one Reset each, but always call this class's own Add and Remove. The set's

@@ -122,7 +122,7 @@ void KeyIndex::Adopt(Slot* storage, std::size_t capacity) noexcept {
   _slotCount = capacity;
   _reciprocal = ~std::uint64_t{0} / capacity + 1;
   _count = 0;
-  _growAt = capacity - capacity / 4;
+  _growAt = capacity - capacity / 8;
 }
 
 void KeyIndex::Detach() noexcept {

@@ -10,7 +10,7 @@
 namespace brackenmoor::common::detail {
 
 /// A hash table from keys (objects, never null) to 32-bit positions: open addressing with
-/// linear probing in one array of a prime number of slots, at most three quarters of them used.
+/// linear probing in one array of a prime number of slots, at most seven eighths of them used.
 /// Each slot holds its key, the key's position and a 32-bit tag folded from the key's
 /// GetHashCode; a key's first slot is its tag modulo the number of slots (by multiplication,
 /// without a division). The prime spreads hashes that share low bits (multiples of powers of

@@ -391,8 +391,8 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   enum class Hooks : std::uint8_t { kUnknown, kQuiet, kCalled };
   Hooks _hooks = Hooks::kUnknown;  // HooksAreQuiet(), asked once
   std::atomic<bool> _completionIdle = false;
-  // The searches calling out to Equals, and the items removed while they do, released when the
-  // last of them ends.
+  // The CallOutScopes open (searches calling the items' Equals, and derived classes' calls of
+  // someone else's code), and the items let go of meanwhile, released when the last one ends.
   mutable std::atomic<int> _callOuts = 0;
   mutable std::vector<ObjectRef> _parked;
 };
