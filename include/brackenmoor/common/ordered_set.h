@@ -12,6 +12,7 @@
 #include "brackenmoor/common/detail/batch_ranges.h"
 #include "brackenmoor/common/detail/key_index.h"
 #include "brackenmoor/common/export.h"
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enumerable.h"
 #include "brackenmoor/platform/core/object.h"
 
@@ -82,14 +83,12 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// the append already find it; if the append fails, the key is withdrawn again. A duplicate
   /// costs one lookup.
   void Add(const platform::ObjectRef& value) {
-    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
-      // Inline for a set of exactly this class, as in Contains.
-      const ChangeScope scope(*this);
-      const platform::ObjectRef& key = OwnKey(value);
-      const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
-      const auto found = Find(key, tag);
+    if (KeyedByOwnBox(value)) {
+      // Inline, as in Contains; the append opens its own scope.
+      const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+      const auto found = Find(value, tag);
       if (!found.present)
-        AddNew(value, key, tag, found.slot);
+        AddNew(value, value, tag, found.slot);
       return;
     }
     AddByKey(value);
@@ -107,11 +106,9 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// position that no longer holds `value` is repaired by a search of the list, whose result
   /// (-1 included) is remembered; hence not const.
   std::int32_t IndexOf(const platform::ObjectRef& value) {
-    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
-      const ChangeScope scope(*this);
-      const platform::ObjectRef& key = OwnKey(value);
-      const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
-      const auto found = Find(key, tag);
+    if (KeyedByOwnBox(value)) {
+      const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+      const auto found = Find(value, tag);
       if (!found.present)
         return -1;
       // The stored item itself at its remembered position needs no call of Equals.
@@ -132,14 +129,12 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   void Remove(const platform::ObjectRef& value);
   /// Whether the key of `value` is entered; the list is not consulted.
   bool Contains(const platform::ObjectRef& value) const {
-    // Inline for a set of exactly this class, whose key is the item itself (as in IndexOf): a
-    // lookup stays a few instructions in the caller's loop, so that independent lookups overlap
-    // their memory waits.
-    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
-      const ChangeScope scope(*this);
-      const platform::ObjectRef& key = OwnKey(value);
-      return Find(key, detail::KeyIndex::TagOf(key->GetHashCode())).present;
-    }
+    // Inline for a boxed value in a set of exactly this class, whose key is the item itself (as
+    // in Add and IndexOf): a lookup stays a few instructions in the caller's loop, so that
+    // independent lookups overlap their memory waits. Any other key is looked up out of line,
+    // under a scope, since its GetHashCode and Equals are someone else's code.
+    if (KeyedByOwnBox(value))
+      return Find(value, detail::KeyIndex::TagOf(value->GetHashCode())).present;
     return ContainsByKey(value);
   }
   /// A new array of the items in list order; later changes of the set do not touch it.
@@ -176,12 +171,21 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
                                    platform::ObjectRef& holder) const;
   // The key `key`'s lookup in the key index, `tag` being its tag.
+  // A boxed key's Equals is the platform's own and is called directly; any other goes through
+  // KeysEqual.
   detail::KeyIndex::Found Find(const platform::ObjectRef& key, std::uint32_t tag) const {
-    return _keyIndex.Find(key.get(), tag,
-                          [&](const platform::Object& stored) { return KeysEqual(key, stored); });
+    return _keyIndex.Find(key.get(), tag, [&](const platform::Object& stored) {
+      return platform::IsBoxed(*key) ? key->Equals(stored) : KeysEqual(key, stored);
+    });
   }
-  // `key`'s Equals applied to the stored key `stored`; raises InvalidOperationException when
-  // the call changed the key index.
+  // Whether the set keys `value` by itself and `value` is a box: a lookup of it then calls no
+  // code of anyone else, and needs no scope.
+  bool KeyedByOwnBox(const platform::ObjectRef& value) const noexcept {
+    return _keySource.load(std::memory_order_relaxed) == KeySource::kOwn && value &&
+           platform::IsBoxed(*value);
+  }
+  // `key`'s Equals applied to the stored key `stored`, under a call-out scope; raises
+  // InvalidOperationException when the call changed the key index.
   bool KeysEqual(const platform::ObjectRef& key, const platform::Object& stored) const;
   void AddByKey(const platform::ObjectRef& value);
   // Enters `key` (of tag `tag`, found absent, `slot` being the free slot where the lookup
