@@ -193,6 +193,22 @@ void AddNew(benchmark::State& state) {
   }
 }
 
+// Fills an empty set with new items: Add-new's cost over every growth of the index, where
+// Add-new times only the growths that fall inside its window. The set's destruction is not timed.
+template <class Set>
+void AddFill(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const auto items = std::span(Items(count)).first(count);
+  for (auto _ : state) {
+    auto set = std::make_unique<Set>();
+    for (const auto& item : items)
+      set->Add(item);
+    state.PauseTiming();
+    set.reset();
+    state.ResumeTiming();
+  }
+}
+
 template <class Set, Probe kProbe>
 void AddDuplicate(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
@@ -583,6 +599,10 @@ std::vector<SetOperation> SetOperations() {
                         {{Ours::kName, &AddNew<Ours>},
                          {Baseline::kName, &AddNew<Baseline>},
                          {Tsl::kName, &AddNew<Tsl>}}});
+  operations.push_back({"Add-fill/stored",
+                        {{Ours::kName, &AddFill<Ours>},
+                         {Baseline::kName, &AddFill<Baseline>},
+                         {Tsl::kName, &AddFill<Tsl>}}});
   operations.push_back({"Contains-miss/distinct",
                         {{Ours::kName, &ContainsMiss<Ours>},
                          {Baseline::kName, &ContainsMiss<Baseline>},
