@@ -31,10 +31,11 @@ namespace brackenmoor::common {
 /// A lookup calls the key's GetHashCode once, before it reads the index, and the key's Equals
 /// only for stored keys whose hashes agree in 32 bits. Code called from those (and from a
 /// derived GetKey) may drop the set's last owner: a set owned by std::shared_ptr stays alive
-/// until the operation returns. An Equals that changes the key index during a lookup makes the
-/// operation raise InvalidOperationException, without a change of its own, as the list base's
-/// search does when an Equals changes the list; an error of GetHashCode or Equals leaves the
-/// index as it was.
+/// until the operation returns. A boxed key, whose GetHashCode and Equals are the platform's
+/// own, is looked up without that reference and compared without a call-out. An Equals that
+/// changes the key index during a lookup makes the operation raise InvalidOperationException,
+/// without a change of its own, as the list base's search does when an Equals changes the
+/// list; an error of GetHashCode or Equals leaves the index as it was.
 ///
 /// The batch operations (AddItems, RemoveItems, SetItems, Set) behave as BindingList's do, one
 /// suspension and one Reset each, but always call this class's own Add and Remove. The set's
@@ -170,9 +171,8 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
 
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
                                    platform::ObjectRef& holder) const;
-  // The key `key`'s lookup in the key index, `tag` being its tag.
-  // A boxed key's Equals is the platform's own and is called directly; any other goes through
-  // KeysEqual.
+  // The key `key`'s lookup in the key index, `tag` being its tag. A boxed key's Equals is the
+  // platform's own and is called directly; any other goes through KeysEqual.
   detail::KeyIndex::Found Find(const platform::ObjectRef& key, std::uint32_t tag) const {
     return _keyIndex.Find(key.get(), tag, [&](const platform::Object& stored) {
       return platform::IsBoxed(*key) ? key->Equals(stored) : KeysEqual(key, stored);
