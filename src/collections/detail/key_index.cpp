@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
+
+#include <sys/mman.h>
 
 namespace brackenmoor::common::detail {
 
@@ -22,13 +25,38 @@ constexpr std::uint32_t kPrimes[] = {
     786433u,    1572869u,   3145739u,   6291469u,    12582917u,   25165843u,  50331653u, 100663319u,
     201326611u, 402653189u, 805306457u, 1610612741u, 3221225473u, 4294967291u};
 
+// Tables of this size and more are aligned to the kernel's huge pages and asked to be backed by
+// them: a growth writes the whole new table at once, and takes one page fault per 2 MiB rather
+// than per 4 KiB.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::align_val_t AlignmentOf(std::size_t bytes) noexcept {
+  return std::align_val_t{bytes >= kHugePage ? kHugePage : alignof(KeyIndex::Slot)};
+}
+
+// `capacity` free slots.
+KeyIndex::Slot* NewSlots(std::size_t capacity) {
+  const std::size_t bytes = capacity * sizeof(KeyIndex::Slot);
+  void* const storage = ::operator new(bytes, AlignmentOf(bytes));
+  if (bytes >= kHugePage)
+    madvise(storage, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);  // only a hint
+  auto* const slots = static_cast<KeyIndex::Slot*>(storage);
+  std::uninitialized_value_construct_n(slots, capacity);  // a free slot's construction cannot fail
+  return slots;
+}
+
+void DeleteSlots(KeyIndex::Slot* slots, std::size_t capacity) noexcept {
+  std::destroy_n(slots, capacity);
+  ::operator delete(slots, AlignmentOf(capacity * sizeof(KeyIndex::Slot)));
+}
+
 }  // namespace
 
 KeyIndex::KeyIndex() noexcept : _slots(SharedFreeSlot()) {}
 
 KeyIndex::~KeyIndex() {
   if (_capacity != 0)
-    delete[] _slots;
+    DeleteSlots(_slots, _capacity);
 }
 
 std::size_t KeyIndex::Locate(const platform::Object* key, std::uint32_t tag,
@@ -98,11 +126,11 @@ void KeyIndex::Grow() {
   if (prime == std::end(kPrimes))
     throw std::length_error("The key index cannot grow beyond 2^32 slots.");
   const std::size_t capacity = *prime;
-  auto storage = std::make_unique<Slot[]>(capacity);  // the only step that may fail
+  Slot* const storage = NewSlots(capacity);  // the only step that may fail
   Slot* const old = _slots;
   const std::size_t oldCapacity = _capacity;
   const std::size_t count = _count;
-  Adopt(storage.release(), capacity);
+  Adopt(storage, capacity);
   _count = count;
   for (std::size_t i = 0; i < oldCapacity; ++i) {
     if (old[i].key) {
@@ -112,7 +140,7 @@ void KeyIndex::Grow() {
     }
   }
   if (oldCapacity != 0)
-    delete[] old;
+    DeleteSlots(old, oldCapacity);
   ++_modifications;
 }
 
@@ -139,7 +167,7 @@ void KeyIndex::Reuse(Slot* storage, std::size_t capacity) noexcept {
   if (_capacity == 0) {
     Adopt(storage, capacity);
   } else {
-    delete[] storage;
+    DeleteSlots(storage, capacity);
   }
 }
 
