@@ -193,6 +193,22 @@ void AddNew(benchmark::State& state) {
   }
 }
 
+// Fills an empty set with new items: Add-new's cost over every growth of the index, where
+// Add-new times only the growths that fall inside its window. The set's destruction is not timed.
+template <class Set>
+void AddFill(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const auto items = std::span(Items(count)).first(count);
+  for (auto _ : state) {
+    auto set = std::make_unique<Set>();
+    for (const auto& item : items)
+      set->Add(item);
+    state.PauseTiming();
+    set.reset();
+    state.ResumeTiming();
+  }
+}
+
 template <class Set, Probe kProbe>
 void AddDuplicate(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
@@ -329,6 +345,18 @@ void IndexOfRepairFloor(benchmark::State& state) {
 template <Probe kProbe>
 void IndexOfRepairFindIf(benchmark::State& state) {
   IndexOfRepairPeer<kProbe>(state, ObjectRefEqual());
+}
+
+// The memory floor of any search that looks at each item: the same walk reading only the first
+// byte of each item's object (and the reference to it), stopping at the item sought.
+// (The same for both probes: it stops at the stored item itself.)
+template <Probe>
+void IndexOfRepairTouch(benchmark::State& state) {
+  IndexOfRepairPeer<Probe::kStored>(state, [](const ObjectRef& probe, const ObjectRef& x) {
+    // A volatile read: DoNotOptimize may take the byte's address without reading it.
+    static_cast<void>(*reinterpret_cast<const volatile unsigned char*>(x.get()));
+    return x == probe;
+  });
 }
 
 enum class Where { kFront, kMiddle, kBack };
@@ -551,7 +579,8 @@ void AddProbedOperations(std::vector<SetOperation>& operations) {
   operations.push_back({"IndexOf-repair/" + probe,
                         {{Ours::kName, &IndexOfRepairOurs<kProbe>},
                          {"find_if", &IndexOfRepairFindIf<kProbe>},
-                         {"typed-loop", &IndexOfRepairFloor<kProbe>}}});
+                         {"typed-loop", &IndexOfRepairFloor<kProbe>},
+                         {"touch-loop", &IndexOfRepairTouch<kProbe>}}});
 }
 
 template <Where kWhere, Probe kProbe>
@@ -570,6 +599,10 @@ std::vector<SetOperation> SetOperations() {
                         {{Ours::kName, &AddNew<Ours>},
                          {Baseline::kName, &AddNew<Baseline>},
                          {Tsl::kName, &AddNew<Tsl>}}});
+  operations.push_back({"Add-fill/stored",
+                        {{Ours::kName, &AddFill<Ours>},
+                         {Baseline::kName, &AddFill<Baseline>},
+                         {Tsl::kName, &AddFill<Tsl>}}});
   operations.push_back({"Contains-miss/distinct",
                         {{Ours::kName, &ContainsMiss<Ours>},
                          {Baseline::kName, &ContainsMiss<Baseline>},
@@ -610,10 +643,12 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
           reporter.Median("IndexOf-repair" + suffix + "find_if/" + SizeName(size)) / length;
       const double floor =
           reporter.Median("IndexOf-repair" + suffix + "typed-loop/" + SizeName(size)) / length;
+      const double touch =
+          reporter.Median("IndexOf-repair" + suffix + "touch-loop/" + SizeName(size)) / length;
       std::printf(
           "%-8s %9lld items: ours %6.2f ns, std::find_if with Equals %6.2f ns, typed loop %6.2f "
-          "ns %s\n",
-          probe, static_cast<long long>(size), ours, findIf, floor,
+          "ns, touch loop %6.2f ns %s\n",
+          probe, static_cast<long long>(size), ours, findIf, floor, touch,
           std::isnan(ours) ? "" : (ours <= 2 ? "met" : "MISSED"));
     }
   }

@@ -57,28 +57,46 @@ ObjectRef OrderedSet::Item(std::int32_t index) const {
   return ItemAt(index);
 }
 
+bool OrderedSet::KeysEqual(const ObjectRef& key, const platform::Object& stored) const {
+  // The call may change the set, or drop its last owner: the set stays alive, and a key that
+  // the index lets go of meanwhile, `stored` among them, is parked until the call returns.
+  const CallOutScope callOut(*this);
+  const std::uint64_t modifications = _keyIndex.Modifications();
+  const bool equal = key->Equals(stored);
+  if (_keyIndex.Modifications() != modifications)
+    ThrowChangedByCallback();
+  return equal;
+}
+
 void OrderedSet::AddByKey(const ObjectRef& value) {
   const ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
-  const auto [entry, added] = _keyIndex.try_emplace(key, Count());
-  if (added)
-    Append(value, key, entry->second);
+  const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
+  const auto found = Find(key, tag);
+  if (!found.present)
+    AddNew(value, key, tag, found.slot);
 }
 
-void OrderedSet::Append(const ObjectRef& value, const ObjectRef& key, std::int32_t position) {
+void OrderedSet::AddNew(const ObjectRef& value, const ObjectRef& key, std::uint32_t tag,
+                        std::size_t slot) {
   const ChangeScope scope(*this);
+  const std::int32_t position = Count();
+  slot = _keyIndex.Enter(slot, key, tag, position);
   try {
     AddItem(value);
   } catch (...) {
-    // Withdraw the key only when the append did not happen or was undone, and nothing has
-    // entered the key anew meanwhile.
+    // Withdraw the key only when the append did not happen or was undone, and the entry is
+    // still the one made here: the very key object, with its position.
     const auto items = InnerList();
     const bool held = static_cast<std::size_t>(position) < items.size() &&
                       items[static_cast<std::size_t>(position)] == value;
-    if (const auto entry = _keyIndex.find(key);
-        !held && entry != _keyIndex.end() && entry->second == position) {
-      _keyIndex.erase(entry);
+    if (!held) {
+      slot = _keyIndex.Locate(key.get(), tag, slot);
+      if (slot != detail::KeyIndex::kNone && _keyIndex.PositionAt(slot) == position) {
+        ObjectRef withdrawn = _keyIndex.Erase(slot);
+        Release(withdrawn);
+      }
     }
     throw;
   }
@@ -105,9 +123,13 @@ void OrderedSet::ClearListAndKeys() {
     // A derived OnClearComplete failed, perhaps before it reached this class's: the items are
     // gone all the same (a clear is not undone), so their keys go too.
     if (Count() == 0)
-      _keyIndex.clear();
+      ClearKeys();
     throw;
   }
+}
+
+void OrderedSet::ClearKeys() noexcept {
+  _keyIndex.Clear([&](ObjectRef& key) { Release(key); });
 }
 
 void OrderedSet::SetItems(const platform::IEnumerable& items) {
@@ -130,36 +152,44 @@ std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
   const ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
-  const auto entry = _keyIndex.find(key);
-  return entry == _keyIndex.end() ? -1 : PositionOf(value, key, entry->second);
+  const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
+  const auto found = Find(key, tag);
+  return found.present ? PositionOf(value, tag, found.slot) : -1;
 }
 
-std::int32_t OrderedSet::PositionOf(const ObjectRef& value, const ObjectRef& key,
-                                    std::int32_t remembered) {
+std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, std::size_t slot) {
   const ChangeScope scope(*this);
+  const std::int32_t remembered = _keyIndex.PositionAt(slot);
+  // The stored key, held across the search, by which the entry is found again without a call.
+  const ObjectRef stored = _keyIndex.KeyAt(slot);
   // Stale, or not the stored item itself: a removal before it, a change through the list
   // contract, or a key shared with an unequal item. The list base tries the remembered position
   // first; its search raises an error if an Equals changes the list.
   const std::int32_t position = IndexOfItem(value, remembered);
   if (position == remembered)
     return position;
-  // Equals is someone else's code, and the key index may have changed meanwhile: the entry is
-  // found again rather than kept across the calls. The search result is remembered, -1
+  // The Equals that the search called may have changed the key index: the entry is found again
+  // by its key object rather than kept across the calls. The search result is remembered, -1
   // included.
-  if (const auto entry = _keyIndex.find(key); entry != _keyIndex.end())
-    entry->second = position;
+  slot = _keyIndex.Locate(stored.get(), tag, slot);
+  if (slot != detail::KeyIndex::kNone)
+    _keyIndex.PositionAt(slot) = position;
   return position;
 }
 
 void OrderedSet::Remove(const ObjectRef& value) {
   const ChangeScope scope(*this);
   ObjectRef holder;
-  // The key goes first, so that the deletion's notification already finds the item absent; the
-  // extracted node is kept to enter the key again should the removal fail.
-  auto node = _keyIndex.extract(KeyOf(value, holder));
-  if (node.empty())
+  const ObjectRef& key = KeyOf(value, holder);
+  const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
+  const auto found = Find(key, tag);
+  if (!found.present)
     return;
-  const std::int32_t remembered = node.mapped();
+  // The key goes first, so that the deletion's notification already finds the item absent; it
+  // is kept to enter it again should the removal fail.
+  const std::int32_t remembered = _keyIndex.PositionAt(found.slot);
+  ObjectRef removed = _keyIndex.Erase(found.slot);
+  const std::uint64_t modifications = _keyIndex.Modifications();
   bool intact = true;
   try {
     RemoveItem(value, remembered, intact);
@@ -167,14 +197,38 @@ void OrderedSet::Remove(const ObjectRef& value) {
     // Only the list base knows whether the list is as it was; asking the item's Equals again
     // could fail, or answer otherwise, and lose the key of an item still held.
     if (intact)
-      _keyIndex.insert(std::move(node));
+      Reenter(removed, tag, remembered, modifications);
+    Release(removed);
     throw;
+  }
+  Release(removed);
+}
+
+void OrderedSet::Reenter(const ObjectRef& key, std::uint32_t tag, std::int32_t position,
+                         std::uint64_t modifications) noexcept {
+  try {
+    if (_keyIndex.Modifications() == modifications) {
+      // The index is as the removal left it, so the key is certainly absent; and since an entry
+      // went, one fits without growing.
+      _keyIndex.Enter(
+          _keyIndex.Find(key.get(), tag, [](const platform::Object&) { return false; }).slot, key,
+          tag, position);
+      return;
+    }
+    // Code called by the removal changed the index: it may hold the key, or an equal one.
+    const auto found = Find(key, tag);
+    if (!found.present)
+      _keyIndex.Enter(found.slot, key, tag, position);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the removal's own error goes on; the key
+                   // stays withdrawn, as after a removal that fails with the list changed
   }
 }
 
 bool OrderedSet::ContainsByKey(const ObjectRef& value) const {
+  const ChangeScope scope(*this);
   ObjectRef holder;
-  return _keyIndex.contains(KeyOf(value, holder));
+  const ObjectRef& key = KeyOf(value, holder);
+  return Find(key, detail::KeyIndex::TagOf(key->GetHashCode())).present;
 }
 
 std::vector<ObjectRef> OrderedSet::GetItems() const {
@@ -186,7 +240,7 @@ bool OrderedSet::HooksAreQuiet() const noexcept {
 }
 
 void OrderedSet::OnClearComplete() {
-  _keyIndex.clear();
+  ClearKeys();
   BindingCollectionBase::OnClearComplete();
 }
 

@@ -1,5 +1,6 @@
 #include "brackenmoor/common/ordered_set.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -399,6 +400,82 @@ TEST_F(OrderedSetTest, ChangesThroughTheListContractBypassTheKeyIndex) {
     EXPECT_FALSE(set.Contains(Box(u"c")));
     EXPECT_EQ(set.IndexOf(Box(u"a")), 1);
     recorder.Take();
+  }
+}
+
+// An item equal to others of its id, with a hash that a scheme derives from the id.
+class Hashed final : public platform::Object {
+ public:
+  Hashed(int id, std::size_t hash) : _id(id), _hash(hash) {}
+  bool Equals(const Object& other) const override {
+    const auto* that = dynamic_cast<const Hashed*>(&other);
+    return that != nullptr && that->_id == _id;
+  }
+  std::size_t GetHashCode() const override { return _hash; }
+  std::u16string ToString() const override { return platform::FromUtf8(std::to_string(_id)); }
+  int Id() const { return _id; }
+
+ private:
+  int _id;
+  std::size_t _hash;
+};
+
+TEST(OrderedSetKeyIndexTest, KeysThatShareHashesOrHashBitsAreFoundAndRemovedAsAnyOther) {
+  // Random adds, removals and lookups of 300 ids against a plain list of ids, asked with equal
+  // but distinct items, under hashes that collide wholly, in their low bits or in their high
+  // bits; the index grows, shifts entries back on removal and is cleared on the way.
+  const struct {
+    const char* name;
+    std::size_t (*hash)(int);
+  } schemes[] = {
+      {"identity", [](int id) { return static_cast<std::size_t>(id); }},
+      {"one hash for all", [](int) { return std::size_t{42}; }},
+      {"seven hashes", [](int id) { return static_cast<std::size_t>(id % 7); }},
+      {"high bits only", [](int id) { return static_cast<std::size_t>(id) << 40; }},
+      {"multiples of 2^32", [](int id) { return static_cast<std::size_t>(id % 5) << 32; }},
+  };
+  for (const auto& scheme : schemes) {
+    SCOPED_TRACE(scheme.name);
+    OrderedSet set;
+    std::vector<int> model;
+    std::uint32_t random = 12345;
+    const auto next = [&](std::uint32_t bound) {
+      random = random * 1103515245u + 12345u;
+      return (random >> 8) % bound;
+    };
+    const auto item = [&](int id) { return std::make_shared<Hashed>(id, scheme.hash(id)); };
+    for (int step = 0; step < 6000; ++step) {
+      const int id = static_cast<int>(next(300));
+      const auto at = std::find(model.begin(), model.end(), id);
+      switch (next(step % 2000 == 1999 ? 5 : 4)) {
+        case 0:
+        case 1:
+          set.Add(item(id));
+          if (at == model.end())
+            model.push_back(id);
+          break;
+        case 2:
+          set.Remove(item(id));
+          if (at != model.end())
+            model.erase(at);
+          break;
+        case 3:
+          ASSERT_EQ(set.Contains(item(id)), at != model.end()) << id;
+          ASSERT_EQ(set.IndexOf(item(id)), at == model.end() ? -1 : at - model.begin()) << id;
+          break;
+        default:
+          set.Clear();
+          model.clear();
+      }
+    }
+    std::vector<int> held;
+    for (const auto& x : set.GetItems())
+      held.push_back(static_cast<const Hashed&>(*x).Id());
+    EXPECT_EQ(held, model);
+    for (int id = 0; id < 300; ++id) {
+      const auto at = std::find(model.begin(), model.end(), id);
+      ASSERT_EQ(set.IndexOf(item(id)), at == model.end() ? -1 : at - model.begin()) << id;
+    }
   }
 }
 

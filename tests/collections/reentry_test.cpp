@@ -1,5 +1,6 @@
 // Code that the collections call back: hooks that change the list, subscribers and Equals that
 // end the collection's life, Equals that fail or change the set. Run under ASan too.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -266,6 +267,218 @@ TEST(OrderedSetMisbehavingEqualsTest, AnEqualsThatClearsTheSetDuringIndexOfLeave
   EXPECT_FALSE(set.Contains(std::make_shared<Calling>(2)));
   set.Add(std::make_shared<Calling>(2));
   EXPECT_EQ(set.IndexOf(std::make_shared<Calling>(2)), 0);
+}
+
+// --- The key index when GetHashCode and Equals misbehave --------------------------------------
+
+// An item equal to others of its id, with a hash of its own choosing (so that unequal items can
+// share one), whose GetHashCode runs `onHash` and whose Equals runs `onEquals` first, once
+// each. Equals reads the other item after the call, so that ASan sees it if it is gone.
+class Keyed final : public Object {
+ public:
+  Keyed(int id, std::size_t hash) : _id(id), _hash(hash) {}
+  mutable std::function<void()> onHash;
+  mutable std::function<void(const Object&)> onEquals;
+
+  bool Equals(const Object& other) const override {
+    if (auto once = std::exchange(onEquals, nullptr))
+      once(other);
+    const auto* that = dynamic_cast<const Keyed*>(&other);
+    return that != nullptr && that->_id == _id;
+  }
+  std::size_t GetHashCode() const override {
+    if (auto once = std::exchange(onHash, nullptr))
+      once();
+    return _hash;
+  }
+  std::u16string ToString() const override { return platform::FromUtf8(std::to_string(_id)); }
+
+ private:
+  int _id;
+  std::size_t _hash;
+};
+
+std::shared_ptr<Keyed> Key(int id) {
+  return std::make_shared<Keyed>(id, static_cast<std::size_t>(id));
+}
+
+// The set's operations that look a key up, each run on `probe` and described by its outcome.
+struct Lookup {
+  const char* name;
+  std::function<std::string(OrderedSet&, const ObjectRef&)> run;
+};
+
+const Lookup kLookups[] = {
+    {"Add",
+     [](OrderedSet& s, const ObjectRef& probe) {
+       s.Add(probe);
+       return "added, " + std::to_string(s.Count()) + " items";
+     }},
+    {"Contains",
+     [](OrderedSet& s, const ObjectRef& probe) {
+       return std::string(s.Contains(probe) ? "contained" : "not contained");
+     }},
+    {"IndexOf", [](OrderedSet& s,
+                   const ObjectRef& probe) { return "at " + std::to_string(s.IndexOf(probe)); }},
+    {"Remove",
+     [](OrderedSet& s, const ObjectRef& probe) {
+       s.Remove(probe);
+       return "removed, " + std::to_string(s.Count()) + " items";
+     }},
+};
+
+// Items 0 .. 5, held by the set alone.
+void FillKeyed(OrderedSet& set) {
+  for (int id = 0; id < 6; ++id)
+    set.Add(Key(id));
+}
+
+// The message of the list base's search when an item's Equals changes the list.
+std::string ListBaseChangedMessage() {
+  BindingList list;
+  list.Add(Key(1));
+  const auto probe = Key(2);
+  probe->onEquals = [&](const Object&) { list.Clear(); };
+  try {
+    list.IndexOf(probe);
+  } catch (const platform::InvalidOperationException& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "the list base's search did not notice the change";
+  return {};
+}
+
+TEST(OrderedSetKeyIndexTest, AnEqualsThatChangesTheIndexDuringALookupEndsItWithTheListBasesError) {
+  const std::string message = ListBaseChangedMessage();
+  std::vector<std::string> grown = {"0", "1", "2", "3", "4", "5"};
+  for (int id = 10; id < 40; ++id)
+    grown.push_back(std::to_string(id));
+  const struct {
+    const char* name;
+    std::function<void(OrderedSet&)> change;
+    std::vector<std::string> after;  // the items the change leaves
+  } changes[] = {
+      {"Add, growing the index",
+       [](OrderedSet& s) {
+         for (int id = 10; id < 40; ++id)
+           s.Add(Key(id));
+       },
+       grown},
+      {"Remove of the key compared",
+       [](OrderedSet& s) { s.Remove(Key(3)); },
+       {"0", "1", "2", "4", "5"}},
+      {"Remove of another key", [](OrderedSet& s) { s.Remove(Key(0)); }, {"1", "2", "3", "4", "5"}},
+      {"Clear", [](OrderedSet& s) { s.Clear(); }, {}},
+      {"SetItems", [](OrderedSet& s) { s.SetItems(SpanEnumerable({ObjectRef(Key(7))})); }, {"7"}},
+  };
+  for (const auto& lookup : kLookups) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(lookup.name) + " during " + c.name);
+      OrderedSet set;
+      FillKeyed(set);
+      // Equal to the stored item 3 and of its hash, but not that object: Equals is called.
+      const auto probe = Key(3);
+      bool called = false;
+      probe->onEquals = [&](const Object&) {
+        called = true;
+        c.change(set);
+      };
+      try {
+        lookup.run(set, probe);
+        ADD_FAILURE() << "no error";
+      } catch (const platform::InvalidOperationException& e) {
+        EXPECT_EQ(e.what(), message);
+      }
+      EXPECT_TRUE(called);
+      const std::vector<std::string>& after = c.after;
+      EXPECT_EQ(Texts(set.GetItems()), after);  // the change's items, and nothing of the lookup's
+      // List and index still agree, item by item.
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        const auto equal = Key(std::stoi(after[i]));
+        EXPECT_EQ(set.IndexOf(equal), static_cast<std::int32_t>(i));
+        set.Add(equal);  // a duplicate
+      }
+      EXPECT_EQ(set.Count(), static_cast<std::int32_t>(after.size()));
+      EXPECT_EQ(set.Contains(Key(3)), std::find(after.begin(), after.end(), "3") != after.end());
+    }
+  }
+}
+
+TEST(OrderedSetKeyIndexTest, GetHashCodeRunsBeforeTheLookupSoItMayChangeTheSet) {
+  const std::string expected[] = {"added, 27 items", "contained", "at 20", "removed, 26 items"};
+  std::size_t next = 0;
+  for (const auto& lookup : kLookups) {
+    SCOPED_TRACE(lookup.name);
+    OrderedSet set;
+    FillKeyed(set);
+    const auto probe = std::make_shared<Keyed>(99, 99);
+    if (std::string(lookup.name) != "Add")
+      set.Add(probe);
+    // Grows the index (8 slots, then 32), removes and clears before the probe is looked up.
+    probe->onHash = [&] {
+      set.Remove(Key(0));
+      set.Clear();
+      for (int id = 1; id < 21; ++id)
+        set.Add(Key(id));
+      if (std::string(lookup.name) != "Add")
+        set.Add(probe);
+      for (int id = 30; id < 36; ++id)
+        set.Add(Key(id));
+    };
+    EXPECT_EQ(lookup.run(set, probe), expected[next++]);
+    EXPECT_EQ(set.Contains(probe), std::string(lookup.name) != "Remove");
+    EXPECT_EQ(set.IndexOf(Key(20)), 19);
+    EXPECT_TRUE(set.Contains(Key(35)));
+  }
+}
+
+TEST(OrderedSetKeyIndexTest, AGetHashCodeOrEqualsThatFailsLeavesTheIndexAsItWas) {
+  for (const bool inEquals : {false, true}) {
+    for (const auto& lookup : kLookups) {
+      SCOPED_TRACE(std::string(lookup.name) + (inEquals ? ", Equals fails" : ", hash fails"));
+      OrderedSet set;
+      FillKeyed(set);
+      ListChangedRecorder recorder(set);
+      const auto probe = Key(4);
+      if (inEquals) {
+        probe->onEquals = [](const Object&) { throw TestError("Equals failed"); };
+      } else {
+        probe->onHash = [] { throw TestError("GetHashCode failed"); };
+      }
+      EXPECT_THROW(lookup.run(set, probe), TestError);
+      EXPECT_THAT(Texts(set.GetItems()), ElementsAre("0", "1", "2", "3", "4", "5"));
+      EXPECT_THAT(recorder.Take(), IsEmpty());
+      for (int id = 0; id < 6; ++id)
+        EXPECT_EQ(set.IndexOf(Key(id)), id);
+      set.Add(Key(4));
+      EXPECT_EQ(set.Count(), 6);
+      set.Remove(Key(4));
+      EXPECT_FALSE(set.Contains(Key(4)));
+    }
+  }
+}
+
+TEST(OrderedSetKeyIndexTest, AGetHashCodeOrEqualsThatDropsTheLastOwnerFindsTheSetAlive) {
+  const std::string expected[] = {"added, 6 items", "contained", "at 3", "removed, 5 items"};
+  for (const bool inEquals : {false, true}) {
+    std::size_t next = 0;
+    for (const auto& lookup : kLookups) {
+      SCOPED_TRACE(std::string(lookup.name) + (inEquals ? ", in Equals" : ", in GetHashCode"));
+      auto owner = std::make_shared<OrderedSet>();
+      const std::weak_ptr<OrderedSet> watch = owner;
+      FillKeyed(*owner);
+      const auto probe = Key(3);
+      if (inEquals) {
+        probe->onEquals = [&](const Object&) { owner.reset(); };
+      } else {
+        probe->onHash = [&] { owner.reset(); };
+      }
+      OrderedSet& set = *owner;
+      EXPECT_EQ(lookup.run(set, probe), expected[next++]);
+      EXPECT_EQ(owner, nullptr);
+      EXPECT_TRUE(watch.expired());
+    }
+  }
 }
 
 // --- The ordered set's removal at the remembered position -------------------------------------

@@ -149,6 +149,19 @@ TEST(Box, ToItemPassesReferencesAndBoxesValues) {
   static_assert(!ItemLike<std::vector<int>>);
 }
 
+// The collections compare boxes without a call-out scope when IsBoxed says so; from another
+// module (this test) the type information must still be recognised as the platform's.
+TEST(Box, IsBoxedKnowsEveryBoxAndNothingElse) {
+  for (const ObjectRef& box :
+       {Box(true), Box(u'c'), Box(std::int8_t{1}), Box(std::uint8_t{1}), Box(std::int16_t{1}),
+        Box(std::uint16_t{1}), Box(1), Box(1u), Box(1LL), Box(1ULL), Box(1.5), Box(u"s")}) {
+    const Object& object = *box;
+    EXPECT_TRUE(IsBoxed(object)) << typeid(object).name();
+  }
+  struct Plain : Object {};
+  EXPECT_FALSE(IsBoxed(Plain{}));
+}
+
 TEST(Object, EqualityAndHashAreIdentityByDefault) {
   struct Plain : Object {};
   auto a = std::make_shared<Plain>();

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ranges>
-#include <unordered_map>
 #include <vector>
 
 #include "brackenmoor/common/binding_collection_base.h"
 #include "brackenmoor/common/detail/batch_ranges.h"
+#include "brackenmoor/common/detail/key_index.h"
 #include "brackenmoor/common/export.h"
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enumerable.h"
 #include "brackenmoor/platform/core/object.h"
 
@@ -22,9 +23,19 @@ namespace brackenmoor::common {
 /// a null item) are equal; adding an item whose key is present is ignored.
 ///
 /// Beside the list the set keeps a key index: a hash table from each key to the position its
-/// item had when it was added. Membership and duplicate checks are one lookup; IndexOf tries
-/// the remembered position first and searches the list only when it has gone stale, storing
-/// what it finds. Removal does not renumber the positions of later items.
+/// item had when it was added (open addressing in one array; see detail::KeyIndex).
+/// Membership and duplicate checks are one lookup; IndexOf tries the remembered position first
+/// and searches the list only when it has gone stale, storing what it finds. Removal does not
+/// renumber the positions of later items.
+///
+/// A lookup calls the key's GetHashCode once, before it reads the index, and the key's Equals
+/// only for stored keys whose hashes agree in 32 bits. Code called from those (and from a
+/// derived GetKey) may drop the set's last owner: a set owned by std::shared_ptr stays alive
+/// until the operation returns. A boxed key, whose GetHashCode and Equals are the platform's
+/// own, is looked up without that reference and compared without a call-out. An Equals that
+/// changes the key index during a lookup makes the operation raise InvalidOperationException,
+/// without a change of its own, as the list base's search does when an Equals changes the
+/// list; an error of GetHashCode or Equals leaves the index as it was.
 ///
 /// The batch operations (AddItems, RemoveItems, SetItems, Set) behave as BindingList's do, one
 /// suspension and one Reset each, but always call this class's own Add and Remove. The set's
@@ -41,9 +52,6 @@ namespace brackenmoor::common {
 ///   for (const ObjectRef& item : set) ...
 class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
                                           public detail::BatchRanges<OrderedSet> {
-  using KeyIndex = std::unordered_map<platform::ObjectRef, std::int32_t, platform::ObjectRefHash,
-                                      platform::ObjectRefEqual>;
-
  public:
   /// An empty set.
   OrderedSet();
@@ -76,11 +84,12 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// the append already find it; if the append fails, the key is withdrawn again. A duplicate
   /// costs one lookup.
   void Add(const platform::ObjectRef& value) {
-    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
-      // Inline for a set of exactly this class, as in Contains.
-      const auto [entry, added] = _keyIndex.try_emplace(OwnKey(value), Count());
-      if (added)
-        Append(value, OwnKey(value), entry->second);
+    if (KeyedByOwnBox(value)) {
+      // Inline, as in Contains; the append opens its own scope.
+      const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+      const auto found = Find(value, tag);
+      if (!found.present)
+        AddNew(value, value, tag, found.slot);
       return;
     }
     AddByKey(value);
@@ -98,18 +107,19 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// position that no longer holds `value` is repaired by a search of the list, whose result
   /// (-1 included) is remembered; hence not const.
   std::int32_t IndexOf(const platform::ObjectRef& value) {
-    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
-      const auto entry = _keyIndex.find(OwnKey(value));
-      if (entry == _keyIndex.end())
+    if (KeyedByOwnBox(value)) {
+      const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+      const auto found = Find(value, tag);
+      if (!found.present)
         return -1;
       // The stored item itself at its remembered position needs no call of Equals.
-      const std::int32_t remembered = entry->second;
+      const std::int32_t remembered = _keyIndex.PositionAt(found.slot);
       const auto items = InnerList();
       if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
           items[static_cast<std::size_t>(remembered)] == value) {
         return remembered;
       }
-      return PositionOf(value, OwnKey(value), remembered);
+      return PositionOf(value, tag, found.slot);
     }
     return IndexOfByKey(value);
   }
@@ -120,12 +130,12 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   void Remove(const platform::ObjectRef& value);
   /// Whether the key of `value` is entered; the list is not consulted.
   bool Contains(const platform::ObjectRef& value) const {
-    // Inline for a set of exactly this class, whose key is the item itself (as in IndexOf): a
-    // lookup stays a few instructions in the caller's loop, so that independent lookups overlap
-    // their memory waits.
-    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) {
-      return _keyIndex.contains(OwnKey(value));
-    }
+    // Inline for a boxed value in a set of exactly this class, whose key is the item itself (as
+    // in Add and IndexOf): a lookup stays a few instructions in the caller's loop, so that
+    // independent lookups overlap their memory waits. Any other key is looked up out of line,
+    // under a scope, since its GetHashCode and Equals are someone else's code.
+    if (KeyedByOwnBox(value))
+      return Find(value, detail::KeyIndex::TagOf(value->GetHashCode())).present;
     return ContainsByKey(value);
   }
   /// A new array of the items in list order; later changes of the set do not touch it.
@@ -161,17 +171,39 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
 
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
                                    platform::ObjectRef& holder) const;
+  // The key `key`'s lookup in the key index, `tag` being its tag. A boxed key's Equals is the
+  // platform's own and is called directly; any other goes through KeysEqual.
+  detail::KeyIndex::Found Find(const platform::ObjectRef& key, std::uint32_t tag) const {
+    return _keyIndex.Find(key.get(), tag, [&](const platform::Object& stored) {
+      return platform::IsBoxed(*key) ? key->Equals(stored) : KeysEqual(key, stored);
+    });
+  }
+  // Whether the set keys `value` by itself and `value` is a box: a lookup of it then calls no
+  // code of anyone else, and needs no scope.
+  bool KeyedByOwnBox(const platform::ObjectRef& value) const noexcept {
+    return _keySource.load(std::memory_order_relaxed) == KeySource::kOwn && value &&
+           platform::IsBoxed(*value);
+  }
+  // `key`'s Equals applied to the stored key `stored`, under a call-out scope; raises
+  // InvalidOperationException when the call changed the key index.
+  bool KeysEqual(const platform::ObjectRef& key, const platform::Object& stored) const;
   void AddByKey(const platform::ObjectRef& value);
-  // Appends `value`, whose key `key` was entered with `position`.
-  void Append(const platform::ObjectRef& value, const platform::ObjectRef& key,
-              std::int32_t position);
+  // Enters `key` (of tag `tag`, found absent, `slot` being the free slot where the lookup
+  // ended) with the position at the end of the list, then appends `value`.
+  void AddNew(const platform::ObjectRef& value, const platform::ObjectRef& key, std::uint32_t tag,
+              std::size_t slot);
   bool ContainsByKey(const platform::ObjectRef& value) const;
   std::int32_t IndexOfByKey(const platform::ObjectRef& value);
-  // The position of `value`, whose key `key` remembers `remembered`: that one when it still
-  // holds an item equal to `value`, otherwise the result of a search, which is remembered (-1
-  // included).
-  std::int32_t PositionOf(const platform::ObjectRef& value, const platform::ObjectRef& key,
-                          std::int32_t remembered);
+  // The position of `value`, whose key (of tag `tag`) was found in `slot`: the remembered one
+  // when it still holds an item equal to `value`, otherwise the result of a search, which is
+  // remembered (-1 included).
+  std::int32_t PositionOf(const platform::ObjectRef& value, std::uint32_t tag, std::size_t slot);
+  // Enters `key` again after a failed removal took it out, unless the key index holds it or an
+  // equal key meanwhile.
+  void Reenter(const platform::ObjectRef& key, std::uint32_t tag, std::int32_t position,
+               std::uint64_t modifications) noexcept;
+  // Empties the key index, letting go of its keys as the list lets go of its items.
+  void ClearKeys() noexcept;
   // Clear, and the key index emptied with the list even when a derived hook of the clear fails.
   void ClearListAndKeys();
 
@@ -184,7 +216,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     ForgetHooks();  // likewise
   }
 
-  KeyIndex _keyIndex;
+  detail::KeyIndex _keyIndex;
   // Whether GetKey is this class's own, found from the dynamic type on first use.
   mutable std::atomic<KeySource> _keySource = KeySource::kUnknown;
 };

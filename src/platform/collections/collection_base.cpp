@@ -21,11 +21,6 @@ const TypeRegistration kCollectionBase{RegisterType<CollectionBase>().Base<Objec
       u"collection.");
 }
 
-[[noreturn]] void ThrowChangedByCallback() {
-  throw InvalidOperationException(
-      u"The collection was changed by code that it called during an operation on it.");
-}
-
 // The order in which a search visits the positions: `hint` first, then either from 0 on
 // (kFirst, which finds the first accepted item) or, for a hint that removals before the item
 // have left too high (kNearest), the positions before `hint` from both ends inwards, which
@@ -149,12 +144,17 @@ void CollectionBase::ThrowBadIndex() {
   ThrowIndexOutOfRange();
 }
 
+void CollectionBase::ThrowChangedByCallback() {
+  throw InvalidOperationException(
+      u"The collection was changed by code that it called during an operation on it.");
+}
+
 void CollectionBase::CheckUnchanged(std::uint64_t version) const {
   if (_version != version)
     ThrowChangedByCallback();
 }
 
-std::shared_ptr<const CollectionBase> CollectionBase::KeepAlive() {
+std::shared_ptr<const CollectionBase> CollectionBase::KeepAlive() const {
   // Once owned by std::shared_ptr, a list stays so until it is destroyed; shared_from_this then
   // takes the reference without the copy of the weak one that weak_from_this makes.
   if (_owned) {
@@ -301,12 +301,7 @@ std::int32_t CollectionBase::Search(const ObjectRef& value, std::int32_t hint, b
   // drop the list's last owner, which the reference taken here outlives.
   // Items that it removes meanwhile are parked until the search ends, so that no Equals, and
   // not `value` itself, finds its object destroyed under it.
-  const auto keepAlive = weak_from_this().lock();
-  _callOuts.fetch_add(1, std::memory_order_relaxed);
-  struct CallOut {
-    const CollectionBase& owner;
-    ~CallOut() { owner.EndCallOut(); }
-  } const callOut{*this};
+  const CallOutScope callOut(*this);
   const std::uint64_t version = _version;
   const auto equal = [&](const Object* item) {
     if (item == wanted)
@@ -442,11 +437,9 @@ void CollectionBase::Park(ObjectRef& item) const noexcept {
   }
 }
 
-void CollectionBase::EndCallOut() const noexcept {
-  if (_callOuts.fetch_sub(1, std::memory_order_relaxed) == 1 && !_parked.empty()) {
-    std::vector<ObjectRef> parked;
-    parked.swap(_parked);
-  }
+void CollectionBase::ReleaseParked() const noexcept {
+  std::vector<ObjectRef> parked;
+  parked.swap(_parked);
 }
 
 }  // namespace brackenmoor::platform

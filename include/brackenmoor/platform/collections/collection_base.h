@@ -211,10 +211,11 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   std::uint64_t Version() const noexcept { return _version; }
 
   /// Marks the length of one operation of the list: while the outermost scope lasts, a list
-  /// owned by std::shared_ptr holds a reference to itself. Nested scopes cost a count.
+  /// owned by std::shared_ptr holds a reference to itself. Nested scopes cost a count. A read
+  /// that calls someone else's code opens one too, hence the const owner.
   class ChangeScope {
    public:
-    explicit ChangeScope(CollectionBase& owner) : _owner(owner) {
+    explicit ChangeScope(const CollectionBase& owner) : _owner(owner) {
       // A list not owned by shared_ptr has an empty weak reference, and costs no atomic step.
       if (owner._changeDepth++ == 0 && (owner._owned || !owner.weak_from_this().expired()))
         _keepAlive = owner.KeepAlive();
@@ -224,9 +225,44 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
     ChangeScope& operator=(const ChangeScope&) = delete;
 
    private:
-    CollectionBase& _owner;
+    const CollectionBase& _owner;
     std::shared_ptr<const CollectionBase> _keepAlive;
   };
+
+  /// Marks a call of someone else's code during a read (an item's Equals, a key's): the list
+  /// stays alive as in a ChangeScope, and the items that the list lets go of meanwhile
+  /// (through Release) are parked until the last such call has returned, so that no object
+  /// that the call was handed is destroyed under it.
+  class CallOutScope {
+   public:
+    explicit CallOutScope(const CollectionBase& owner) : _scope(owner), _owner(owner) {
+      // One thread at a time uses the list, so the count is kept by plain steps.
+      owner._callOuts.store(owner._callOuts.load(std::memory_order_relaxed) + 1,
+                            std::memory_order_relaxed);
+    }
+    ~CallOutScope() {
+      const int left = _owner._callOuts.load(std::memory_order_relaxed) - 1;
+      _owner._callOuts.store(left, std::memory_order_relaxed);
+      if (left == 0 && !_owner._parked.empty()) [[unlikely]]
+        _owner.ReleaseParked();
+    }
+    CallOutScope(const CallOutScope&) = delete;
+    CallOutScope& operator=(const CallOutScope&) = delete;
+
+   private:
+    const ChangeScope _scope;
+    const CollectionBase& _owner;
+  };
+
+  /// Lets `item` go, or parks it while a CallOutScope is open (see there).
+  void Release(ObjectRef& item) const noexcept {
+    if (_callOuts.load(std::memory_order_relaxed) > 0) [[unlikely]]
+      Park(item);
+    item.reset();
+  }
+  /// Raises the InvalidOperationException that tells that code called during an operation
+  /// changed the collection.
+  [[noreturn]] static void ThrowChangedByCallback();
 
   /// List().Add(value): appends `value` through the hooks and gives its position, without the
   /// dispatch of the list contract.
@@ -342,27 +378,21 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   }
   [[noreturn]] static void ThrowBadIndex();
   void CheckUnchanged(std::uint64_t version) const;
-  std::shared_ptr<const CollectionBase> KeepAlive();
-  // Lets `item` go, or parks it while a search is calling the items' Equals.
-  void Release(ObjectRef& item) const noexcept {
-    if (_callOuts.load(std::memory_order_relaxed) > 0) [[unlikely]]
-      Park(item);
-    item.reset();
-  }
+  std::shared_ptr<const CollectionBase> KeepAlive() const;
   void Park(ObjectRef& item) const noexcept;
-  void EndCallOut() const noexcept;
+  void ReleaseParked() const noexcept;
 
   std::vector<ObjectRef> _items;
   // Changes on every change of _items; enumerators, iterators and the hooks' callers compare
   // it, and iterators rely on it to know that _items has not moved or changed size.
   std::uint64_t _version = 0;
-  int _changeDepth = 0;  // the ChangeScopes open
-  bool _owned = false;   // found owned by std::shared_ptr once, so it is until destroyed
+  mutable int _changeDepth = 0;  // the ChangeScopes open
+  mutable bool _owned = false;   // found owned by std::shared_ptr once, so it is until destroyed
   enum class Hooks : std::uint8_t { kUnknown, kQuiet, kCalled };
   Hooks _hooks = Hooks::kUnknown;  // HooksAreQuiet(), asked once
   std::atomic<bool> _completionIdle = false;
-  // The searches calling out to Equals, and the items removed while they do, released when the
-  // last of them ends.
+  // The CallOutScopes open (searches calling the items' Equals, and derived classes' calls of
+  // someone else's code), and the items let go of meanwhile, released when the last one ends.
   mutable std::atomic<int> _callOuts = 0;
   mutable std::vector<ObjectRef> _parked;
 };

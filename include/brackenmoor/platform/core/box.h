@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "brackenmoor/platform/core/exceptions.h"
@@ -135,6 +136,22 @@ extern template class Boxed<std::int64_t>;
 extern template class Boxed<std::uint64_t>;
 extern template class Boxed<double>;
 extern template class Boxed<std::u16string>;
+
+namespace detail {
+template <class... Ts>
+bool IsBoxOf(const std::type_info& type) noexcept {
+  return ((&type == &typeid(Boxed<Ts>)) || ...);
+}
+}  // namespace detail
+
+/// Whether `object` is a Boxed value: then its Equals and GetHashCode are the platform's own,
+/// which call no code of anyone else. The type is compared by address (the commonest first),
+/// so a type whose information was copied into another module answers false.
+inline bool IsBoxed(const Object& object) noexcept {
+  return detail::IsBoxOf<std::int32_t, std::u16string, std::int64_t, double, std::uint32_t,
+                         std::uint64_t, std::int16_t, std::uint16_t, std::int8_t, std::uint8_t,
+                         char16_t, bool>(typeid(object));
+}
 
 namespace detail {
 
