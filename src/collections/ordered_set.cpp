@@ -210,9 +210,7 @@ void OrderedSet::Reenter(const ObjectRef& key, std::uint32_t tag, std::int32_t p
     if (_keyIndex.Modifications() == modifications) {
       // The index is as the removal left it, so the key is certainly absent; and since an entry
       // went, one fits without growing.
-      _keyIndex.Enter(
-          _keyIndex.Find(key.get(), tag, [](const platform::Object&) { return false; }).slot, key,
-          tag, position);
+      _keyIndex.Enter(_keyIndex.InsertionSlot(tag), key, tag, position);
       return;
     }
     // Code called by the removal changed the index: it may hold the key, or an equal one.

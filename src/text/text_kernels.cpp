@@ -840,13 +840,14 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
 
 // Shuffles that gather the 16 digits of four groups of four digits and a separator (20 units
 // narrowed to bytes): 12 from units 0-15, the last 4 from units 4-19.
-constexpr std::uint8_t kZ = 0x80;  // a shuffle index that gives zero
 alignas(32) constexpr std::uint8_t kGroupDigitsLow[32] = {
-    0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, kZ, kZ, kZ, kZ,
-    0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, kZ, kZ, kZ, kZ};
+    0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, kZero, kZero, kZero, kZero,
+    0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, kZero, kZero, kZero, kZero};
 alignas(32) constexpr std::uint8_t kGroupDigitsHigh[32] = {
-    kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, 11, 12, 13, 14,
-    kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, 11, 12, 13, 14};
+    kZero, kZero, kZero, kZero, kZero, kZero, kZero, kZero,
+    kZero, kZero, kZero, kZero, 11,    12,    13,    14,  //
+    kZero, kZero, kZero, kZero, kZero, kZero, kZero, kZero,
+    kZero, kZero, kZero, kZero, 11,    12,    13,    14};
 
 // Loads 8 units at `low` into the low 128-bit lane and 8 at `high` into the high one.
 __attribute__((target("avx2"))) inline __m256i LoadLanes(const char16_t* low,

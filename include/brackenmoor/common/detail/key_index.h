@@ -91,6 +91,9 @@ class KeyIndex {
   std::int32_t& PositionAt(std::size_t slot) noexcept { return _slots[slot].position; }
   std::int32_t PositionAt(std::size_t slot) const noexcept { return _slots[slot].position; }
 
+  /// The slot where an absent key of tag `tag` is entered, as Find would end for it; compares
+  /// no keys.
+  std::size_t InsertionSlot(std::uint32_t tag) const noexcept;
   /// Enters `key` (absent, of tag `tag`) with `position` at the slot `slot` where Find ended,
   /// growing the table first when it is full (an allocation failure leaves it unchanged); gives
   /// the slot used.
@@ -127,8 +130,6 @@ class KeyIndex {
   std::size_t Distance(std::size_t from, std::size_t to) const noexcept {
     return to >= from ? to - from : to + _slotCount - from;
   }
-  // Where an absent key of tag `tag` is entered.
-  std::size_t InsertionSlot(std::uint32_t tag) const noexcept;
   // Moves the entries from `slot` up to the next free slot on by one, leaving `slot` free.
   void MakeRoom(std::size_t slot) noexcept;
   void Grow();
