@@ -67,7 +67,7 @@ struct Ours {
   bool Contains(const ObjectRef& item) const { return set.Contains(item); }
   std::int32_t IndexOf(const ObjectRef& item) { return set.IndexOf(item); }
   void Remove(const ObjectRef& item) { set.Remove(item); }
-  ObjectRef At(std::int32_t index) const { return set.Item(index); }
+  ObjectRef At(std::int32_t index) const { return set[static_cast<std::size_t>(index)]; }
   std::int32_t Count() const { return set.Count(); }
 };
 

@@ -80,8 +80,21 @@ void OrderedSet::AddByKey(const ObjectRef& value) {
 
 void OrderedSet::AddNew(const ObjectRef& value, const ObjectRef& key, std::uint32_t tag,
                         std::size_t slot) {
-  const ChangeScope scope(*this);
   const std::int32_t position = Count();
+  if (ChangesArePlain()) {
+    // The append calls no one, and the key that a failure lets go of is a box (Add) or under
+    // the caller's scope (AddByKey): no scope is needed here.
+    slot = _keyIndex.Enter(slot, key, tag, position);
+    try {
+      AppendPlainly(value);
+    } catch (...) {
+      ObjectRef withdrawn = _keyIndex.Erase(slot);
+      Release(withdrawn);
+      throw;
+    }
+    return;
+  }
+  const ChangeScope scope(*this);
   slot = _keyIndex.Enter(slot, key, tag, position);
   try {
     AddItem(value);
@@ -178,6 +191,28 @@ std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, s
 }
 
 void OrderedSet::Remove(const ObjectRef& value) {
+  if (KeyedByOwnBox(value) && ChangesArePlain()) {
+    // A boxed item in a set whose changes call no one: no scope is needed, and the item at its
+    // remembered position is removed as a plain erase when it equals `value` (as RemoveItem
+    // would take it there). A box's GetHashCode, Equals and destructor are the platform's own.
+    const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+    const auto found = Find(value, tag);
+    if (!found.present)
+      return;
+    const auto remembered = static_cast<std::size_t>(_keyIndex.PositionAt(found.slot));
+    const auto items = InnerList();
+    if (remembered < items.size()) {
+      // The stored key is the item it was entered with, which Find found equal to `value`.
+      const platform::Object* const item = items[remembered].get();
+      if (item == value.get() || item == _keyIndex.KeyAt(found.slot).get() ||
+          (item != nullptr && value->Equals(*item))) {
+        ObjectRef key = _keyIndex.Erase(found.slot);
+        RemovePlainlyAt(remembered);
+        Release(key);
+        return;
+      }
+    }
+  }
   const ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);

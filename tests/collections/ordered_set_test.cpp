@@ -403,6 +403,70 @@ TEST_F(OrderedSetTest, ChangesThroughTheListContractBypassTheKeyIndex) {
   }
 }
 
+// A set whose changes call no one takes a shorter way for boxed items (no scope, a plain erase
+// at the remembered position); a subscriber sends the same operations the general way. Both must
+// end with the same items, identities included, and answer every lookup alike, through stale
+// positions, equal but distinct probes and changes made behind the key index.
+TEST(OrderedSetPlainTest, BoxedItemsChangeAsInANotifiedSet) {
+  auto plain = std::make_shared<OrderedSet>();
+  auto notified = std::make_shared<OrderedSet>();
+  std::vector<std::string> log;
+  ListChangedRecorder recorder(*notified, &log);
+  std::vector<ObjectRef> boxes;
+  for (int i = 0; i < 12; ++i)
+    boxes.push_back(Box(i));
+  // Stored boxes and equal copies, drawn from a fixed sequence that revisits each value many
+  // times; removals take the last item every other time, where positions stay exact.
+  std::uint32_t random = 12345;
+  auto next = [&] { return (random = random * 1103515245U + 12345U) >> 16; };
+  for (unsigned step = 0; step < 2000; ++step) {
+    SCOPED_TRACE(step);
+    const std::uint32_t draw = next();
+    const unsigned op = draw % 8;
+    ObjectRef item = boxes[(draw / 8) % boxes.size()];
+    if (op >= 3 && op <= 4 && draw % 3 != 0 && plain->Count() > 0)
+      item = (*plain)[plain->size() - 1];
+    if (draw % 5 == 0 && item)
+      item = Box(platform::Unbox<int>(item));
+    // An equal copy of the second item, made once for both sets, which hold the same items.
+    const ObjectRef copy = plain->Count() > 2 ? Box(platform::Unbox<int>((*plain)[1])) : nullptr;
+    for (OrderedSet* set : {plain.get(), notified.get()}) {
+      IList& contract = *set;
+      switch (op) {
+        case 0:
+        case 1:
+        case 2:
+          set->Add(item);
+          break;
+        case 3:
+        case 4:
+          set->Remove(item);
+          break;
+        case 5:
+          // Behind the index: positions go stale, and an equal copy may take an item's place.
+          if (copy)
+            contract.SetItem(1, copy);
+          break;
+        case 6:
+          if (set->Count() > 3 && draw % 4 == 0)
+            contract.RemoveAt(0);
+          break;
+        default:
+          break;
+      }
+    }
+    if (op == 7) {
+      EXPECT_EQ(plain->IndexOf(item), notified->IndexOf(item));
+    }
+    ASSERT_EQ(plain->Count(), notified->Count());
+    for (std::size_t i = 0; i < plain->size(); ++i)
+      ASSERT_EQ((*plain)[i], (*notified)[i]) << i;
+    for (const ObjectRef& box : boxes)
+      ASSERT_EQ(plain->Contains(box), notified->Contains(box));
+  }
+  EXPECT_FALSE(log.empty());
+}
+
 // An item equal to others of its id, with a hash that a scheme derives from the id.
 class Hashed final : public platform::Object {
  public:

@@ -32,7 +32,8 @@ namespace brackenmoor::common {
 /// only for stored keys whose hashes agree in 32 bits. Code called from those (and from a
 /// derived GetKey) may drop the set's last owner: a set owned by std::shared_ptr stays alive
 /// until the operation returns. A boxed key, whose GetHashCode and Equals are the platform's
-/// own, is looked up without that reference and compared without a call-out. An Equals that
+/// own, is looked up without that reference and compared without a call-out; while no hook or
+/// subscriber would be called, a boxed item is added and removed without it too. An Equals that
 /// changes the key index during a lookup makes the operation raise InvalidOperationException,
 /// without a change of its own, as the list base's search does when an Equals changes the
 /// list; an error of GetHashCode or Equals leaves the index as it was.

@@ -108,17 +108,9 @@ std::size_t KeyIndex::Enter(std::size_t slot, const platform::ObjectRef& key, st
   return slot;
 }
 
-platform::ObjectRef KeyIndex::Erase(std::size_t slot) noexcept {
-  platform::ObjectRef key = std::move(_slots[slot].key);
-  // Backward shift: the entries behind the hole move back by one, up to a free slot or an
-  // entry in its first slot, which keeps the run ordered.
-  for (std::size_t hole = slot, i = Next(slot); _slots[i].key && HomeOf(_slots[i].tag) != i;
-       hole = i, i = Next(i)) {
+void KeyIndex::ShiftBack(std::size_t hole, std::size_t next) noexcept {
+  for (std::size_t i = next; _slots[i].key && HomeOf(_slots[i].tag) != i; hole = i, i = Next(i))
     _slots[hole] = std::move(_slots[i]);
-  }
-  --_count;
-  ++_modifications;
-  return key;
 }
 
 void KeyIndex::Grow() {

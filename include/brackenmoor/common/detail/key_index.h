@@ -100,7 +100,17 @@ class KeyIndex {
   std::size_t Enter(std::size_t slot, const platform::ObjectRef& key, std::uint32_t tag,
                     std::int32_t position);
   /// Removes the entry in `slot` and gives back its key.
-  platform::ObjectRef Erase(std::size_t slot) noexcept;
+  platform::ObjectRef Erase(std::size_t slot) noexcept {
+    platform::ObjectRef key = std::move(_slots[slot].key);
+    // Backward shift: the entries behind the hole move back by one, up to a free slot or an
+    // entry in its first slot, which keeps the run ordered. Mostly there is none to move.
+    const std::size_t next = Next(slot);
+    if (_slots[next].key && HomeOf(_slots[next].tag) != next)
+      ShiftBack(slot, next);
+    --_count;
+    ++_modifications;
+    return key;
+  }
   /// Removes every entry; `release` is then handed each key, the table already empty.
   template <class Release>
   void Clear(Release&& release) noexcept {
@@ -130,6 +140,9 @@ class KeyIndex {
   std::size_t Distance(std::size_t from, std::size_t to) const noexcept {
     return to >= from ? to - from : to + _slotCount - from;
   }
+  // Moves the entries from `next` (the slot after the free `hole`) back by one, up to a free
+  // slot or an entry in its first slot.
+  void ShiftBack(std::size_t hole, std::size_t next) noexcept;
   // Moves the entries from `slot` up to the next free slot on by one, leaving `slot` free.
   void MakeRoom(std::size_t slot) noexcept;
   void Grow();

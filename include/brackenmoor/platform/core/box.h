@@ -138,19 +138,25 @@ extern template class Boxed<double>;
 extern template class Boxed<std::u16string>;
 
 namespace detail {
-template <class... Ts>
-bool IsBoxOf(const std::type_info& type) noexcept {
-  return ((&type == &typeid(Boxed<Ts>)) || ...);
-}
+// The type of every Boxed value, the commonest first.
+inline constexpr const std::type_info* kBoxTypes[] = {
+    &typeid(Boxed<std::int32_t>), &typeid(Boxed<std::u16string>), &typeid(Boxed<std::int64_t>),
+    &typeid(Boxed<double>),       &typeid(Boxed<std::uint32_t>),  &typeid(Boxed<std::uint64_t>),
+    &typeid(Boxed<std::int16_t>), &typeid(Boxed<std::uint16_t>),  &typeid(Boxed<std::int8_t>),
+    &typeid(Boxed<std::uint8_t>), &typeid(Boxed<char16_t>),       &typeid(Boxed<bool>)};
 }  // namespace detail
 
 /// Whether `object` is a Boxed value: then its Equals and GetHashCode are the platform's own,
-/// which call no code of anyone else. The type is compared by address (the commonest first),
-/// so a type whose information was copied into another module answers false.
+/// which call no code of anyone else. The type is compared by address, one type after the other
+/// until one matches, so that a collection of one kind of box pays the first comparisons only;
+/// a type whose information was copied into another module answers false.
 inline bool IsBoxed(const Object& object) noexcept {
-  return detail::IsBoxOf<std::int32_t, std::u16string, std::int64_t, double, std::uint32_t,
-                         std::uint64_t, std::int16_t, std::uint16_t, std::int8_t, std::uint8_t,
-                         char16_t, bool>(typeid(object));
+  const std::type_info* const type = &typeid(object);
+  for (const std::type_info* box : detail::kBoxTypes) {
+    if (type == box)
+      return true;
+  }
+  return false;
 }
 
 namespace detail {
