@@ -190,29 +190,7 @@ std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, s
   return position;
 }
 
-void OrderedSet::Remove(const ObjectRef& value) {
-  if (KeyedByOwnBox(value) && ChangesArePlain()) {
-    // A boxed item in a set whose changes call no one: no scope is needed, and the item at its
-    // remembered position is removed as a plain erase when it equals `value` (as RemoveItem
-    // would take it there). A box's GetHashCode, Equals and destructor are the platform's own.
-    const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
-    const auto found = Find(value, tag);
-    if (!found.present)
-      return;
-    const auto remembered = static_cast<std::size_t>(_keyIndex.PositionAt(found.slot));
-    const auto items = InnerList();
-    if (remembered < items.size()) {
-      // The stored key is the item it was entered with, which Find found equal to `value`.
-      const platform::Object* const item = items[remembered].get();
-      if (item == value.get() || item == _keyIndex.KeyAt(found.slot).get() ||
-          (item != nullptr && value->Equals(*item))) {
-        ObjectRef key = _keyIndex.Erase(found.slot);
-        RemovePlainlyAt(remembered);
-        Release(key);
-        return;
-      }
-    }
-  }
+void OrderedSet::RemoveByKey(const ObjectRef& value) {
   const ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);

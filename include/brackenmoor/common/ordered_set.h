@@ -88,7 +88,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     if (KeyedByOwnBox(value)) {
       // Inline, as in Contains; the append opens its own scope.
       const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
-      const auto found = Find(value, tag);
+      const auto found = FindBox(value, tag);
       if (!found.present)
         AddNew(value, value, tag, found.slot);
       return;
@@ -110,7 +110,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   std::int32_t IndexOf(const platform::ObjectRef& value) {
     if (KeyedByOwnBox(value)) {
       const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
-      const auto found = Find(value, tag);
+      const auto found = FindBox(value, tag);
       if (!found.present)
         return -1;
       // The stored item itself at its remembered position needs no call of Equals.
@@ -128,7 +128,32 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// notifies ItemDeleted with the position it had. The item at the remembered position is
   /// taken when it equals `value`, so that no search is needed while positions are exact. If
   /// the removal fails and leaves the list as it was, the key is entered again.
-  void Remove(const platform::ObjectRef& value);
+  void Remove(const platform::ObjectRef& value) {
+    if (KeyedByOwnBox(value) && ChangesArePlain()) {
+      // Inline, as in Contains. A boxed item in a set whose changes call no one needs no scope,
+      // and the item at its remembered position is removed as a plain erase when it equals
+      // `value`, as RemoveItem would take it there. A box's GetHashCode, Equals and destructor
+      // are the platform's own.
+      const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+      const auto found = FindBox(value, tag);
+      if (!found.present)
+        return;
+      const auto remembered = static_cast<std::size_t>(_keyIndex.PositionAt(found.slot));
+      const auto items = InnerList();
+      if (remembered < items.size()) {
+        // The stored key is the item it was entered with, which Find found equal to `value`.
+        const platform::Object* const item = items[remembered].get();
+        if (item == value.get() || item == _keyIndex.KeyAt(found.slot).get() ||
+            (item != nullptr && value->Equals(*item))) {
+          platform::ObjectRef key = _keyIndex.Erase(found.slot);
+          RemovePlainlyAt(remembered);
+          Release(key);
+          return;
+        }
+      }
+    }
+    RemoveByKey(value);
+  }
   /// Whether the key of `value` is entered; the list is not consulted.
   bool Contains(const platform::ObjectRef& value) const {
     // Inline for a boxed value in a set of exactly this class, whose key is the item itself (as
@@ -136,7 +161,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     // independent lookups overlap their memory waits. Any other key is looked up out of line,
     // under a scope, since its GetHashCode and Equals are someone else's code.
     if (KeyedByOwnBox(value))
-      return Find(value, detail::KeyIndex::TagOf(value->GetHashCode())).present;
+      return FindBox(value, detail::KeyIndex::TagOf(value->GetHashCode())).present;
     return ContainsByKey(value);
   }
   /// A new array of the items in list order; later changes of the set do not touch it.
@@ -179,6 +204,11 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
       return platform::IsBoxed(*key) ? key->Equals(stored) : KeysEqual(key, stored);
     });
   }
+  // Find for a box `box` (KeyedByOwnBox), whose Equals is called directly.
+  detail::KeyIndex::Found FindBox(const platform::ObjectRef& box, std::uint32_t tag) const {
+    return _keyIndex.Find(box.get(), tag,
+                          [&](const platform::Object& stored) { return box->Equals(stored); });
+  }
   // Whether the set keys `value` by itself and `value` is a box: a lookup of it then calls no
   // code of anyone else, and needs no scope.
   bool KeyedByOwnBox(const platform::ObjectRef& value) const noexcept {
@@ -189,6 +219,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   // InvalidOperationException when the call changed the key index.
   bool KeysEqual(const platform::ObjectRef& key, const platform::Object& stored) const;
   void AddByKey(const platform::ObjectRef& value);
+  void RemoveByKey(const platform::ObjectRef& value);
   // Enters `key` (of tag `tag`, found absent, `slot` being the free slot where the lookup
   // ended) with the position at the end of the list, then appends `value`.
   void AddNew(const platform::ObjectRef& value, const platform::ObjectRef& key, std::uint32_t tag,

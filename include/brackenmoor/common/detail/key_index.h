@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "brackenmoor/common/export.h"
 #include "brackenmoor/platform/core/object.h"
 
 namespace brackenmoor::common::detail {
@@ -142,7 +143,7 @@ class KeyIndex {
   }
   // Moves the entries from `next` (the slot after the free `hole`) back by one, up to a free
   // slot or an entry in its first slot.
-  void ShiftBack(std::size_t hole, std::size_t next) noexcept;
+  BRACKENMOOR_COMMON_API void ShiftBack(std::size_t hole, std::size_t next) noexcept;
   // Moves the entries from `slot` up to the next free slot on by one, leaving `slot` free.
   void MakeRoom(std::size_t slot) noexcept;
   void Grow();
