@@ -966,46 +966,48 @@ __attribute__((target("avx2"))) inline GroupDecoding MakeGroupDecoding(
           MakeHexBytes256()};
 }
 
-// Decodes the 79 units at `b` (sixteen groups of four digits, the separator between them) to 32
-// bytes at `out`; false, with nothing written, where any unit differs from that layout.
-// Narrowing saturates, so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the
-// separator.
-__attribute__((target("avx2"))) inline bool DecodeGroupBlock(const GroupDecoding& c,
-                                                             const char16_t* b,
-                                                             std::uint8_t* out) noexcept {
+// Decodes `Blocks` blocks of 80 units at `b`, each sixteen groups of four digits with the
+// separator between them, to 32 bytes each at `out`; false, with nothing written, where any
+// unit differs from that layout. The separator after each block's last group is not read: the
+// caller tests it where more text follows. One test serves all the blocks. Narrowing saturates,
+// so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the separator.
+template <std::size_t Blocks>
+__attribute__((target("avx2"))) inline bool DecodeGroupBlocks(const GroupDecoding& c,
+                                                              const char16_t* b,
+                                                              std::uint8_t* out) noexcept {
   const __m256i shuffles[kGroupQuarters] = {c.even, c.odd, c.even, c.last};
-  const auto quarter = [&](std::size_t q) __attribute__((target("avx2"))) {
-    const char16_t* units = b + 20 * q;
-    return _mm256_shuffle_epi8(
-        _mm256_packus_epi16(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units)),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + kGroupSecondLoad[q]))),
-        shuffles[q]);
-  };
-  // Half k: lane 0 holds groups 0, 1, 4 and 5 of its eight, lane 1 groups 2, 3, 6 and 7. Its
-  // check has a zero byte where a digit or a separator is not one.
-  __m256i pairs[2], checks[2];
-  for (std::size_t k = 0; k < 2; ++k) {
-    const __m256i first = quarter(2 * k), second = quarter(2 * k + 1);
-    __m256i digits;
-    pairs[k] = _mm256_maddubs_epi16(
-        HexValues(c.hex, _mm256_blend_epi32(first, second, 0xCC), digits), c.weights);
-    checks[k] = _mm256_min_epu8(
-        digits, _mm256_cmpeq_epi8(_mm256_blend_epi32(first, second, 0x33), c.separators));
+  __m256i bytes[Blocks], checks[2 * Blocks];
+  for (std::size_t block = 0; block < Blocks; ++block) {
+    const auto quarter = [&](std::size_t q) __attribute__((target("avx2"))) {
+      const char16_t* units = b + (kGroupBlockUnits + 1) * block + 20 * q;
+      return _mm256_shuffle_epi8(
+          _mm256_packus_epi16(
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units)),
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + kGroupSecondLoad[q]))),
+          shuffles[q]);
+    };
+    // Half k: lane 0 holds groups 0, 1, 4 and 5 of its eight, lane 1 groups 2, 3, 6 and 7. Its
+    // check has a zero byte where a digit or a separator is not one.
+    __m256i pairs[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+      const __m256i first = quarter(2 * k), second = quarter(2 * k + 1);
+      __m256i digits;
+      pairs[k] = _mm256_maddubs_epi16(
+          HexValues(c.hex, _mm256_blend_epi32(first, second, 0xCC), digits), c.weights);
+      checks[2 * block + k] = _mm256_min_epu8(
+          digits, _mm256_cmpeq_epi8(_mm256_blend_epi32(first, second, 0x33), c.separators));
+    }
+    // Each 4 bytes of the pairs are two groups' bytes; one move puts them in order.
+    bytes[block] = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(pairs[0], pairs[1]), c.order);
   }
+  for (std::size_t k = 2; k < 2 * Blocks; ++k)
+    checks[k % 2] = _mm256_min_epu8(checks[k % 2], checks[k]);
   if (!AllDigits(checks[0], checks[1]))
     return false;
-  // Each 4 bytes of the pairs are two groups' bytes; one move puts them in order.
-  _mm256_storeu_si256(
-      reinterpret_cast<__m256i*>(out),
-      _mm256_permutevar8x32_epi32(_mm256_packus_epi16(pairs[0], pairs[1]), c.order));
+  for (std::size_t block = 0; block < Blocks; ++block)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * block), bytes[block]);
   return true;
 }
-
-// How far the grouped decoder got: the units read and the bytes written.
-struct GroupsDecoded {
-  std::size_t units, bytes;
-};
 
 // Decodes the text's leading blocks of sixteen groups of four digits, each group followed by
 // `separator` (80 units, 32 bytes), the layout that grouped encoding writes, and stops at the
@@ -1016,23 +1018,27 @@ struct GroupsDecoded {
 // block from a copy that the layout's own units fill up, when it holds an even number of
 // digits. `separator` must be neither a digit, nor 0, nor beyond ASCII, so that no other unit
 // narrows to it.
-__attribute__((target("avx2"))) GroupsDecoded DecodeGroupsAvx2(std::u16string_view text,
-                                                               char16_t separator,
-                                                               std::uint8_t* out) noexcept {
+__attribute__((target("avx2"))) inline HexProgress DecodeGroupsAvx2Blocks(
+    std::u16string_view text, char16_t separator, std::uint8_t* out) noexcept {
   constexpr std::size_t kBlock = kGroupBlockUnits + 1;
   const GroupDecoding c = MakeGroupDecoding(separator);
   const char16_t* p = text.data();
   const std::size_t size = text.size();
   std::size_t i = 0, n = 0;
-  // A block that more text follows has its last separator too.
+  // A block that more text follows has its last separator too. Two blocks a step while they
+  // hold; the step where they do not is taken again a block at a time.
+  for (; i + 2 * kBlock <= size; i += 2 * kBlock, n += 64)
+    if (p[i + kGroupBlockUnits] != separator || p[i + kBlock + kGroupBlockUnits] != separator ||
+        !DecodeGroupBlocks<2>(c, p + i, out + n))
+      break;
   for (; i + kBlock <= size; i += kBlock, n += 32)
-    if (p[i + kGroupBlockUnits] != separator || !DecodeGroupBlock(c, p + i, out + n))
+    if (p[i + kGroupBlockUnits] != separator || !DecodeGroupBlocks<1>(c, p + i, out + n))
       return {i, n};
   if (i == size)
     return {i, n};
   if (size >= kGroupBlockUnits) {
     const std::size_t last = (size - kGroupBlockUnits) / 5 * 5;
-    if (!DecodeGroupBlock(c, p + last, out + last / 5 * 2))
+    if (!DecodeGroupBlocks<1>(c, p + last, out + last / 5 * 2))
       return {i, n};
     return {last + kGroupBlockUnits, last / 5 * 2 + 32};
   }
@@ -1045,10 +1051,18 @@ __attribute__((target("avx2"))) GroupsDecoded DecodeGroupsAvx2(std::u16string_vi
   for (std::size_t k = size; k < kGroupBlockUnits; ++k)
     block[k] = k % 5 == 4 ? separator : u'0';
   std::uint8_t bytes[32];
-  if (!DecodeGroupBlock(c, block, bytes))
+  if (!DecodeGroupBlocks<1>(c, block, bytes))
     return {0, 0};
   std::memcpy(out, bytes, digits / 2);
   return {size, digits / 2};
+}
+
+__attribute__((target("avx2"))) HexProgress DecodeGroupsAvx2(std::u16string_view text,
+                                                             char16_t separator,
+                                                             std::uint8_t* out) noexcept {
+  const HexProgress done = DecodeGroupsAvx2Blocks(text, separator, out);
+  EndVectorWork();
+  return done;
 }
 
 // Decodes the leading blocks of 64 units that are all hexadecimal digits, to 32 bytes each, and
@@ -1086,16 +1100,6 @@ __attribute__((target("avx2,popcnt"))) HexDecoded DecodeAvx2(std::u16string_view
   const bool digitsFree = DigitsFree(strip);
   DigitPairer pairer{out};
   std::size_t i = 0;
-  // Text in the grouped layout goes through its own loop first, as far as the layout holds.
-  if (text.size() > 4 && digitsFree && text[4] > 0 && text[4] < 0x80 && strip.Contains(text[4])) {
-    const GroupsDecoded grouped = DecodeGroupsAvx2(text, text[4], out);
-    i = grouped.units;
-    pairer.size = grouped.bytes;
-    if (i == text.size()) {
-      EndVectorWork();
-      return pairer.Finish();
-    }
-  }
   Members256 members;
   Broadcast256(strip, members);
   const __m256i zero = _mm256_setzero_si256();
@@ -1336,8 +1340,11 @@ void EncodeHex(Kernel kernel, const HexDigits& digits, std::span<const std::uint
   EncodeScalar(digits, data.data(), 0, data.size(), data.size(), separator, out);
 }
 
-HexDecoded DecodeHex(Kernel kernel, std::u16string_view text, const CharSet& strip,
-                     std::uint8_t* out) noexcept {
+namespace {
+
+// Decodes with the kernel's general loop.
+HexDecoded DecodeUngrouped(Kernel kernel, std::u16string_view text, const CharSet& strip,
+                           std::uint8_t* out) noexcept {
   switch (ForSet(kernel, strip)) {
     case Kernel::Avx2:
       return DecodeAvx2(text, strip, out);
@@ -1350,6 +1357,45 @@ HexDecoded DecodeHex(Kernel kernel, std::u16string_view text, const CharSet& str
   if (!DecodeScalarRange(text, 0, strip, pairer))
     return {HexScan::NeedsChunks, 0};
   return pairer.Finish();
+}
+
+}  // namespace
+
+char16_t GroupedHexSeparator(Kernel kernel, std::u16string_view text,
+                             const CharSet& strip) noexcept {
+  if (ForSet(kernel, strip) != Kernel::Avx2 || text.size() <= 4 || !DigitsFree(strip))
+    return 0;
+  const char16_t c = text[4];
+  return c > 0 && c < 0x80 && strip.Contains(c) ? c : 0;
+}
+
+HexProgress DecodeGroupedHex(std::u16string_view text, char16_t separator,
+                             std::uint8_t* out) noexcept {
+  const HexProgress done = DecodeGroupsAvx2(text, separator, out);
+  // A last group of two digits.
+  const std::u16string_view rest = text.substr(done.units);
+  if (rest.size() == 3 && rest[0] == separator) {
+    const int high = HexValue(rest[1]), low = HexValue(rest[2]);
+    if (high >= 0 && low >= 0) {
+      out[done.bytes] = static_cast<std::uint8_t>(high << 4 | low);
+      return {text.size(), done.bytes + 1};
+    }
+  }
+  return done;
+}
+
+HexDecoded DecodeHex(Kernel kernel, std::u16string_view text, const CharSet& strip,
+                     std::uint8_t* out) noexcept {
+  // Text in the grouped layout goes through its own loop first, as far as the layout holds.
+  const char16_t separator = GroupedHexSeparator(kernel, text, strip);
+  const HexProgress groups =
+      separator != 0 ? DecodeGroupedHex(text, separator, out) : HexProgress{0, 0};
+  if (groups.units == text.size())
+    return {HexScan::Decoded, groups.bytes};
+  HexDecoded rest = DecodeUngrouped(kernel, text.substr(groups.units), strip, out + groups.bytes);
+  if (rest.scan == HexScan::Decoded)
+    rest.size += groups.bytes;
+  return rest;
 }
 
 }  // namespace brackenmoor::common::detail
