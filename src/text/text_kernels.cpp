@@ -1013,13 +1013,14 @@ __attribute__((target("avx2"))) inline bool DecodeGroupBlocks(const GroupDecodin
 // `separator` (80 units, 32 bytes), the layout that grouped encoding writes, and stops at the
 // first block that differs in any unit. The last part, shorter than a block, is decoded by one
 // more block that ends in it, up to 4 units before the end (the groups it shares with the one
-// before are decoded again, to the same bytes); the units after it are left to the general
-// loop, as is the block where the layout broke. A text shorter than a block is decoded as a
-// block from a copy that the layout's own units fill up, when it holds an even number of
-// digits. `separator` must be neither a digit, nor 0, nor beyond ASCII, so that no other unit
-// narrows to it.
-__attribute__((target("avx2"))) inline HexProgress DecodeGroupsAvx2Blocks(
-    std::u16string_view text, char16_t separator, std::uint8_t* out) noexcept {
+// before are decoded again, to the same bytes), and a last group of two digits after it; other
+// units after it are left to the general loop, as is the block where the layout broke. A text
+// shorter than a block is decoded as a block from a copy that the layout's own units fill up, when
+// it holds an even number of digits. `separator` must be neither a digit, nor 0, nor beyond ASCII,
+// so that no other unit narrows to it.
+__attribute__((target("avx2"))) inline HexProgress DecodeGroupsAvx2(std::u16string_view text,
+                                                                    char16_t separator,
+                                                                    std::uint8_t* out) noexcept {
   constexpr std::size_t kBlock = kGroupBlockUnits + 1;
   const GroupDecoding c = MakeGroupDecoding(separator);
   const char16_t* p = text.data();
@@ -1040,7 +1041,16 @@ __attribute__((target("avx2"))) inline HexProgress DecodeGroupsAvx2Blocks(
     const std::size_t last = (size - kGroupBlockUnits) / 5 * 5;
     if (!DecodeGroupBlocks<1>(c, p + last, out + last / 5 * 2))
       return {i, n};
-    return {last + kGroupBlockUnits, last / 5 * 2 + 32};
+    const HexProgress done{last + kGroupBlockUnits, last / 5 * 2 + 32};
+    // A last group of two digits.
+    if (size - done.units == 3 && p[done.units] == separator) {
+      const int high = HexValue(p[done.units + 1]), low = HexValue(p[done.units + 2]);
+      if (high >= 0 && low >= 0) {
+        out[done.bytes] = static_cast<std::uint8_t>(high << 4 | low);
+        return {size, done.bytes + 1};
+      }
+    }
+    return done;
   }
   // The digits of the text: four a group, and those of the group that it ends in.
   const std::size_t digits = size / 5 * 4 + std::min<std::size_t>(size % 5, 4);
@@ -1055,14 +1065,6 @@ __attribute__((target("avx2"))) inline HexProgress DecodeGroupsAvx2Blocks(
     return {0, 0};
   std::memcpy(out, bytes, digits / 2);
   return {size, digits / 2};
-}
-
-__attribute__((target("avx2"))) HexProgress DecodeGroupsAvx2(std::u16string_view text,
-                                                             char16_t separator,
-                                                             std::uint8_t* out) noexcept {
-  const HexProgress done = DecodeGroupsAvx2Blocks(text, separator, out);
-  EndVectorWork();
-  return done;
 }
 
 // Decodes the leading blocks of 64 units that are all hexadecimal digits, to 32 bytes each, and
@@ -1369,18 +1371,11 @@ char16_t GroupedHexSeparator(Kernel kernel, std::u16string_view text,
   return c > 0 && c < 0x80 && strip.Contains(c) ? c : 0;
 }
 
-HexProgress DecodeGroupedHex(std::u16string_view text, char16_t separator,
-                             std::uint8_t* out) noexcept {
+__attribute__((target("avx2"))) HexProgress DecodeGroupedHex(std::u16string_view text,
+                                                             char16_t separator,
+                                                             std::uint8_t* out) noexcept {
   const HexProgress done = DecodeGroupsAvx2(text, separator, out);
-  // A last group of two digits.
-  const std::u16string_view rest = text.substr(done.units);
-  if (rest.size() == 3 && rest[0] == separator) {
-    const int high = HexValue(rest[1]), low = HexValue(rest[2]);
-    if (high >= 0 && low >= 0) {
-      out[done.bytes] = static_cast<std::uint8_t>(high << 4 | low);
-      return {text.size(), done.bytes + 1};
-    }
-  }
+  EndVectorWork();
   return done;
 }
 
