@@ -142,8 +142,9 @@ void CheckEncodeKernels(const std::uint8_t* data, std::size_t size) {
 
 // Grouped text, the layout that has a decoding loop of its own, changed where the input says:
 // one unit replaced, and the text cut there. The loop must hand over to the general one
-// wherever the layout breaks or ends.
-void CheckGroupedDecodeKernels(const std::uint8_t* data, std::size_t size) {
+// wherever the layout breaks or ends, in the kernels and in FromHex, which decodes the layout
+// into a result of its exact size and grows it for the rest.
+void CheckGroupedDecode(const std::uint8_t* data, std::size_t size) {
   if (size < 3)
     return;
   std::u16string text = EncodeReference(data + 3, size - 3, true);
@@ -151,9 +152,13 @@ void CheckGroupedDecodeKernels(const std::uint8_t* data, std::size_t size) {
     return;
   const std::u16string_view units = u"0123456789abcdefABCDEF-: \t\r\n\v\fgx+\u012D\u0130\uFF10";
   const std::size_t at = static_cast<std::size_t>(data[0] | data[1] << 8) % text.size();
-  CheckDecodeKernels(std::u16string_view(text).substr(0, at));
+  const std::u16string cut = text.substr(0, at);
+  CheckDecodeKernels(cut);
   text[at] = units[data[2] % units.size()];
   CheckDecodeKernels(text);
+  for (const std::u16string& hex : {cut, text})
+    if (Decode(hex) != Reference(hex))
+      std::abort();
 }
 
 }  // namespace
@@ -167,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Decode(hex) != Reference(hex))
     std::abort();
   CheckDecodeKernels(text);
-  CheckGroupedDecodeKernels(data, size);
+  CheckGroupedDecode(data, size);
   CheckEncode(data, size);
   CheckEncodeKernels(data, size);
   return 0;

@@ -146,14 +146,28 @@ std::u16string StringUtilities::ToHex(std::span<const std::uint8_t> data, bool h
 platform::ByteArray StringUtilities::FromHex(TextView hex) {
   if (!hex)
     ThrowLengthError();
+  const detail::Kernel kernel = detail::FastestKernel();
+  const detail::CharSet& strip = DecodingStripSet();
+  // Text in the layout that grouped encoding writes is decoded into a result of its exact size;
+  // where the layout breaks, the result grows for the rest.
+  const char16_t separator = detail::GroupedHexSeparator(kernel, *hex, strip);
+  const std::size_t grouped = separator != 0 ? detail::GroupedHexSize(hex->size()) : 0;
+  platform::ByteArray result(grouped);
+  detail::HexProgress groups{0, 0};
+  if (grouped != 0) {
+    groups = detail::DecodeGroupedHex(*hex, separator, result.data());
+    if (groups.units == hex->size())
+      return result;
+  }
   // One pass drops the strip units and pairs the digits; a text with any other unit goes the
   // plain way, so that white space inside chunks and bad chunks give the parser's answer.
-  platform::ByteArray result(hex->size() / 2);
+  const std::u16string_view rest = hex->substr(groups.units);
+  result.resize(groups.bytes + rest.size() / 2);
   const detail::HexDecoded found =
-      detail::DecodeHex(detail::FastestKernel(), *hex, DecodingStripSet(), result.data());
+      detail::DecodeHex(kernel, rest, strip, result.data() + groups.bytes);
   switch (found.scan) {
     case detail::HexScan::Decoded:
-      result.resize(found.size);
+      result.resize(groups.bytes + found.size);
       if (result.size() < result.capacity() / 2)
         result.shrink_to_fit();
       return result;

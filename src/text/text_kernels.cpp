@@ -838,152 +838,233 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   EncodeScalar(digits, bytes, i, size, size, separator, out + i / 2 * 5);
 }
 
-// Shuffles that gather the 16 digits of four groups of four digits and a separator (20 units
-// narrowed to bytes): 12 from units 0-15, the last 4 from units 4-19.
-alignas(32) constexpr std::uint8_t kGroupDigitsLow[32] = {
-    0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, kZero, kZero, kZero, kZero,
-    0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, kZero, kZero, kZero, kZero};
-alignas(32) constexpr std::uint8_t kGroupDigitsHigh[32] = {
-    kZero, kZero, kZero, kZero, kZero, kZero, kZero, kZero,
-    kZero, kZero, kZero, kZero, 11,    12,    13,    14,  //
-    kZero, kZero, kZero, kZero, kZero, kZero, kZero, kZero,
-    kZero, kZero, kZero, kZero, 11,    12,    13,    14};
-
-// Loads 8 units at `low` into the low 128-bit lane and 8 at `high` into the high one.
-__attribute__((target("avx2"))) inline __m256i LoadLanes(const char16_t* low,
-                                                         const char16_t* high) noexcept {
-  return _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
-}
-
 // Hexadecimal digits among 32 bytes, found by looking up each byte's two nibbles: a byte is a
-// digit where the class of its high nibble (3 for '0'-'9'; 4 and 6 for the letters) meets the
-// class of its low nibble, and its value is the low nibble, plus 9 for a letter. Bytes from 0x80
-// on have no class, because a byte shuffle gives 0 for them: the units that narrowing
-// saturated to 0xFF among them.
+// digit where the class of its high nibble meets the class of its low nibble (0x10 for 0-9,
+// 0x11 for 1-6): 0xD0 at 3 meets both ('0'-'9'), 0xC9 at 4 and 0xA9 at 6 meet only the second
+// ('A'-'F', 'a'-'f'). The class of the high nibble is also what the digit lacks of its value,
+// modulo 256: '0' + 0xD0, 'A' + 0xC9 - 10 and 'a' + 0xA9 - 10 are 0. Bytes from 0x80 on have no
+// class, because a byte shuffle gives 0 for them: the units that narrowing saturated to 0xFF
+// among them.
 struct HexBytes256 {
-  __m256i highClass, lowClass, letterOffset, nibble;
+  __m256i highClass, lowClass, nibble;
 };
 
 __attribute__((target("avx2"))) inline HexBytes256 MakeHexBytes256() noexcept {
-  return {
-      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 0, 1, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0)),
-      _mm256_broadcastsi128_si256(_mm_setr_epi8(1, 3, 3, 3, 3, 3, 3, 1, 1, 1, 0, 0, 0, 0, 0, 0)),
-      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 0, 0, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0)),
-      _mm256_set1_epi8(0x0F)};
+  constexpr char kDigits = static_cast<char>(0xD0), kUpper = static_cast<char>(0xC9),
+                 kLower = static_cast<char>(0xA9);
+  return {_mm256_broadcastsi128_si256(
+              _mm_setr_epi8(0, 0, 0, kDigits, kUpper, 0, kLower, 0, 0, 0, 0, 0, 0, 0, 0, 0)),
+          _mm256_broadcastsi128_si256(_mm_setr_epi8(0x10, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x10,
+                                                    0x10, 0x10, 0, 0, 0, 0, 0, 0)),
+          _mm256_set1_epi8(0x0F)};
 }
 
 // The values of the digits among `bytes` (anything where a byte is not a digit); `digits` gets
 // lanes that are nonzero where a byte is a digit and zero elsewhere.
 __attribute__((target("avx2"))) inline __m256i HexValues(const HexBytes256& t, __m256i bytes,
                                                          __m256i& digits) noexcept {
-  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), t.nibble);
-  digits = _mm256_and_si256(_mm256_shuffle_epi8(t.highClass, high),
-                            _mm256_shuffle_epi8(t.lowClass, bytes));
-  return _mm256_add_epi8(_mm256_and_si256(bytes, t.nibble),
-                         _mm256_shuffle_epi8(t.letterOffset, high));
+  const __m256i highClass =
+      _mm256_shuffle_epi8(t.highClass, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), t.nibble));
+  digits = _mm256_and_si256(highClass, _mm256_shuffle_epi8(t.lowClass, bytes));
+  return _mm256_add_epi8(bytes, highClass);
 }
 
-// Whether every byte of two results of HexValues is a digit.
+// Whether no byte of a and b is zero: for results of HexValues, whether every byte is a digit.
 __attribute__((target("avx2"))) inline bool AllDigits(__m256i a, __m256i b) noexcept {
   const __m256i none = _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), _mm256_setzero_si256());
   return _mm256_testz_si256(none, none);
 }
 
+// A block of the grouped decoder is sixteen groups of four digits, each but the last followed
+// by the separator: 79 units, 32 bytes. It is read as four quarters of 20 units, each narrowed
+// to one vector from two loads of 16 units, the second 4 units on (3 for the last quarter, so
+// that the block ends at its last digit): each 128-bit lane then holds two whole groups, lane 0
+// units 0-7 and 4-11 (3-10), lane 1 units 8-15 and 12-19 (11-18). One byte shuffle a quarter
+// gathers a lane's 8 digits in one half and its separators in the other, the digits in the low
+// half for the even quarters and in the high half for the odd ones, so that blending two
+// quarters gives 16 digits a lane, and blending them the other way their separators.
+constexpr std::size_t kGroupBlockUnits = 79;
+constexpr std::size_t kGroupQuarters = 4;
+constexpr unsigned kGroupSecondLoad[kGroupQuarters] = {4, 4, 4, 3};
+
+struct GroupShuffles {
+  alignas(32) std::uint8_t quarters[kGroupQuarters][32];
+};
+
+// The unit of its quarter that byte `j` of lane `lane` of quarter `q` holds.
+constexpr unsigned GroupQuarterUnit(unsigned q, unsigned lane, unsigned j) {
+  return j < 8 ? 8 * lane + j : kGroupSecondLoad[q] + 8 * lane + j - 8;
+}
+
+// The byte of the lane that holds the unit, or 16 where none does.
+constexpr unsigned GroupQuarterByte(unsigned q, unsigned lane, unsigned unit) {
+  for (unsigned j = 0; j < 16; ++j)
+    if (GroupQuarterUnit(q, lane, j) == unit)
+      return j;
+  return 16;
+}
+
+constexpr GroupShuffles MakeGroupShuffles() {
+  GroupShuffles s{};
+  for (unsigned q = 0; q < kGroupQuarters; ++q) {
+    const unsigned digitsAt = q % 2 == 0 ? 0 : 8, separatorsAt = 8 - digitsAt;
+    for (unsigned lane = 0; lane < 2; ++lane) {
+      std::uint8_t* shuffle = s.quarters[q] + 16 * lane;
+      unsigned separators[2] = {};
+      for (unsigned g = 0; g < 2; ++g) {
+        const unsigned group = 2 * lane + g;  // of the quarter's four
+        for (unsigned d = 0; d < 4; ++d)
+          shuffle[digitsAt + 4 * g + d] =
+              static_cast<std::uint8_t>(GroupQuarterByte(q, lane, 5 * group + d));
+        separators[g] = GroupQuarterByte(q, lane, 5 * group + 4);
+      }
+      // The last group of the block has no separator: its neighbour's is tested twice.
+      if (separators[1] == 16)
+        separators[1] = separators[0];
+      for (unsigned k = 0; k < 8; ++k)
+        shuffle[separatorsAt + k] = static_cast<std::uint8_t>(separators[k % 2]);
+    }
+  }
+  return s;
+}
+
+constexpr GroupShuffles kGroupShuffles = MakeGroupShuffles();
+
+// Every digit of the block, and every separator but the last, is in the lane that gathers it,
+// and the block reads no unit beyond its own.
+constexpr bool GroupShufflesHoldTheBlock() {
+  for (unsigned q = 0; q < kGroupQuarters; ++q) {
+    if (20 * q + kGroupSecondLoad[q] + 16 > kGroupBlockUnits)
+      return false;
+    for (unsigned lane = 0; lane < 2; ++lane)
+      for (unsigned place = 0; place < 10; ++place) {
+        const unsigned unit = 10 * lane + place;
+        const bool last = 20 * q + unit == kGroupBlockUnits;
+        if (!last && GroupQuarterByte(q, lane, unit) == 16)
+          return false;
+      }
+  }
+  return true;
+}
+static_assert(GroupShufflesHoldTheBlock());
+
 // The constants of the grouped decoder.
 struct GroupDecoding {
-  __m256i low, high, separators, weights;
+  __m256i even, odd, last, separators, weights, order;
   HexBytes256 hex;
 };
 
 __attribute__((target("avx2"))) inline GroupDecoding MakeGroupDecoding(
     char16_t separator) noexcept {
-  return {_mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsLow)),
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupDigitsHigh)),
+  const __m256i* shuffles = reinterpret_cast<const __m256i*>(kGroupShuffles.quarters);
+  return {_mm256_load_si256(shuffles),
+          _mm256_load_si256(shuffles + 1),
+          _mm256_load_si256(shuffles + 3),
           _mm256_set1_epi8(static_cast<char>(separator)),
           _mm256_set1_epi16(0x0110),  // 16 * high + low
+          _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7),
           MakeHexBytes256()};
 }
 
-// The 32 digits of two halves of a block of 40 units (each 128-bit lane one half: units 0-19
-// and 20-39) and where the separators are: units 0-15 and 4-19 of each half narrowed to bytes.
-// Narrowing saturates, so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the
-// separator.
-struct GroupHalves {
-  __m256i first, second;
-};
-
-__attribute__((target("avx2"))) inline GroupHalves LoadGroupHalves(const char16_t* b) noexcept {
-  return {_mm256_packus_epi16(LoadLanes(b, b + 20), LoadLanes(b + 8, b + 28)),
-          _mm256_packus_epi16(LoadLanes(b + 4, b + 24), LoadLanes(b + 12, b + 32))};
-}
-
-// Decodes the 80 units at `b` (sixteen groups of four digits, each followed by the separator)
-// to 32 bytes at `out`; false, with nothing written, where any unit differs from that layout.
-__attribute__((target("avx2"))) inline bool DecodeGroupBlock(const GroupDecoding& c,
-                                                             const char16_t* b,
-                                                             std::uint8_t* out) noexcept {
-  // The separators' places: units 4, 9 and 14 of each 20 among units 0-15, unit 19 among 4-19.
-  constexpr unsigned kSeparatorsLow = 0x42104210u, kSeparatorsHigh = 0x80008000u;
-  const GroupHalves h[2] = {LoadGroupHalves(b), LoadGroupHalves(b + 40)};
-  // Both blocks of 40 at once: a separator must be in its place in each.
-  const unsigned separatorsLow = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
-      _mm256_cmpeq_epi8(h[0].first, c.separators), _mm256_cmpeq_epi8(h[1].first, c.separators))));
-  const unsigned separatorsHigh = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
-      _mm256_cmpeq_epi8(h[0].second, c.separators), _mm256_cmpeq_epi8(h[1].second, c.separators))));
-  __m256i pairs[2], digits[2];
-  for (int k = 0; k < 2; ++k) {
-    const __m256i units = _mm256_or_si256(_mm256_shuffle_epi8(h[k].first, c.low),
-                                          _mm256_shuffle_epi8(h[k].second, c.high));
-    pairs[k] = _mm256_maddubs_epi16(HexValues(c.hex, units, digits[k]), c.weights);
+// Decodes `Blocks` blocks of 80 units at `b`, each sixteen groups of four digits with the
+// separator between them, to 32 bytes each at `out`; false, with nothing written, where any
+// unit differs from that layout. The separator after each block's last group is not read: the
+// caller tests it where more text follows. One test serves all the blocks. Narrowing saturates,
+// so a unit beyond 0xFF becomes 0xFF or 0, neither a digit nor the separator.
+template <std::size_t Blocks>
+__attribute__((target("avx2"))) inline bool DecodeGroupBlocks(const GroupDecoding& c,
+                                                              const char16_t* b,
+                                                              std::uint8_t* out) noexcept {
+  const __m256i shuffles[kGroupQuarters] = {c.even, c.odd, c.even, c.last};
+  __m256i bytes[Blocks], checks[2 * Blocks];
+  for (std::size_t block = 0; block < Blocks; ++block) {
+    const auto quarter = [&](std::size_t q) __attribute__((target("avx2"))) {
+      const char16_t* units = b + (kGroupBlockUnits + 1) * block + 20 * q;
+      return _mm256_shuffle_epi8(
+          _mm256_packus_epi16(
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units)),
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + kGroupSecondLoad[q]))),
+          shuffles[q]);
+    };
+    // Half k: lane 0 holds groups 0, 1, 4 and 5 of its eight, lane 1 groups 2, 3, 6 and 7. Its
+    // check has a zero byte where a digit or a separator is not one.
+    __m256i pairs[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+      const __m256i first = quarter(2 * k), second = quarter(2 * k + 1);
+      __m256i digits;
+      pairs[k] = _mm256_maddubs_epi16(
+          HexValues(c.hex, _mm256_blend_epi32(first, second, 0xCC), digits), c.weights);
+      checks[2 * block + k] = _mm256_min_epu8(
+          digits, _mm256_cmpeq_epi8(_mm256_blend_epi32(first, second, 0x33), c.separators));
+    }
+    // Each 4 bytes of the pairs are two groups' bytes; one move puts them in order.
+    bytes[block] = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(pairs[0], pairs[1]), c.order);
   }
-  if ((((separatorsLow & kSeparatorsLow) ^ kSeparatorsLow) |
-       ((separatorsHigh & kSeparatorsHigh) ^ kSeparatorsHigh)) != 0 ||
-      !AllDigits(digits[0], digits[1]))
+  for (std::size_t k = 2; k < 2 * Blocks; ++k)
+    checks[k % 2] = _mm256_min_epu8(checks[k % 2], checks[k]);
+  if (!AllDigits(checks[0], checks[1]))
     return false;
-  // Each lane holds 8 bytes of each block of 40: packing and one move between the lanes put
-  // the 32 in order.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                      _mm256_permute4x64_epi64(_mm256_packus_epi16(pairs[0], pairs[1]), 0xD8));
+  for (std::size_t block = 0; block < Blocks; ++block)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * block), bytes[block]);
   return true;
 }
 
-// How far the grouped decoder got: the units read and the bytes written.
-struct GroupsDecoded {
-  std::size_t units, bytes;
-};
-
 // Decodes the text's leading blocks of sixteen groups of four digits, each group followed by
 // `separator` (80 units, 32 bytes), the layout that grouped encoding writes, and stops at the
-// first block that differs in any unit. A last part shorter than a block is decoded as a block
-// from a copy that the layout's own units fill up, when it holds an even number of digits.
-// The block where it stopped is left to the general loop. `separator` must be neither a
-// digit, nor 0, nor beyond ASCII, so that no other unit narrows to it.
-__attribute__((target("avx2"))) GroupsDecoded DecodeGroupsAvx2(std::u16string_view text,
-                                                               char16_t separator,
-                                                               std::uint8_t* out) noexcept {
-  constexpr std::size_t kBlock = 80;
+// first block that differs in any unit. The last part, shorter than a block, is decoded by one
+// more block that ends in it, up to 4 units before the end (the groups it shares with the one
+// before are decoded again, to the same bytes), and a last group of two digits after it; other
+// units after it are left to the general loop, as is the block where the layout broke. A text
+// shorter than a block is decoded as a block from a copy that the layout's own units fill up, when
+// it holds an even number of digits. `separator` must be neither a digit, nor 0, nor beyond ASCII,
+// so that no other unit narrows to it.
+__attribute__((target("avx2"))) inline HexProgress DecodeGroupsAvx2(std::u16string_view text,
+                                                                    char16_t separator,
+                                                                    std::uint8_t* out) noexcept {
+  constexpr std::size_t kBlock = kGroupBlockUnits + 1;
   const GroupDecoding c = MakeGroupDecoding(separator);
   const char16_t* p = text.data();
+  const std::size_t size = text.size();
   std::size_t i = 0, n = 0;
-  for (; i + kBlock <= text.size(); i += kBlock, n += 32)
-    if (!DecodeGroupBlock(c, p + i, out + n))
+  // A block that more text follows has its last separator too. Two blocks a step while they
+  // hold; the step where they do not is taken again a block at a time.
+  for (; i + 2 * kBlock <= size; i += 2 * kBlock, n += 64)
+    if (p[i + kGroupBlockUnits] != separator || p[i + kBlock + kGroupBlockUnits] != separator ||
+        !DecodeGroupBlocks<2>(c, p + i, out + n))
+      break;
+  for (; i + kBlock <= size; i += kBlock, n += 32)
+    if (p[i + kGroupBlockUnits] != separator || !DecodeGroupBlocks<1>(c, p + i, out + n))
       return {i, n};
-  const std::size_t rest = text.size() - i;
-  // The digits of the rest: four a group, and those of the group that it ends in.
-  const std::size_t digits = rest / 5 * 4 + std::min<std::size_t>(rest % 5, 4);
-  if (rest == 0 || digits % 2 != 0)
+  if (i == size)
     return {i, n};
-  char16_t block[kBlock];
-  std::memcpy(block, p + i, rest * sizeof(char16_t));
-  for (std::size_t k = rest; k < kBlock; ++k)
+  if (size >= kGroupBlockUnits) {
+    const std::size_t last = (size - kGroupBlockUnits) / 5 * 5;
+    if (!DecodeGroupBlocks<1>(c, p + last, out + last / 5 * 2))
+      return {i, n};
+    const HexProgress done{last + kGroupBlockUnits, last / 5 * 2 + 32};
+    // A last group of two digits.
+    if (size - done.units == 3 && p[done.units] == separator) {
+      const int high = HexValue(p[done.units + 1]), low = HexValue(p[done.units + 2]);
+      if (high >= 0 && low >= 0) {
+        out[done.bytes] = static_cast<std::uint8_t>(high << 4 | low);
+        return {size, done.bytes + 1};
+      }
+    }
+    return done;
+  }
+  // The digits of the text: four a group, and those of the group that it ends in.
+  const std::size_t digits = size / 5 * 4 + std::min<std::size_t>(size % 5, 4);
+  if (digits % 2 != 0)
+    return {0, 0};
+  char16_t block[kGroupBlockUnits];
+  std::memcpy(block, p, size * sizeof(char16_t));
+  for (std::size_t k = size; k < kGroupBlockUnits; ++k)
     block[k] = k % 5 == 4 ? separator : u'0';
   std::uint8_t bytes[32];
-  if (!DecodeGroupBlock(c, block, bytes))
-    return {i, n};
-  std::memcpy(out + n, bytes, digits / 2);
-  return {text.size(), n + digits / 2};
+  if (!DecodeGroupBlocks<1>(c, block, bytes))
+    return {0, 0};
+  std::memcpy(out, bytes, digits / 2);
+  return {size, digits / 2};
 }
 
 // Decodes the leading blocks of 64 units that are all hexadecimal digits, to 32 bytes each, and
@@ -1021,16 +1102,6 @@ __attribute__((target("avx2,popcnt"))) HexDecoded DecodeAvx2(std::u16string_view
   const bool digitsFree = DigitsFree(strip);
   DigitPairer pairer{out};
   std::size_t i = 0;
-  // Text in the grouped layout goes through its own loop first, as far as the layout holds.
-  if (text.size() > 4 && digitsFree && text[4] > 0 && text[4] < 0x80 && strip.Contains(text[4])) {
-    const GroupsDecoded grouped = DecodeGroupsAvx2(text, text[4], out);
-    i = grouped.units;
-    pairer.size = grouped.bytes;
-    if (i == text.size()) {
-      EndVectorWork();
-      return pairer.Finish();
-    }
-  }
   Members256 members;
   Broadcast256(strip, members);
   const __m256i zero = _mm256_setzero_si256();
@@ -1271,8 +1342,11 @@ void EncodeHex(Kernel kernel, const HexDigits& digits, std::span<const std::uint
   EncodeScalar(digits, data.data(), 0, data.size(), data.size(), separator, out);
 }
 
-HexDecoded DecodeHex(Kernel kernel, std::u16string_view text, const CharSet& strip,
-                     std::uint8_t* out) noexcept {
+namespace {
+
+// Decodes with the kernel's general loop.
+HexDecoded DecodeUngrouped(Kernel kernel, std::u16string_view text, const CharSet& strip,
+                           std::uint8_t* out) noexcept {
   switch (ForSet(kernel, strip)) {
     case Kernel::Avx2:
       return DecodeAvx2(text, strip, out);
@@ -1285,6 +1359,38 @@ HexDecoded DecodeHex(Kernel kernel, std::u16string_view text, const CharSet& str
   if (!DecodeScalarRange(text, 0, strip, pairer))
     return {HexScan::NeedsChunks, 0};
   return pairer.Finish();
+}
+
+}  // namespace
+
+char16_t GroupedHexSeparator(Kernel kernel, std::u16string_view text,
+                             const CharSet& strip) noexcept {
+  if (ForSet(kernel, strip) != Kernel::Avx2 || text.size() <= 4 || !DigitsFree(strip))
+    return 0;
+  const char16_t c = text[4];
+  return c > 0 && c < 0x80 && strip.Contains(c) ? c : 0;
+}
+
+__attribute__((target("avx2"))) HexProgress DecodeGroupedHex(std::u16string_view text,
+                                                             char16_t separator,
+                                                             std::uint8_t* out) noexcept {
+  const HexProgress done = DecodeGroupsAvx2(text, separator, out);
+  EndVectorWork();
+  return done;
+}
+
+HexDecoded DecodeHex(Kernel kernel, std::u16string_view text, const CharSet& strip,
+                     std::uint8_t* out) noexcept {
+  // Text in the grouped layout goes through its own loop first, as far as the layout holds.
+  const char16_t separator = GroupedHexSeparator(kernel, text, strip);
+  const HexProgress groups =
+      separator != 0 ? DecodeGroupedHex(text, separator, out) : HexProgress{0, 0};
+  if (groups.units == text.size())
+    return {HexScan::Decoded, groups.bytes};
+  HexDecoded rest = DecodeUngrouped(kernel, text.substr(groups.units), strip, out + groups.bytes);
+  if (rest.scan == HexScan::Decoded)
+    rest.size += groups.bytes;
+  return rest;
 }
 
 }  // namespace brackenmoor::common::detail

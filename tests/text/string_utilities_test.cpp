@@ -224,6 +224,59 @@ TEST(StringUtilitiesFromHex, LongTextsWithUnitsOutsideTheStripSetKeepTheChunkRul
   EXPECT_EQ(Decode(bad + u"-0"), Answer(kLengthError));
 }
 
+// Reads hexadecimal text plainly: drops the strip units, checks the length, parses each chunk.
+Answer DecodeReference(std::u16string_view hex) {
+  std::u16string digits;
+  for (char16_t c : hex)
+    if (std::u16string_view(u"-: \t\r\n").find(c) == std::u16string_view::npos)
+      digits += c;
+  if (digits.size() % 2 != 0)
+    return kLengthError;
+  ByteArray bytes;
+  for (std::size_t k = 0; k < digits.size(); k += 2) {
+    try {
+      bytes.push_back(platform::Byte::Parse(std::u16string_view(digits).substr(k, 2),
+                                            platform::NumberStyles::HexNumber));
+    } catch (const platform::FormatException& error) {
+      return error.Message();
+    }
+  }
+  return bytes;
+}
+
+// Hyphenated text decodes into a result of its exact size; wherever the layout breaks, the
+// result grows for the rest, which may hold more bytes than the layout would have.
+TEST(StringUtilitiesFromHex, GroupedTextDecodesWhereverItsLayoutBreaks) {
+  std::mt19937 random(31);
+  std::uniform_int_distribution<int> byte(0, 255);
+  // Texts shorter than a block of sixteen groups; of one block and of two blocks, with a last
+  // block that overlaps the one before and a last group of two digits after it; of two blocks
+  // exactly; of three blocks and a last block that overlaps the third.
+  for (std::size_t size : {31, 35, 67, 64, 100}) {
+    ByteArray data(size);
+    for (auto& b : data)
+      b = static_cast<std::uint8_t>(byte(random));
+    const std::u16string text = StringUtilities::ToHex(data, true);
+    ASSERT_EQ(Decode(text), Answer(data));
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const std::string at = std::to_string(size) + " bytes, at " + std::to_string(k);
+      for (char16_t c : {u':', u'-', u'7', u'g', u'\v'}) {
+        std::u16string changed = text;
+        changed[k] = c;
+        ASSERT_EQ(Decode(changed), DecodeReference(changed)) << at << " replaced";
+      }
+      std::u16string removed = text;
+      removed.erase(k, 1);
+      ASSERT_EQ(Decode(removed), DecodeReference(removed)) << at << " removed";
+      for (std::u16string_view units : {u"7", u"77", u"7777", u"-"}) {
+        std::u16string inserted = text;
+        inserted.insert(k, units);
+        ASSERT_EQ(Decode(inserted), DecodeReference(inserted)) << at << " inserted";
+      }
+    }
+  }
+}
+
 TEST(StringUtilitiesHex, FromHexReadsBackEveryOutputOfToHex) {
   std::mt19937 random(2024);
   std::uniform_int_distribution<int> byte(0, 255), length(0, 300);

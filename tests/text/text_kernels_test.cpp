@@ -405,9 +405,9 @@ TEST(TextKernels, DecodeOfGroupedTextAgreesWhereverTheLayoutBreaks) {
       {u"\u00FF", u"\u00FF"},
       {std::u16string(1, u'\0'), std::u16string(1, u'\0')},
   };
-  // 66 bytes: 164 units, two blocks of sixteen groups and 4 units; 112 bytes: 279 units, three
-  // blocks and 39 units.
-  for (std::size_t size : {66, 112}) {
+  // 66 bytes: 164 units, two blocks of sixteen groups and 4 units; 67 bytes: 167 units, two
+  // blocks and a last group of two digits; 112 bytes: 279 units, three blocks and 39 units.
+  for (std::size_t size : {66, 67, 112}) {
     const std::vector<std::uint8_t> data = RandomBytes(random, size);
     for (const Layout& layout : layouts) {
       const std::u16string text = EncodeReference(HexPattern(u'A'), data, layout.separator);

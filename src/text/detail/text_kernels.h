@@ -70,6 +70,40 @@ struct HexDecoded {
 BRACKENMOOR_COMMON_API HexDecoded DecodeHex(Kernel kernel, std::u16string_view text,
                                             const CharSet& strip, std::uint8_t* out) noexcept;
 
+/// How far a decoding pass got: the units of the text it decoded and the bytes it wrote.
+struct HexProgress {
+  std::size_t units, bytes;
+};
+
+/// The grouped layout is the one that grouped encoding writes: groups of four digits (the last
+/// group may have two) with a one-unit separator between them. Gives back the separator of
+/// `text` in that layout: the unit after its first group, where that is a member of `strip`
+/// within ASCII other than 0, `strip` holds no digits, and `kernel` decodes the layout in a loop
+/// of its own (see DecodeGroupedHex); 0 otherwise. Looks at no other unit of the text.
+BRACKENMOOR_COMMON_API char16_t GroupedHexSeparator(Kernel kernel, std::u16string_view text,
+                                                    const CharSet& strip) noexcept;
+
+/// The number of bytes that a text of `units` units all in the grouped layout decodes to; 0
+/// for a number of units that the layout does not give.
+constexpr std::size_t GroupedHexSize(std::size_t units) noexcept {
+  // Groups of five units, the last of them without its separator, of four digits or two.
+  switch (units % 5) {
+    case 4:
+      return (units + 1) / 5 * 2;
+    case 2:
+      return units / 5 * 2 + 1;
+    default:
+      return 0;
+  }
+}
+
+/// Decodes the leading part of `text` that is in the grouped layout with `separator`, which
+/// GroupedHexSeparator gave for the text. The part holds an even number of digits, so that the
+/// rest decodes on its own. `out` must have room for GroupedHexSize(text.size()) bytes where
+/// that is not 0, for text.size() / 2 bytes otherwise.
+BRACKENMOOR_COMMON_API HexProgress DecodeGroupedHex(std::u16string_view text, char16_t separator,
+                                                    std::uint8_t* out) noexcept;
+
 /// The value of a hexadecimal digit of either case, or -1 for any other unit.
 constexpr int HexValue(char16_t c) noexcept {
   if (c >= u'0' && c <= u'9')
