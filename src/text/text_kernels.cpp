@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace brackenmoor::common::detail {
 namespace {
@@ -633,8 +634,9 @@ __attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view
   return done.written + StripScalar(value.substr(done.read), set, out + done.written);
 }
 
-// The AVX2 encoder writes a block of 32 bytes (4 output vectors of 16 units plain, 5 grouped)
-// in sets of two output vectors (the last set of a grouped block has one). A set loads the 16
+// The AVX2 encoder writes blocks of bytes (32 bytes plain: 4 output vectors of 16 units; 64
+// bytes grouped: 10 vectors, and 32 bytes, 5 vectors, at the ends) in sets of two output vectors
+// (the last set of a block of 5 has one). A set loads the 16
 // bytes it reads into both 128-bit lanes; one byte shuffle gathers into each lane the bytes that
 // each vector of the set needs in that lane (at most 4), in the low half of the lane where their
 // low nibbles are needed and in the high half where their high nibbles are (shifted by 4 by a
@@ -644,8 +646,6 @@ __attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view
 // from two places of the lane that no digit uses: the gather leaves them 0, the look-up makes
 // them '0', and one exclusive or a set turns them into the separator's two bytes.
 constexpr std::uint8_t kZero = 0x80;  // a shuffle index that gives zero
-
-constexpr std::size_t kEncodeBlock = 32;  // bytes a block
 
 // One unit of a block's output: a digit, the high or the low nibble of `byte` (counted from
 // the block's first byte), or a separator.
@@ -664,7 +664,7 @@ constexpr BlockUnit GroupUnit(unsigned unit) {
   return {2 * group + place / 2, place % 2 == 0, place == 4};
 }
 
-// The shuffles of a set: the 16 bytes it loads start `offset` bytes into the block.
+// The shuffles of a set: the 16 bytes it loads start `offset` bytes into its block.
 struct VectorSet {
   alignas(32) std::uint8_t gather[32];
   alignas(32) std::uint8_t place[2][32];
@@ -674,16 +674,17 @@ struct VectorSet {
   bool valid;  // every digit is in the set's 16 bytes, and each lane has its places
 };
 
-// The set of the block's output vectors `first` and `first + 1` (only `first` where `count`
-// is 1), laid out by `unitOf`.
-constexpr VectorSet MakeVectorSet(BlockUnit (*unitOf)(unsigned), unsigned first, unsigned count) {
+// The set of the output vectors `first` and `first + 1` (only `first` where `count` is 1) of a
+// block of `blockBytes` bytes laid out by `unitOf`.
+constexpr VectorSet MakeVectorSet(BlockUnit (*unitOf)(unsigned), unsigned blockBytes,
+                                  unsigned first, unsigned count) {
   VectorSet s{};
   s.valid = true;
-  unsigned lowest = kEncodeBlock;
+  unsigned lowest = blockBytes;
   for (unsigned unit = 16 * first; unit < 16 * (first + count); ++unit)
     if (!unitOf(unit).separator)
       lowest = std::min(lowest, unitOf(unit).byte);
-  s.offset = std::min(lowest, static_cast<unsigned>(kEncodeBlock - 16));
+  s.offset = std::min(lowest, blockBytes - 16);
   for (unsigned k = 0; k < 32; ++k)
     s.gather[k] = s.place[0][k] = s.place[1][k] = kZero;
   for (unsigned lane = 0; lane < 2; ++lane) {
@@ -699,7 +700,7 @@ constexpr VectorSet MakeVectorSet(BlockUnit (*unitOf)(unsigned), unsigned first,
           ++i;
         if (i == found)
           bytes[found++] = u.byte;
-        if (found > 4 || u.byte < s.offset || u.byte >= s.offset + 16 || u.byte >= kEncodeBlock)
+        if (found > 4 || u.byte < s.offset || u.byte >= s.offset + 16 || u.byte >= blockBytes)
           return s.valid = false, s;
         const unsigned slot = 4 * j + i + (u.high ? 8 : 0);
         gather[slot] = static_cast<std::uint8_t>(u.byte - s.offset);
@@ -727,33 +728,36 @@ constexpr VectorSet MakeVectorSet(BlockUnit (*unitOf)(unsigned), unsigned first,
   return s;
 }
 
-// The sets of a block of `Vectors` output vectors.
-template <std::size_t Vectors>
+// The sets of a block of `Bytes` bytes and `Vectors` output vectors.
+template <std::size_t Bytes, std::size_t Vectors>
 struct BlockSets {
-  static constexpr std::size_t kCount = (Vectors + 1) / 2;
+  static constexpr std::size_t kBytes = Bytes, kVectors = Vectors, kCount = (Vectors + 1) / 2;
   VectorSet sets[kCount];
 };
 
-template <std::size_t Vectors>
-constexpr BlockSets<Vectors> MakeBlockSets(BlockUnit (*unitOf)(unsigned)) {
-  BlockSets<Vectors> b{};
+template <class Sets>
+constexpr Sets MakeBlockSets(BlockUnit (*unitOf)(unsigned)) {
+  Sets b{};
   for (unsigned k = 0; k < b.kCount; ++k)
-    b.sets[k] = MakeVectorSet(unitOf, 2 * k, std::min<unsigned>(2, Vectors - 2 * k));
+    b.sets[k] = MakeVectorSet(unitOf, b.kBytes, 2 * k, std::min<unsigned>(2, b.kVectors - 2 * k));
   return b;
 }
 
-template <std::size_t Vectors>
-constexpr bool SetsValid(const BlockSets<Vectors>& b) {
+template <class Sets>
+constexpr bool SetsValid(const Sets& b) {
   for (const VectorSet& s : b.sets)
     if (!s.valid)
       return false;
   return true;
 }
 
-constexpr std::size_t kPlainVectors = 4, kGroupVectors = 5;
-constexpr BlockSets<kPlainVectors> kPlainSets = MakeBlockSets<kPlainVectors>(PlainUnit);
-constexpr BlockSets<kGroupVectors> kGroupSets = MakeBlockSets<kGroupVectors>(GroupUnit);
-static_assert(SetsValid(kPlainSets) && SetsValid(kGroupSets));
+using PlainSets = BlockSets<32, 4>;
+using GroupSets = BlockSets<32, 5>;
+using WideGroupSets = BlockSets<64, 10>;
+constexpr PlainSets kPlainSets = MakeBlockSets<PlainSets>(PlainUnit);
+constexpr GroupSets kGroupSets = MakeBlockSets<GroupSets>(GroupUnit);
+constexpr WideGroupSets kWideGroupSets = MakeBlockSets<WideGroupSets>(GroupUnit);
+static_assert(SetsValid(kPlainSets) && SetsValid(kGroupSets) && SetsValid(kWideGroupSets));
 
 // The constants of the encoder: the digit of each nibble (in both lanes), the nibble mask, the
 // factor that shifts 16-bit pieces right by 4 in their high half.
@@ -806,23 +810,20 @@ __attribute__((target("avx2"))) inline void EncodeSet(const Digits256& d, const 
                         _mm256_shuffle_epi8(digits, LoadTable(set.place[j])));
 }
 
-// Writes the 64 units of 32 bytes.
-__attribute__((target("avx2"))) inline void EncodePlainBlock(const Digits256& d,
-                                                             const std::uint8_t* data,
-                                                             char16_t* out) noexcept {
-  EncodeSet<2>(d, kPlainSets.sets[0], 0, nullptr, data, out);
-  EncodeSet<2>(d, kPlainSets.sets[1], 2, nullptr, data, out);
-}
-
-// Writes the 80 units of 32 bytes in the grouped layout, the separator after the last group
-// included.
-__attribute__((target("avx2"))) inline void EncodeGroupBlock(const Digits256& d,
-                                                             const __m256i* marks,
-                                                             const std::uint8_t* data,
-                                                             char16_t* out) noexcept {
-  EncodeSet<2>(d, kGroupSets.sets[0], 0, &marks[0], data, out);
-  EncodeSet<2>(d, kGroupSets.sets[1], 2, &marks[1], data, out);
-  EncodeSet<1>(d, kGroupSets.sets[2], 4, &marks[2], data, out);
+// Writes the output of the block of `sets.kBytes` bytes at `data`: in the grouped layout the
+// separator after the last group included. `marks` holds the SeparatorMarks of each set, or is
+// null for the plain layout.
+template <class Sets>
+__attribute__((target("avx2"))) inline void EncodeBlock(const Digits256& d, const Sets& sets,
+                                                        const __m256i* marks,
+                                                        const std::uint8_t* data,
+                                                        char16_t* out) noexcept {
+  [&]<std::size_t... K>(std::index_sequence<K...>) __attribute__((target("avx2"))) {
+    (EncodeSet<std::min<std::size_t>(2, Sets::kVectors - 2 * K)>(
+         d, sets.sets[K], 2 * K, marks != nullptr ? marks + K : nullptr, data, out),
+     ...);
+  }
+  (std::make_index_sequence<Sets::kCount>());
 }
 
 __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
@@ -842,39 +843,45 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   std::size_t i = 0;
   if (separator.empty()) {
     // 4 bytes of output a byte.
-    if (size < kEncodeBlock)
+    constexpr std::size_t block = PlainSets::kBytes;
+    if (size < block)
       return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
     if (address % 4 == 0 && misaligned != 0) {
-      EncodePlainBlock(d, bytes, out);
+      EncodeBlock(d, kPlainSets, nullptr, bytes, out);
       i = misaligned / 4;
     }
-    for (; i + kEncodeBlock <= size; i += kEncodeBlock)
-      EncodePlainBlock(d, bytes + i, out + 2 * i);
+    for (; i + block <= size; i += block)
+      EncodeBlock(d, kPlainSets, nullptr, bytes + i, out + 2 * i);
     if (i < size)
-      EncodePlainBlock(d, bytes + size - kEncodeBlock, out + 2 * (size - kEncodeBlock));
+      EncodeBlock(d, kPlainSets, nullptr, bytes + size - block, out + 2 * (size - block));
     return;
   }
   // 10 bytes of output a group of two bytes; a block ends with a separator, so that it runs
   // only while more bytes follow.
-  if (size <= kEncodeBlock)
+  constexpr std::size_t block = GroupSets::kBytes, wide = WideGroupSets::kBytes;
+  if (size <= block)
     return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
-  __m256i marks[kGroupSets.kCount];
-  for (std::size_t k = 0; k < kGroupSets.kCount; ++k)
+  __m256i marks[GroupSets::kCount], wideMarks[WideGroupSets::kCount];
+  for (std::size_t k = 0; k < GroupSets::kCount; ++k)
     marks[k] = SeparatorMarks(kGroupSets.sets[k], separator[0]);
+  for (std::size_t k = 0; k < WideGroupSets::kCount; ++k)
+    wideMarks[k] = SeparatorMarks(kWideGroupSets.sets[k], separator[0]);
   if (address % 2 == 0 && misaligned != 0) {
-    std::size_t groups = 0;
-    while ((10 * groups) % 32 != misaligned)
-      ++groups;
-    EncodeGroupBlock(d, marks, bytes, out);
+    // The groups of 10 bytes of output that end on the boundary: 10 g = misaligned (mod 32),
+    // that is 5 g = misaligned / 2 (mod 16), and 13 is the inverse of 5 modulo 16.
+    const std::size_t groups = misaligned / 2 * 13 % 16;
+    EncodeBlock(d, kGroupSets, marks, bytes, out);
     i = 2 * groups;
   }
-  for (; i + kEncodeBlock < size; i += kEncodeBlock)
-    EncodeGroupBlock(d, marks, bytes + i, out + i / 2 * 5);
+  for (; i + wide < size; i += wide)
+    EncodeBlock(d, kWideGroupSets, wideMarks, bytes + i, out + i / 2 * 5);
+  for (; i + block < size; i += block)
+    EncodeBlock(d, kGroupSets, marks, bytes + i, out + i / 2 * 5);
   if (i < size) {
     // The last block that a byte follows starts at an even byte, after the loop's last block.
-    const std::size_t last = (size - kEncodeBlock - 1) & ~std::size_t{1};
-    EncodeGroupBlock(d, marks, bytes + last, out + last / 2 * 5);
-    i = last + kEncodeBlock;
+    const std::size_t last = (size - block - 1) & ~std::size_t{1};
+    EncodeBlock(d, kGroupSets, marks, bytes + last, out + last / 2 * 5);
+    i = last + block;
   }
   EncodeScalar(digits, bytes, i, size, size, separator, out + i / 2 * 5);
 }
