@@ -636,16 +636,20 @@ __attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view
 
 // The AVX2 encoder writes blocks of bytes (32 bytes plain: 4 output vectors of 16 units; 64
 // bytes grouped: 10 vectors, and 32 bytes, 5 vectors, at the ends) in sets of two output vectors
-// (the last set of a block of 5 has one). A set loads the 16
-// bytes it reads into both 128-bit lanes; one byte shuffle gathers into each lane the bytes that
-// each vector of the set needs in that lane (at most 4), in the low half of the lane where their
-// low nibbles are needed and in the high half where their high nibbles are (shifted by 4 by a
-// multiplication); one look-up turns the nibbles into digits, and one byte shuffle a vector
-// places each digit in the low byte of its unit, zero in the high byte. That is three shuffles
-// for two vectors and no moves between the lanes. A separator is taken by the placing shuffle
-// from two places of the lane that no digit uses: the gather leaves them 0, the look-up makes
-// them '0', and one exclusive or a set turns them into the separator's two bytes.
+// (the last set of a block of 5 has one). A set loads the 16 bytes it reads into both 128-bit
+// lanes; one byte shuffle gathers into each lane the bytes that the set's vectors need in that
+// lane, into the low half of the lane where their low nibbles are needed and into the high half
+// where their high nibbles are (shifted by 4 by a multiplication); one look-up turns the nibbles
+// into digits, and one byte shuffle a vector places each digit in the low byte of its unit, zero
+// in the high byte. That is three shuffles for two vectors and no moves between the lanes. A
+// separator is taken by the placing shuffle from the last place of each half of the lane, which
+// grouped sets leave empty (a lane of them needs at most 7 digits of either kind): the gather
+// makes them 0, the look-up '0', and one exclusive or a set turns them into the separator's low
+// and high byte.
 constexpr std::uint8_t kZero = 0x80;  // a shuffle index that gives zero
+
+// The places of a lane that carry the separator's low and high byte.
+constexpr unsigned kSeparatorLowPlace = 7, kSeparatorHighPlace = 15;
 
 // One unit of a block's output: a digit, the high or the low nibble of `byte` (counted from
 // the block's first byte), or a separator.
@@ -668,10 +672,8 @@ constexpr BlockUnit GroupUnit(unsigned unit) {
 struct VectorSet {
   alignas(32) std::uint8_t gather[32];
   alignas(32) std::uint8_t place[2][32];
-  alignas(32) std::uint8_t separatorLow[32];   // 0xFF where the look-up's '0' becomes the
-  alignas(32) std::uint8_t separatorHigh[32];  // separator's low byte, its high byte
   unsigned offset;
-  bool valid;  // every digit is in the set's 16 bytes, and each lane has its places
+  bool valid;  // every digit is in the set's 16 bytes and has a place
 };
 
 // The set of the output vectors `first` and `first + 1` (only `first` where `count` is 1) of a
@@ -681,47 +683,43 @@ constexpr VectorSet MakeVectorSet(BlockUnit (*unitOf)(unsigned), unsigned blockB
   VectorSet s{};
   s.valid = true;
   unsigned lowest = blockBytes;
-  for (unsigned unit = 16 * first; unit < 16 * (first + count); ++unit)
+  bool separators = false;
+  for (unsigned unit = 16 * first; unit < 16 * (first + count); ++unit) {
+    separators |= unitOf(unit).separator;
     if (!unitOf(unit).separator)
       lowest = std::min(lowest, unitOf(unit).byte);
+  }
   s.offset = std::min(lowest, blockBytes - 16);
+  // A half of a lane has 8 places; with separators, its last carries them.
+  const unsigned places = separators ? 7 : 8;
   for (unsigned k = 0; k < 32; ++k)
     s.gather[k] = s.place[0][k] = s.place[1][k] = kZero;
   for (unsigned lane = 0; lane < 2; ++lane) {
     std::uint8_t* gather = s.gather + 16 * lane;
+    unsigned used[2] = {};  // places taken in the low and the high half
     for (unsigned j = 0; j < count; ++j) {
-      unsigned bytes[8] = {}, found = 0;  // the bytes of the vector's lane, in order
       for (unsigned t = 0; t < 8; ++t) {
         const BlockUnit u = unitOf(16 * (first + j) + 8 * lane + t);
-        if (u.separator)
+        std::uint8_t* index = &s.place[j][16 * lane + 2 * t];
+        if (u.separator) {
+          index[0] = kSeparatorLowPlace;
+          index[1] = kSeparatorHighPlace;
           continue;
-        unsigned i = 0;
-        while (i < found && bytes[i] != u.byte)
-          ++i;
-        if (i == found)
-          bytes[found++] = u.byte;
-        if (found > 4 || u.byte < s.offset || u.byte >= s.offset + 16 || u.byte >= blockBytes)
+        }
+        if (u.byte < s.offset || u.byte >= s.offset + 16 || u.byte >= blockBytes)
           return s.valid = false, s;
-        const unsigned slot = 4 * j + i + (u.high ? 8 : 0);
-        gather[slot] = static_cast<std::uint8_t>(u.byte - s.offset);
-        s.place[j][16 * lane + 2 * t] = static_cast<std::uint8_t>(slot);
-      }
-    }
-    // The first two places that the gather leaves empty carry the separator.
-    unsigned free[2] = {}, frees = 0;
-    for (unsigned slot = 0; slot < 16 && frees < 2; ++slot)
-      if (gather[slot] == kZero)
-        free[frees++] = slot;
-    for (unsigned j = 0; j < count; ++j) {
-      for (unsigned t = 0; t < 8; ++t) {
-        if (!unitOf(16 * (first + j) + 8 * lane + t).separator)
-          continue;
-        if (frees < 2)
-          return s.valid = false, s;
-        s.place[j][16 * lane + 2 * t] = static_cast<std::uint8_t>(free[0]);
-        s.place[j][16 * lane + 2 * t + 1] = static_cast<std::uint8_t>(free[1]);
-        s.separatorLow[16 * lane + free[0]] = 0xFF;
-        s.separatorHigh[16 * lane + free[1]] = 0xFF;
+        const unsigned half = u.high ? 1 : 0, begin = 8 * half;
+        const auto source = static_cast<std::uint8_t>(u.byte - s.offset);
+        unsigned slot = begin;
+        while (slot < begin + used[half] && gather[slot] != source)
+          ++slot;
+        if (slot == begin + used[half]) {
+          if (used[half] == places)
+            return s.valid = false, s;
+          gather[slot] = source;
+          ++used[half];
+        }
+        index[0] = static_cast<std::uint8_t>(slot);
       }
     }
   }
@@ -779,17 +777,16 @@ __attribute__((target("avx2"))) inline __m256i LoadTable(const void* table) noex
   return _mm256_load_si256(static_cast<const __m256i*>(table));
 }
 
-// What turns the '0' of the empty places of `set` into the bytes of `separator`.
-__attribute__((target("avx2"))) inline __m256i SeparatorMarks(const VectorSet& set,
-                                                              char16_t separator) noexcept {
-  const __m256i low = _mm256_set1_epi8(static_cast<char>((separator & 0xFF) ^ '0'));
-  const __m256i high = _mm256_set1_epi8(static_cast<char>((separator >> 8) ^ '0'));
-  return _mm256_or_si256(_mm256_and_si256(low, LoadTable(set.separatorLow)),
-                         _mm256_and_si256(high, LoadTable(set.separatorHigh)));
+// What turns the '0' of the separator's places into its bytes, for every set.
+__attribute__((target("avx2"))) inline __m256i SeparatorMarks(char16_t separator) noexcept {
+  static_assert(kSeparatorLowPlace == 7 && kSeparatorHighPlace == 15);
+  const auto mark = [](unsigned byte) { return static_cast<long long>(byte ^ '0') << 56; };
+  const long long low = mark(separator & 0xFFu), high = mark(separator >> 8u);
+  return _mm256_set_epi64x(high, low, high, low);
 }
 
 // Writes the vectors of `set` of the block at `block` to the block's output `out`. `marks` is
-// the set's SeparatorMarks, or null for a layout without separators.
+// the SeparatorMarks, or null for a layout without separators.
 template <std::size_t Count>
 __attribute__((target("avx2"))) inline void EncodeSet(const Digits256& d, const VectorSet& set,
                                                       std::size_t firstVector, const __m256i* marks,
@@ -811,16 +808,16 @@ __attribute__((target("avx2"))) inline void EncodeSet(const Digits256& d, const 
 }
 
 // Writes the output of the block of `sets.kBytes` bytes at `data`: in the grouped layout the
-// separator after the last group included. `marks` holds the SeparatorMarks of each set, or is
-// null for the plain layout.
+// separator after the last group included. `marks` is the SeparatorMarks, or null for the plain
+// layout.
 template <class Sets>
 __attribute__((target("avx2"))) inline void EncodeBlock(const Digits256& d, const Sets& sets,
                                                         const __m256i* marks,
                                                         const std::uint8_t* data,
                                                         char16_t* out) noexcept {
   [&]<std::size_t... K>(std::index_sequence<K...>) __attribute__((target("avx2"))) {
-    (EncodeSet<std::min<std::size_t>(2, Sets::kVectors - 2 * K)>(
-         d, sets.sets[K], 2 * K, marks != nullptr ? marks + K : nullptr, data, out),
+    (EncodeSet<std::min<std::size_t>(2, Sets::kVectors - 2 * K)>(d, sets.sets[K], 2 * K, marks,
+                                                                 data, out),
      ...);
   }
   (std::make_index_sequence<Sets::kCount>());
@@ -861,26 +858,22 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   constexpr std::size_t block = GroupSets::kBytes, wide = WideGroupSets::kBytes;
   if (size <= block)
     return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
-  __m256i marks[GroupSets::kCount], wideMarks[WideGroupSets::kCount];
-  for (std::size_t k = 0; k < GroupSets::kCount; ++k)
-    marks[k] = SeparatorMarks(kGroupSets.sets[k], separator[0]);
-  for (std::size_t k = 0; k < WideGroupSets::kCount; ++k)
-    wideMarks[k] = SeparatorMarks(kWideGroupSets.sets[k], separator[0]);
+  const __m256i marks = SeparatorMarks(separator[0]);
   if (address % 2 == 0 && misaligned != 0) {
     // The groups of 10 bytes of output that end on the boundary: 10 g = misaligned (mod 32),
     // that is 5 g = misaligned / 2 (mod 16), and 13 is the inverse of 5 modulo 16.
     const std::size_t groups = misaligned / 2 * 13 % 16;
-    EncodeBlock(d, kGroupSets, marks, bytes, out);
+    EncodeBlock(d, kGroupSets, &marks, bytes, out);
     i = 2 * groups;
   }
   for (; i + wide < size; i += wide)
-    EncodeBlock(d, kWideGroupSets, wideMarks, bytes + i, out + i / 2 * 5);
+    EncodeBlock(d, kWideGroupSets, &marks, bytes + i, out + i / 2 * 5);
   for (; i + block < size; i += block)
-    EncodeBlock(d, kGroupSets, marks, bytes + i, out + i / 2 * 5);
+    EncodeBlock(d, kGroupSets, &marks, bytes + i, out + i / 2 * 5);
   if (i < size) {
     // The last block that a byte follows starts at an even byte, after the loop's last block.
     const std::size_t last = (size - block - 1) & ~std::size_t{1};
-    EncodeBlock(d, kGroupSets, marks, bytes + last, out + last / 2 * 5);
+    EncodeBlock(d, kGroupSets, &marks, bytes + last, out + last / 2 * 5);
     i = last + block;
   }
   EncodeScalar(digits, bytes, i, size, size, separator, out + i / 2 * 5);
