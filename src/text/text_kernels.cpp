@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace brackenmoor::common::detail {
 namespace {
@@ -633,81 +634,133 @@ __attribute__((target("avx2,popcnt"))) std::size_t StripAvx2(std::u16string_view
   return done.written + StripScalar(value.substr(done.read), set, out + done.written);
 }
 
-// The grouped AVX2 encoder builds each output vector of 16 units from a window of 8 bytes
-// loaded into all four 64-bit quarters: in each 128-bit lane the low quarter is cut to the
-// bytes' low nibbles and the high quarter (shifted by 4 first, by a multiplication, which runs
-// beside the shuffles) to their high nibbles; one look-up turns the nibbles into digits, and
-// one byte shuffle places each digit in the low byte of its unit, zero in the high byte and
-// where a separator goes. That is two shuffles an output vector and no moves between the
-// lanes, where placing windows cut from vectors of digits took four.
-//
-// Index j of a window's shuffle is the low digit of byte j, index 8 + j its high digit.
+// The AVX2 encoder writes blocks of bytes (32 bytes plain: 4 output vectors of 16 units; 64
+// bytes grouped: 10 vectors, and 32 bytes, 5 vectors, at the ends) in sets of two output vectors
+// (the last set of a block of 5 has one). A set loads the 16 bytes it reads into both 128-bit
+// lanes; one byte shuffle gathers into each lane the bytes that the set's vectors need in that
+// lane, into the low half of the lane where their low nibbles are needed and into the high half
+// where their high nibbles are (shifted by 4 by a multiplication); one look-up turns the nibbles
+// into digits, and one byte shuffle a vector places each digit in the low byte of its unit, zero
+// in the high byte. That is three shuffles for two vectors and no moves between the lanes. A
+// separator is taken by the placing shuffle from the last place of each half of the lane, which
+// grouped sets leave empty (a lane of them needs at most 7 digits of either kind): the gather
+// makes them 0, the look-up '0', and one exclusive or a set turns them into the separator's low
+// and high byte.
 constexpr std::uint8_t kZero = 0x80;  // a shuffle index that gives zero
 
-// Where each unit of a vector of 16 units finds its digit in its window: `digit[u]` is the
-// number of the digit (two a byte, high first) counted from the window's first byte, or -1
-// for a separator.
-struct UnitPlaces {
-  alignas(32) std::uint8_t units[32];
+// The places of a lane that carry the separator's low and high byte.
+constexpr unsigned kSeparatorLowPlace = 7, kSeparatorHighPlace = 15;
+
+// One unit of a block's output: a digit, the high or the low nibble of `byte` (counted from
+// the block's first byte), or a separator.
+struct BlockUnit {
+  unsigned byte;
+  bool high, separator;
 };
 
-constexpr UnitPlaces MakeUnitPlaces(const int (&digit)[16]) {
-  UnitPlaces s{};
-  for (unsigned u = 0; u < 16; ++u) {
-    const int d = digit[u];
-    s.units[2 * u] = d < 0 ? kZero : static_cast<std::uint8_t>(d % 2 == 0 ? 8 + d / 2 : d / 2);
-    s.units[2 * u + 1] = kZero;
-  }
-  return s;
+constexpr BlockUnit PlainUnit(unsigned unit) {
+  return {unit / 2, unit % 2 == 0, false};
 }
 
-// The grouped layout of 32 bytes: 16 groups of four digits and a separator, 80 units, five
-// vectors of 16 units. Vector k reads the window of 8 bytes at kGroupWindow[k]: the first byte
-// it needs, brought back where the window would reach beyond the 32 bytes.
-constexpr std::size_t kGroupVectors = 5;
-constexpr unsigned kGroupWindow[kGroupVectors] = {0, 6, 12, 19, 24};
+// Groups of four digits and a separator.
+constexpr BlockUnit GroupUnit(unsigned unit) {
+  const unsigned group = unit / 5, place = unit % 5;
+  return {2 * group + place / 2, place % 2 == 0, place == 4};
+}
 
-struct GroupPlaces {
-  UnitPlaces vectors[kGroupVectors];
-  alignas(32) std::uint16_t separators[kGroupVectors][16];  // 0xFFFF where a separator goes
+// The shuffles of a set: the 16 bytes it loads start `offset` bytes into its block.
+struct VectorSet {
+  alignas(32) std::uint8_t gather[32];
+  alignas(32) std::uint8_t place[2][32];
+  unsigned offset;
+  bool valid;  // every digit is in the set's 16 bytes and has a place
 };
 
-constexpr GroupPlaces MakeGroupPlaces() {
-  GroupPlaces s{};
-  for (unsigned k = 0; k < kGroupVectors; ++k) {
-    int digit[16] = {};
-    for (unsigned u = 0; u < 16; ++u) {
-      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
-      const bool separator = place == 4;
-      digit[u] = separator ? -1 : static_cast<int>(4 * group + place - 2 * kGroupWindow[k]);
-      s.separators[k][u] = separator ? 0xFFFF : 0;
+// The set of the output vectors `first` and `first + 1` (only `first` where `count` is 1) of a
+// block of `blockBytes` bytes laid out by `unitOf`.
+constexpr VectorSet MakeVectorSet(BlockUnit (*unitOf)(unsigned), unsigned blockBytes,
+                                  unsigned first, unsigned count) {
+  VectorSet s{};
+  s.valid = true;
+  unsigned lowest = blockBytes;
+  bool separators = false;
+  for (unsigned unit = 16 * first; unit < 16 * (first + count); ++unit) {
+    separators |= unitOf(unit).separator;
+    if (!unitOf(unit).separator)
+      lowest = std::min(lowest, unitOf(unit).byte);
+  }
+  s.offset = std::min(lowest, blockBytes - 16);
+  // A half of a lane has 8 places; with separators, its last carries them.
+  const unsigned places = separators ? 7 : 8;
+  for (unsigned k = 0; k < 32; ++k)
+    s.gather[k] = s.place[0][k] = s.place[1][k] = kZero;
+  for (unsigned lane = 0; lane < 2; ++lane) {
+    std::uint8_t* gather = s.gather + 16 * lane;
+    unsigned used[2] = {};  // places taken in the low and the high half
+    for (unsigned j = 0; j < count; ++j) {
+      for (unsigned t = 0; t < 8; ++t) {
+        const BlockUnit u = unitOf(16 * (first + j) + 8 * lane + t);
+        std::uint8_t* index = &s.place[j][16 * lane + 2 * t];
+        if (u.separator) {
+          index[0] = kSeparatorLowPlace;
+          index[1] = kSeparatorHighPlace;
+          continue;
+        }
+        if (u.byte < s.offset || u.byte >= s.offset + 16 || u.byte >= blockBytes)
+          return s.valid = false, s;
+        const unsigned half = u.high ? 1 : 0, begin = 8 * half;
+        const auto source = static_cast<std::uint8_t>(u.byte - s.offset);
+        unsigned slot = begin;
+        while (slot < begin + used[half] && gather[slot] != source)
+          ++slot;
+        if (slot == begin + used[half]) {
+          if (used[half] == places)
+            return s.valid = false, s;
+          gather[slot] = source;
+          ++used[half];
+        }
+        index[0] = static_cast<std::uint8_t>(slot);
+      }
     }
-    s.vectors[k] = MakeUnitPlaces(digit);
   }
   return s;
 }
 
-constexpr GroupPlaces kGroupPlaces = MakeGroupPlaces();
+// The sets of a block of `Bytes` bytes and `Vectors` output vectors.
+template <std::size_t Bytes, std::size_t Vectors>
+struct BlockSets {
+  static constexpr std::size_t kBytes = Bytes, kVectors = Vectors, kCount = (Vectors + 1) / 2;
+  VectorSet sets[kCount];
+};
 
-// Every digit that a vector places lies in its window.
-constexpr bool WindowsHoldTheirDigits() {
-  for (unsigned k = 0; k < kGroupVectors; ++k) {
-    if (kGroupWindow[k] + 8 > 32)
+template <class Sets>
+constexpr Sets MakeBlockSets(BlockUnit (*unitOf)(unsigned)) {
+  Sets b{};
+  for (unsigned k = 0; k < b.kCount; ++k)
+    b.sets[k] = MakeVectorSet(unitOf, b.kBytes, 2 * k, std::min<unsigned>(2, b.kVectors - 2 * k));
+  return b;
+}
+
+template <class Sets>
+constexpr bool SetsValid(const Sets& b) {
+  for (const VectorSet& s : b.sets)
+    if (!s.valid)
       return false;
-    for (unsigned u = 0; u < 16; ++u) {
-      const unsigned unit = 16 * k + u, group = unit / 5, place = unit % 5;
-      if (place != 4 && (4 * group + place < 2 * kGroupWindow[k] ||
-                         4 * group + place >= 2 * kGroupWindow[k] + 16))
-        return false;
-    }
-  }
   return true;
 }
-static_assert(WindowsHoldTheirDigits());
 
-// The constants of the encoder: the digit of each nibble (in both lanes), the nibble mask.
+using PlainSets = BlockSets<32, 4>;
+using GroupSets = BlockSets<32, 5>;
+using WideGroupSets = BlockSets<64, 10>;
+constexpr PlainSets kPlainSets = MakeBlockSets<PlainSets>(PlainUnit);
+constexpr GroupSets kGroupSets = MakeBlockSets<GroupSets>(GroupUnit);
+constexpr WideGroupSets kWideGroupSets = MakeBlockSets<WideGroupSets>(GroupUnit);
+static_assert(SetsValid(kPlainSets) && SetsValid(kGroupSets) && SetsValid(kWideGroupSets));
+
+// The constants of the encoder: the digit of each nibble (in both lanes), the nibble mask, the
+// factor that shifts 16-bit pieces right by 4 in their high half.
 struct Digits256 {
-  __m256i lut, nibbleMask;
+  __m256i lut, nibbleMask, shift4;
 };
 
 __attribute__((target("avx2"))) inline Digits256 MakeDigits256(char16_t letterA) noexcept {
@@ -717,69 +770,57 @@ __attribute__((target("avx2"))) inline Digits256 MakeDigits256(char16_t letterA)
   const __m256i isLetter = _mm256_cmpgt_epi8(ramp, _mm256_set1_epi8(9));
   return {_mm256_add_epi8(_mm256_add_epi8(ramp, _mm256_set1_epi8('0')),
                           _mm256_and_si256(isLetter, offset)),
-          _mm256_set1_epi8(0x0F)};
+          _mm256_set1_epi8(0x0F), _mm256_set1_epi16(0x1000)};
 }
 
-// The 16 units that `places` makes of the 8 bytes at `window`.
-__attribute__((target("avx2"))) inline __m256i EncodeWindow(const Digits256& d,
-                                                            const std::uint8_t* window,
-                                                            const UnitPlaces& places) noexcept {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, window, sizeof bytes);
-  const __m256i copies = _mm256_set1_epi64x(static_cast<long long>(bytes));
-  // The high quarters: each 16-bit piece times 2^12, the high half kept, is the piece >> 4.
+__attribute__((target("avx2"))) inline __m256i LoadTable(const void* table) noexcept {
+  return _mm256_load_si256(static_cast<const __m256i*>(table));
+}
+
+// What turns the '0' of the separator's places into its bytes, for every set.
+__attribute__((target("avx2"))) inline __m256i SeparatorMarks(char16_t separator) noexcept {
+  static_assert(kSeparatorLowPlace == 7 && kSeparatorHighPlace == 15);
+  const auto mark = [](unsigned byte) { return static_cast<long long>(byte ^ '0') << 56; };
+  const long long low = mark(separator & 0xFFu), high = mark(separator >> 8u);
+  return _mm256_set_epi64x(high, low, high, low);
+}
+
+// Writes the vectors of `set` of the block at `block` to the block's output `out`. `marks` is
+// the SeparatorMarks, or null for a layout without separators.
+template <std::size_t Count>
+__attribute__((target("avx2"))) inline void EncodeSet(const Digits256& d, const VectorSet& set,
+                                                      std::size_t firstVector, const __m256i* marks,
+                                                      const std::uint8_t* block,
+                                                      char16_t* out) noexcept {
+  const __m256i bytes = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + set.offset)));
+  const __m256i gathered = _mm256_shuffle_epi8(bytes, LoadTable(set.gather));
+  // The high halves of the lanes: each 16-bit piece times 2^12, the high half kept, is the
+  // piece >> 4.
   const __m256i nibbles = _mm256_and_si256(
-      _mm256_blend_epi32(copies, _mm256_mulhi_epu16(copies, _mm256_set1_epi16(0x1000)), 0xCC),
-      d.nibbleMask);
-  return _mm256_shuffle_epi8(_mm256_shuffle_epi8(d.lut, nibbles),
-                             _mm256_load_si256(reinterpret_cast<const __m256i*>(places.units)));
+      _mm256_blend_epi32(gathered, _mm256_mulhi_epu16(gathered, d.shift4), 0xCC), d.nibbleMask);
+  __m256i digits = _mm256_shuffle_epi8(d.lut, nibbles);
+  if (marks != nullptr)
+    digits = _mm256_xor_si256(digits, *marks);
+  for (std::size_t j = 0; j < Count; ++j)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * (firstVector + j)),
+                        _mm256_shuffle_epi8(digits, LoadTable(set.place[j])));
 }
 
-// The high and the low digit of each byte of `bytes`, interleaved within each 128-bit lane:
-// [low] the digits of the lane's bytes 0-7, [high] those of its bytes 8-15.
-__attribute__((target("avx2"))) inline void InterleavedDigits(const Digits256& d, __m256i bytes,
-                                                              __m256i& low,
-                                                              __m256i& high) noexcept {
-  const __m256i h =
-      _mm256_shuffle_epi8(d.lut, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), d.nibbleMask));
-  const __m256i l = _mm256_shuffle_epi8(d.lut, _mm256_and_si256(bytes, d.nibbleMask));
-  low = _mm256_unpacklo_epi8(h, l);
-  high = _mm256_unpackhi_epi8(h, l);
-}
-
-// Writes the 128 units of 64 bytes. The bytes are first ordered so that every later step
-// stays within its 128-bit lane: each lane gets every other 4 bytes, so that widening the
-// interleaved digits with zero gives 16 units in order. (Fewer shuffles than windows would
-// take here: four vectors of output share each look-up.)
-__attribute__((target("avx2"))) inline void EncodePlainBlock(const Digits256& d,
-                                                             const std::uint8_t* data,
-                                                             char16_t* out) noexcept {
-  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const __m256i zero = _mm256_setzero_si256();
-  for (int half = 0; half < 2; ++half) {
-    const __m256i bytes = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * half)), order);
-    __m256i low, high;
-    InterleavedDigits(d, bytes, low, high);
-    __m256i* target = reinterpret_cast<__m256i*>(out + 64 * half);
-    _mm256_storeu_si256(target, _mm256_unpacklo_epi8(low, zero));
-    _mm256_storeu_si256(target + 1, _mm256_unpackhi_epi8(low, zero));
-    _mm256_storeu_si256(target + 2, _mm256_unpacklo_epi8(high, zero));
-    _mm256_storeu_si256(target + 3, _mm256_unpackhi_epi8(high, zero));
+// Writes the output of the block of `sets.kBytes` bytes at `data`: in the grouped layout the
+// separator after the last group included. `marks` is the SeparatorMarks, or null for the plain
+// layout.
+template <class Sets>
+__attribute__((target("avx2"))) inline void EncodeBlock(const Digits256& d, const Sets& sets,
+                                                        const __m256i* marks,
+                                                        const std::uint8_t* data,
+                                                        char16_t* out) noexcept {
+  [&]<std::size_t... K>(std::index_sequence<K...>) __attribute__((target("avx2"))) {
+    (EncodeSet<std::min<std::size_t>(2, Sets::kVectors - 2 * K)>(d, sets.sets[K], 2 * K, marks,
+                                                                 data, out),
+     ...);
   }
-}
-
-// Writes the 80 units of 32 bytes in the grouped layout, the separator after the last group
-// included.
-__attribute__((target("avx2"))) inline void EncodeGroupBlock(const Digits256& d,
-                                                             const __m256i* separators,
-                                                             const std::uint8_t* data,
-                                                             char16_t* out) noexcept {
-  for (std::size_t k = 0; k < kGroupVectors; ++k)
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(out + 16 * k),
-        _mm256_or_si256(EncodeWindow(d, data + kGroupWindow[k], kGroupPlaces.vectors[k]),
-                        separators[k]));
+  (std::make_index_sequence<Sets::kCount>());
 }
 
 __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
@@ -798,42 +839,42 @@ __attribute__((target("avx2"))) void EncodeAvx2(const HexDigits& digits,
   const std::size_t misaligned = (0 - address) % 32;
   std::size_t i = 0;
   if (separator.empty()) {
-    // 4 bytes of output a byte; blocks of 64 bytes.
-    if (size < 64)
+    // 4 bytes of output a byte.
+    constexpr std::size_t block = PlainSets::kBytes;
+    if (size < block)
       return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
     if (address % 4 == 0 && misaligned != 0) {
-      EncodePlainBlock(d, bytes, out);
+      EncodeBlock(d, kPlainSets, nullptr, bytes, out);
       i = misaligned / 4;
     }
-    for (; i + 64 <= size; i += 64)
-      EncodePlainBlock(d, bytes + i, out + 2 * i);
+    for (; i + block <= size; i += block)
+      EncodeBlock(d, kPlainSets, nullptr, bytes + i, out + 2 * i);
     if (i < size)
-      EncodePlainBlock(d, bytes + size - 64, out + 2 * (size - 64));
+      EncodeBlock(d, kPlainSets, nullptr, bytes + size - block, out + 2 * (size - block));
     return;
   }
-  // 10 bytes of output a group of two bytes; blocks of 32 bytes, which end with a separator, so
-  // that a block runs only while more bytes follow.
-  if (size <= 32)
+  // 10 bytes of output a group of two bytes; a block ends with a separator, so that it runs
+  // only while more bytes follow.
+  constexpr std::size_t block = GroupSets::kBytes, wide = WideGroupSets::kBytes;
+  if (size <= block)
     return static_cast<void>(EncodeScalar(digits, bytes, 0, size, size, separator, out));
-  __m256i separators[kGroupVectors];
-  for (std::size_t k = 0; k < kGroupVectors; ++k)
-    separators[k] = _mm256_and_si256(
-        _mm256_set1_epi16(static_cast<short>(separator[0])),
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(kGroupPlaces.separators[k])));
+  const __m256i marks = SeparatorMarks(separator[0]);
   if (address % 2 == 0 && misaligned != 0) {
-    std::size_t groups = 0;
-    while ((10 * groups) % 32 != misaligned)
-      ++groups;
-    EncodeGroupBlock(d, separators, bytes, out);
+    // The groups of 10 bytes of output that end on the boundary: 10 g = misaligned (mod 32),
+    // that is 5 g = misaligned / 2 (mod 16), and 13 is the inverse of 5 modulo 16.
+    const std::size_t groups = misaligned / 2 * 13 % 16;
+    EncodeBlock(d, kGroupSets, &marks, bytes, out);
     i = 2 * groups;
   }
-  for (; i + 32 < size; i += 32)
-    EncodeGroupBlock(d, separators, bytes + i, out + i / 2 * 5);
+  for (; i + wide < size; i += wide)
+    EncodeBlock(d, kWideGroupSets, &marks, bytes + i, out + i / 2 * 5);
+  for (; i + block < size; i += block)
+    EncodeBlock(d, kGroupSets, &marks, bytes + i, out + i / 2 * 5);
   if (i < size) {
     // The last block that a byte follows starts at an even byte, after the loop's last block.
-    const std::size_t last = (size - 33) & ~std::size_t{1};
-    EncodeGroupBlock(d, separators, bytes + last, out + last / 2 * 5);
-    i = last + 32;
+    const std::size_t last = (size - block - 1) & ~std::size_t{1};
+    EncodeBlock(d, kGroupSets, &marks, bytes + last, out + last / 2 * 5);
+    i = last + block;
   }
   EncodeScalar(digits, bytes, i, size, size, separator, out + i / 2 * 5);
 }

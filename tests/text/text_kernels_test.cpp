@@ -268,7 +268,7 @@ TEST(TextKernels, EncodeAgreesWithThePlainDefinitionForEveryTable) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> byte(0, 255);
   for (const HexDigits& digits : tables) {
-    for (std::u16string_view separator : {u"", u"-", u"::"}) {
+    for (std::u16string_view separator : {u"", u"-", u"\u2013", u"::"}) {
       for (std::size_t size : Lengths()) {
         std::vector<std::uint8_t> data(size);
         for (auto& b : data)
