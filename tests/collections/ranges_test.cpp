@@ -271,9 +271,9 @@ class CountingList : public BindingList {
  public:
   using BindingList::BindingList;
   int adds = 0;
-  void Add(ObjectRef value) override {
+  void Add(const ObjectRef& value) override {
     ++adds;
-    BindingList::Add(std::move(value));
+    BindingList::Add(value);
   }
 };
 
@@ -310,9 +310,9 @@ class AuditedList : public BindingList {
     log.push_back("SetItems");
     BindingList::SetItems(items);
   }
-  void Add(ObjectRef value) override {
+  void Add(const ObjectRef& value) override {
     log.push_back("Add " + Text(value));
-    BindingList::Add(std::move(value));
+    BindingList::Add(value);
   }
 };
 
