@@ -28,9 +28,9 @@ class LoggingList : public BindingList {
   std::vector<std::string>* log = nullptr;
   std::string failOn;  // the text of an item whose Add or Remove raises
 
-  void Add(const ObjectRef& value) override {
+  void Add(ObjectRef value) override {
     Note("Add", value);
-    BindingList::Add(value);
+    BindingList::Add(std::move(value));
   }
   void Remove(const ObjectRef& value) override {
     Note("Remove", value);

@@ -271,9 +271,9 @@ class CountingList : public BindingList {
  public:
   using BindingList::BindingList;
   int adds = 0;
-  void Add(const ObjectRef& value) override {
+  void Add(ObjectRef value) override {
     ++adds;
-    BindingList::Add(value);
+    BindingList::Add(std::move(value));
   }
 };
 
@@ -310,9 +310,9 @@ class AuditedList : public BindingList {
     log.push_back("SetItems");
     BindingList::SetItems(items);
   }
-  void Add(const ObjectRef& value) override {
+  void Add(ObjectRef value) override {
     log.push_back("Add " + Text(value));
-    BindingList::Add(value);
+    BindingList::Add(std::move(value));
   }
 };
 

@@ -66,7 +66,7 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
   /// The item at `index`. Raises ArgumentOutOfRangeException for a position outside the list.
   platform::ObjectRef Item(std::int32_t index) const;
   /// Appends `value` (null allowed); notifies ItemAdded with its position.
-  virtual void Add(const platform::ObjectRef& value) { AddItem(value); }
+  virtual void Add(platform::ObjectRef value) { AddItem(std::move(value)); }
   /// Appends every item of `items`, in order, through Add; one Reset at the end.
   virtual void AddItems(const platform::IEnumerable& items);
   /// Removes every item of `items`, in order, through Remove; one Reset at the end.

@@ -9,7 +9,6 @@
 #include <memory>
 #include <ranges>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "brackenmoor/platform/collections/list.h"
@@ -266,16 +265,26 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   [[noreturn]] static void ThrowChangedByCallback();
 
   /// List().Add(value): appends `value` through the hooks and gives its position, without the
-  /// dispatch of the list contract. A copy is made in place; an rvalue is moved in.
-  std::int32_t AddItem(const ObjectRef& value) { return AddItemFrom(value); }
-  std::int32_t AddItem(ObjectRef&& value) { return AddItemFrom(std::move(value)); }
+  /// dispatch of the list contract.
+  std::int32_t AddItem(ObjectRef value) {
+    const std::int32_t index = Count();
+    if (_hooks == Hooks::kQuiet && Idle()) {
+      // No hook would do anything, and nothing else is called.
+      AppendPlainly(std::move(value));
+    } else {
+      InsertItem(index, std::move(value));
+    }
+    return index;
+  }
   /// Whether a single change would call nothing but the list itself at present: the hooks are
   /// quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
   bool ChangesArePlain() noexcept { return Quiet() && Idle(); }
   /// Appends `value` as a plain push_back, without a scope and without hooks. Only for a caller
   /// that found ChangesArePlain() true.
-  void AppendPlainly(const ObjectRef& value) { AppendPlainlyFrom(value); }
-  void AppendPlainly(ObjectRef&& value) { AppendPlainlyFrom(std::move(value)); }
+  void AppendPlainly(ObjectRef value) {
+    _items.push_back(std::move(value));
+    ++_version;
+  }
   /// Removes the item at `index` (within the list) as a plain erase, without a scope and without
   /// hooks. Only for a caller that found ChangesArePlain() true and knows that letting the item
   /// go runs no code of anyone else (a boxed item): nothing can then end the list meanwhile.
@@ -372,24 +381,6 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   bool ListIsReadOnly() const final { return false; }
   bool ListIsFixedSize() const final { return false; }
 
-  template <class Value>
-  std::int32_t AddItemFrom(Value&& value) {
-    const std::int32_t index = Count();
-    if (_hooks == Hooks::kQuiet && Idle()) {
-      // No hook would do anything, and nothing else is called.
-      AppendPlainlyFrom(std::forward<Value>(value));
-    } else {
-      InsertItem(index, std::forward<Value>(value));
-    }
-    return index;
-  }
-  template <class Value>
-  void AppendPlainlyFrom(Value&& value) {
-    // Both forms matter: libstdc++'s push_back of a copy is inline, while that of an rvalue
-    // goes through an emplace_back that compilers leave out of line.
-    _items.push_back(std::forward<Value>(value));
-    ++_version;
-  }
   void InsertItem(std::int32_t index, ObjectRef value);
   void RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored);
   bool Quiet() noexcept {
