@@ -1,5 +1,6 @@
 #include "brackenmoor/common/ordered_set.h"
 
+#include <optional>
 #include <typeinfo>
 
 #include "brackenmoor/platform/core/exceptions.h"
@@ -80,21 +81,12 @@ void OrderedSet::AddByKey(const ObjectRef& value) {
 
 void OrderedSet::AddNew(const ObjectRef& value, const ObjectRef& key, std::uint32_t tag,
                         std::size_t slot) {
+  // While the append calls no one, no scope is needed: the key that a failure lets go of is a
+  // box (Add) or under the caller's scope (AddByKey).
+  std::optional<ChangeScope> scope;
+  if (!ChangesArePlain())
+    scope.emplace(*this);
   const std::int32_t position = Count();
-  if (ChangesArePlain()) {
-    // The append calls no one, and the key that a failure lets go of is a box (Add) or under
-    // the caller's scope (AddByKey): no scope is needed here.
-    slot = _keyIndex.Enter(slot, key, tag, position);
-    try {
-      AppendPlainly(value);
-    } catch (...) {
-      ObjectRef withdrawn = _keyIndex.Erase(slot);
-      Release(withdrawn);
-      throw;
-    }
-    return;
-  }
-  const ChangeScope scope(*this);
   slot = _keyIndex.Enter(slot, key, tag, position);
   try {
     AddItem(value);

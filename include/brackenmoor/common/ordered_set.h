@@ -141,7 +141,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
       const auto remembered = static_cast<std::size_t>(_keyIndex.PositionAt(found.slot));
       const auto items = InnerList();
       if (remembered < items.size()) {
-        // The stored key is the item it was entered with, which Find found equal to `value`.
+        // The stored key is the item it was entered with, which FindBox found equal to `value`.
         const platform::Object* const item = items[remembered].get();
         if (item == value.get() || item == _keyIndex.KeyAt(found.slot).get() ||
             (item != nullptr && value->Equals(*item))) {

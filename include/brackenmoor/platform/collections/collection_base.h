@@ -269,8 +269,9 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   std::int32_t AddItem(ObjectRef value) {
     const std::int32_t index = Count();
     if (_hooks == Hooks::kQuiet && Idle()) {
-      // No hook would do anything, and nothing else is called.
-      AppendPlainly(std::move(value));
+      // No hook would do anything, and nothing else is called: a plain append.
+      _items.push_back(std::move(value));
+      ++_version;
     } else {
       InsertItem(index, std::move(value));
     }
@@ -279,12 +280,6 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// Whether a single change would call nothing but the list itself at present: the hooks are
   /// quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
   bool ChangesArePlain() noexcept { return Quiet() && Idle(); }
-  /// Appends `value` as a plain push_back, without a scope and without hooks. Only for a caller
-  /// that found ChangesArePlain() true.
-  void AppendPlainly(ObjectRef value) {
-    _items.push_back(std::move(value));
-    ++_version;
-  }
   /// Removes the item at `index` (within the list) as a plain erase, without a scope and without
   /// hooks. Only for a caller that found ChangesArePlain() true and knows that letting the item
   /// go runs no code of anyone else (a boxed item): nothing can then end the list meanwhile.
