@@ -1,5 +1,6 @@
 #include "brackenmoor/common/ordered_set.h"
 
+#include <algorithm>
 #include <optional>
 #include <typeinfo>
 
@@ -87,9 +88,11 @@ void OrderedSet::AddNew(const ObjectRef& value, const ObjectRef& key, std::uint3
   if (!ChangesArePlain())
     scope.emplace(*this);
   const std::int32_t position = Count();
+  const std::uint64_t before = Version();
   slot = _keyIndex.Enter(slot, key, tag, position);
   try {
     AddItem(value);
+    NoteOwnChange(before);
   } catch (...) {
     // Withdraw the key only when the append did not happen or was undone, and the entry is
     // still the one made here: the very key object, with its position.
@@ -162,9 +165,35 @@ std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
   return found.present ? PositionOf(value, tag, found.slot) : -1;
 }
 
+std::int32_t OrderedSet::PositionHeld(const platform::Object* key,
+                                      std::int32_t remembered) const noexcept {
+  // By address only, from both ends of the positions up to `remembered` inwards, as the list
+  // base searches for a removal: an item near the front, or one that few removals before it
+  // have moved, is found at once.
+  const auto items = InnerList();
+  if (remembered < 0)
+    return -1;
+  std::size_t high = std::min(static_cast<std::size_t>(remembered) + 1, items.size());
+  for (std::size_t low = 0; low < high; ++low) {  // [low, high) not yet visited
+    if (items[--high].get() == key)
+      return static_cast<std::int32_t>(high);
+    if (low < high && items[low].get() == key)
+      return static_cast<std::int32_t>(low);
+  }
+  return -1;
+}
+
 std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, std::size_t slot) {
-  const ChangeScope scope(*this);
   const std::int32_t remembered = _keyIndex.PositionAt(slot);
+  if (HoldsOwnChanges() && KeyedByOwnBox(value)) {
+    // The only item equal to `value` is the stored box itself, found without a call of Equals.
+    const std::int32_t position = PositionHeld(_keyIndex.KeyAt(slot).get(), remembered);
+    if (position >= 0) {
+      _keyIndex.PositionAt(slot) = position;
+      return position;
+    }
+  }
+  const ChangeScope scope(*this);
   // The stored key, held across the search, by which the entry is found again without a call.
   const ObjectRef stored = _keyIndex.KeyAt(slot);
   // Stale, or not the stored item itself: a removal before it, a change through the list
@@ -193,11 +222,22 @@ void OrderedSet::RemoveByKey(const ObjectRef& value) {
   // The key goes first, so that the deletion's notification already finds the item absent; it
   // is kept to enter it again should the removal fail.
   const std::int32_t remembered = _keyIndex.PositionAt(found.slot);
+  if (ChangesArePlain() && HoldsOwnChanges() && KeyedByOwnBox(value)) {
+    // A stale position of a boxed item in a set whose changes call no one (Remove tried the
+    // remembered one): its item is the stored box itself, found by address and erased plainly.
+    const std::int32_t position = PositionHeld(_keyIndex.KeyAt(found.slot).get(), remembered);
+    if (position >= 0) {
+      RemovePlainly(found.slot, static_cast<std::size_t>(position));
+      return;
+    }
+  }
+  const std::uint64_t before = Version();
   ObjectRef removed = _keyIndex.Erase(found.slot);
   const std::uint64_t modifications = _keyIndex.Modifications();
   bool intact = true;
   try {
-    RemoveItem(value, remembered, intact);
+    if (RemoveItem(value, remembered, intact))
+      NoteOwnChange(before);
   } catch (...) {
     // Only the list base knows whether the list is as it was; asking the item's Equals again
     // could fail, or answer otherwise, and lose the key of an item still held.
@@ -244,6 +284,9 @@ bool OrderedSet::HooksAreQuiet() const noexcept {
 
 void OrderedSet::OnClearComplete() {
   ClearKeys();
+  // List and index are empty together: what the set's own operations leave from here on.
+  if (Count() == 0)
+    _ownVersion = Version();
   BindingCollectionBase::OnClearComplete();
 }
 

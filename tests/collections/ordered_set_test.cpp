@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,49 @@ TEST_F(OrderedSetTest, ChangesThroughTheListContractBypassTheKeyIndex) {
     EXPECT_FALSE(set.Contains(Box(u"c")));
     EXPECT_EQ(set.IndexOf(Box(u"a")), 1);
     recorder.Take();
+  }
+}
+
+// While the list of a set of exactly this class holds only the set's own changes, a stale
+// position of a boxed item is repaired by finding the stored item itself. Once anything else has
+// changed the list, an equal copy may stand before it, and IndexOf must find that copy as the
+// list's search does: whether the change came between the set's operations or from a subscriber
+// during one.
+TEST(OrderedSetRepairTest, AnEqualCopyPutInByOthersIsFoundBeforeTheStoredItem) {
+  struct Case {
+    const char* name;
+    bool fromSubscriber;
+  };
+  const Case cases[] = {
+      {"between operations", false},
+      {"from a subscriber", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderedSet set{Items({u"p", u"q", u"r", u"c", u"y"})};  // c remembered at 3
+    IList& contract = set;
+    std::optional<ListChangedRecorder> recorder;
+    if (c.fromSubscriber) {
+      recorder.emplace(set);
+      recorder->during = [&](const ListChangedEventArgs&) {
+        recorder->during = nullptr;
+        contract.Insert(0, Box(u"c"));
+      };
+      set.Remove(Box(u"p"));  // ItemDeleted, then the copy goes in
+      set.Remove(Box(u"q"));  // c now at 2
+    } else {
+      set.Remove(Box(u"p"));
+      set.Remove(Box(u"q"));
+      contract.Insert(0, Box(u"c"));
+    }
+    ASSERT_THAT(Texts(set.GetItems()), ElementsAre("c", "r", "c", "y"));
+    EXPECT_EQ(set.IndexOf(Box(u"c")), 0);  // position 3 holds y: the list's first c
+    // Clear brings list and index together again, and with them the shorter repair.
+    set.SetItems(Items({u"p", u"q", u"c"}));
+    set.Remove(Box(u"p"));
+    set.Remove(Box(u"q"));
+    EXPECT_EQ(set.IndexOf(Box(u"c")), 0);
+    EXPECT_EQ(set.IndexOf(set[0]), 0);
   }
 }
 

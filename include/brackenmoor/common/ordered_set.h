@@ -26,7 +26,10 @@ namespace brackenmoor::common {
 /// item had when it was added (open addressing in one array; see detail::KeyIndex).
 /// Membership and duplicate checks are one lookup; IndexOf tries the remembered position first
 /// and searches the list only when it has gone stale, storing what it finds. Removal does not
-/// renumber the positions of later items.
+/// renumber the positions of later items. While the list holds only the set's own changes (no
+/// change through `IList&` since the last clear), a boxed item is held once and only ever moves
+/// towards the front: a stale position of one is repaired by looking for the stored item itself,
+/// by address, among the positions up to the remembered one, without a call of Equals.
 ///
 /// A lookup calls the key's GetHashCode once, before it reads the index, and the key's Equals
 /// only for stored keys whose hashes agree in 32 bits. Code called from those (and from a
@@ -145,9 +148,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
         const platform::Object* const item = items[remembered].get();
         if (item == value.get() || item == _keyIndex.KeyAt(found.slot).get() ||
             (item != nullptr && value->Equals(*item))) {
-          platform::ObjectRef key = _keyIndex.Erase(found.slot);
-          RemovePlainlyAt(remembered);
-          Release(key);
+          RemovePlainly(found.slot, remembered);
           return;
         }
       }
@@ -230,6 +231,27 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   // when it still holds an item equal to `value`, otherwise the result of a search, which is
   // remembered (-1 included).
   std::int32_t PositionOf(const platform::ObjectRef& value, std::uint32_t tag, std::size_t slot);
+  // Whether the list holds exactly what the set's own operations left (see _ownVersion): each
+  // key's item is then held once, and an item only ever moves towards the front.
+  bool HoldsOwnChanges() const noexcept { return Version() == _ownVersion; }
+  // Records a change of the set's own that began at list version `before`: the list still
+  // holds only the set's own changes when it did before and this one was the only change since.
+  void NoteOwnChange(std::uint64_t before) noexcept {
+    if (before == _ownVersion && Version() == before + 1)
+      _ownVersion = before + 1;
+  }
+  // The position of the boxed key `key` among the items of a list that HoldsOwnChanges, or -1.
+  // There the key is its own item, held once, at `remembered` or before it.
+  std::int32_t PositionHeld(const platform::Object* key, std::int32_t remembered) const noexcept;
+  // Takes out the key entered in `slot` and, as a plain erase, the item at `position`: for a set
+  // whose changes are plain (ChangesArePlain) and a boxed key whose item that is.
+  void RemovePlainly(std::size_t slot, std::size_t position) noexcept {
+    const std::uint64_t before = Version();
+    platform::ObjectRef key = _keyIndex.Erase(slot);
+    RemovePlainlyAt(position);
+    NoteOwnChange(before);
+    Release(key);
+  }
   // Enters `key` again after a failed removal took it out, unless the key index holds it or an
   // equal key meanwhile.
   void Reenter(const platform::ObjectRef& key, std::uint32_t tag, std::int32_t position,
@@ -249,6 +271,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   }
 
   detail::KeyIndex _keyIndex;
+  // The list's version after the last change made by the set's own Add, Remove or clear while
+  // the list held only such changes. Any other change (through IList&, RemoveAt, or by code that
+  // a change calls) moves the version past it, until a clear empties list and index together.
+  std::uint64_t _ownVersion = 0;
   // Whether GetKey is this class's own, found from the dynamic type on first use.
   mutable std::atomic<KeySource> _keySource = KeySource::kUnknown;
 };
