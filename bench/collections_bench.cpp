@@ -279,10 +279,29 @@ void IndexOfAfterRemovals(benchmark::State& state) {
     benchmark::DoNotOptimize(prepared.set->IndexOf(prepared.probes[step++ % kProbes]));
 }
 
+// Runs `step` `batch` times under a clock of its own, then `refill` outside it; an iteration is
+// the batch (registered with UseManualTime). PauseTiming would read the thread's CPU clock, a
+// system call whose cost falls partly into the timed part: several nanoseconds per step at the
+// batch sizes here, as much as some of the steps themselves.
+template <class Step, class Refill>
+void TimedBatches(benchmark::State& state, std::size_t batch, Step step, Refill refill) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < batch; ++i)
+      step();
+    const auto end = std::chrono::steady_clock::now();
+    refill();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+
 // The search that repairs a stale position: each probe is one of the kRepairProbes items
-// before the last, whose remembered positions one removal at the front has left too high, so
-// that the search visits about the whole list. Ours is the set's IndexOf on its first meeting;
-// the peer is the same search written with std::find_if and the items' equality.
+// before the last, whose remembered positions one change at the front has left too high, so
+// that a search of the list from its start visits about the whole list. Ours is the set's
+// IndexOf on its first meeting, after the front item was moved to the end through the list
+// contract: the list then holds changes made behind the key index, and the set searches it as
+// the list base does. The peers are the same search written with std::find_if and the items'
+// equality, a typed loop, and a loop that only touches each item.
 constexpr std::size_t kRepairProbes = 64;
 
 // The items that a repairing search visits on average, for the time per item.
@@ -294,20 +313,54 @@ template <Probe kProbe>
 void IndexOfRepairOurs(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   auto set = Filled<Ours>(count);
+  brackenmoor::platform::IList& contract = set->set;
   std::size_t step = 0;
   for (auto _ : state) {
     if (step % kRepairProbes == 0) {
-      // One more removal at the front makes every remembered position stale again.
+      // One more change at the front makes every remembered position stale again.
       state.PauseTiming();
       const ObjectRef front = set->At(0);
-      set->Remove(front);
-      set->Add(front);
+      contract.RemoveAt(0);
+      contract.Add(front);
       state.ResumeTiming();
     }
     const auto position = count - 1 - kRepairProbes + step++ % kRepairProbes;
-    benchmark::DoNotOptimize(
-        set->IndexOf(ProbeFor<kProbe>(set->set.Item(static_cast<std::int32_t>(position)))));
+    benchmark::DoNotOptimize(set->IndexOf(ProbeFor<kProbe>(set->set[position])));
   }
+}
+
+// The first IndexOf of an item after a removal at the front made by the set's own Remove, for
+// each of the sets: the probes are the kStaleProbes items before the last. A batch of them is
+// timed, then the front item is removed and added again outside the timing (which moves every
+// later item one place towards the front), for a fixed number of batches: the baseline searches
+// its whole vector for each probe, and the removals at the front of the peers' vectors are slow
+// at 1M.
+constexpr std::size_t kStaleProbes = 64;
+constexpr std::int64_t kStaleBatches = 16;
+
+template <class Set, Probe kProbe>
+void IndexOfStale(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const std::size_t probes = std::min(kStaleProbes, count / 2);
+  auto set = Filled<Set>(count);
+  std::vector<ObjectRef> batch;
+  const auto rotate = [&] {
+    const ObjectRef front = set->At(0);
+    set->Remove(front);
+    set->Add(front);
+    batch.clear();
+    for (std::size_t i = 0; i < probes; ++i)
+      batch.push_back(ProbeFor<kProbe>(set->At(static_cast<std::int32_t>(count - 1 - probes + i))));
+  };
+  rotate();
+  std::size_t next = 0;
+  TimedBatches(
+      state, probes, [&] { benchmark::DoNotOptimize(set->IndexOf(batch[next++])); },
+      [&] {
+        rotate();
+        next = 0;
+      });
+  state.counters["lookups"] = static_cast<double>(probes);
 }
 
 // The same rotation and probes, with a search that `Compare` makes.
@@ -367,22 +420,6 @@ const char* WhereName(Where where) {
 
 std::size_t PositionIn(Where where, std::size_t size) {
   return where == Where::kFront ? 0 : where == Where::kMiddle ? size / 2 : size - 1;
-}
-
-// Runs `step` `batch` times under a clock of its own, then `refill` outside it; an iteration is
-// the batch (registered with UseManualTime). PauseTiming would read the thread's CPU clock, a
-// system call whose cost falls partly into the timed part: several nanoseconds per step at the
-// batch sizes here, as much as some of the steps themselves.
-template <class Step, class Refill>
-void TimedBatches(benchmark::State& state, std::size_t batch, Step step, Refill refill) {
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < batch; ++i)
-      step();
-    const auto end = std::chrono::steady_clock::now();
-    refill();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
 }
 
 constexpr std::size_t kRemoveBatch = 64;
@@ -554,7 +591,8 @@ using Function = void (*)(benchmark::State&);
 struct SetOperation {
   std::string name;
   std::vector<std::pair<const char*, Function>> peers;
-  bool manualTime = false;  // timed with TimedBatches
+  bool manualTime = false;      // timed with TimedBatches
+  std::int64_t iterations = 0;  // a fixed number of iterations, or 0 for Google Benchmark's
 };
 
 template <Probe kProbe>
@@ -576,6 +614,12 @@ void AddProbedOperations(std::vector<SetOperation>& operations) {
                         {{Ours::kName, &IndexOfAfterRemovals<Ours, kProbe>},
                          {Baseline::kName, &IndexOfAfterRemovals<Baseline, kProbe>},
                          {Tsl::kName, &IndexOfAfterRemovals<Tsl, kProbe>}}});
+  operations.push_back({"IndexOf-stale/" + probe,
+                        {{Ours::kName, &IndexOfStale<Ours, kProbe>},
+                         {Baseline::kName, &IndexOfStale<Baseline, kProbe>},
+                         {Tsl::kName, &IndexOfStale<Tsl, kProbe>}},
+                        true,
+                        kStaleBatches});
   operations.push_back({"IndexOf-repair/" + probe,
                         {{Ours::kName, &IndexOfRepairOurs<kProbe>},
                          {"find_if", &IndexOfRepairFindIf<kProbe>},
@@ -632,7 +676,9 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
       "Ordered set: ours against each peer (Remove-*: the time of a batch of 64 removals)", 2,
       Ours::kName, RatioKind::kTimeRatio);
 
-  std::printf("\nThe repairing search of IndexOf, time per item visited (goal <= 2 ns)\n");
+  std::printf(
+      "\nThe repairing search of IndexOf after a change through the list contract, time per item "
+      "visited (goal <= 2 ns)\n");
   for (const char* probe : {"stored", "equal"}) {
     for (const auto size : kSizes) {
       const std::string suffix = std::string("/") + probe + "/";
@@ -650,6 +696,24 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
           "ns, touch loop %6.2f ns %s\n",
           probe, static_cast<long long>(size), ours, findIf, floor, touch,
           std::isnan(ours) ? "" : (ours <= 2 ? "met" : "MISSED"));
+    }
+  }
+
+  std::printf(
+      "\nThe first IndexOf of an item after a removal at the front by the set's Remove, time per "
+      "lookup\n");
+  for (const char* probe : {"stored", "equal"}) {
+    for (const auto size : kSizes) {
+      const auto perLookup = [&](const char* peer) {
+        return reporter.Median(std::string("IndexOf-stale/") + probe + "/" + peer + "/" +
+                               SizeName(size) + "/iterations:" + std::to_string(kStaleBatches) +
+                               kManual) /
+               static_cast<double>(
+                   std::min<std::size_t>(kStaleProbes, static_cast<std::size_t>(size) / 2));
+      };
+      std::printf("%-8s %9lld items: ours %9.1f ns, %s %9.1f ns, %s %9.1f ns\n", probe,
+                  static_cast<long long>(size), perLookup(Ours::kName), Baseline::kName,
+                  perLookup(Baseline::kName), Tsl::kName, perLookup(Tsl::kName));
     }
   }
 
@@ -742,6 +806,8 @@ int main(int argc, char** argv) {
                 ->Arg(size);
         if (operation.manualTime)
           benchmark->UseManualTime();
+        if (operation.iterations > 0)
+          benchmark->Iterations(operation.iterations);
       }
     }
   }
