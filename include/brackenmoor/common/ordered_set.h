@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ranges>
+#include <typeinfo>
 #include <vector>
 
 #include "brackenmoor/common/binding_collection_base.h"
@@ -90,7 +91,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   void Add(const platform::ObjectRef& value) {
     if (KeyedByOwnBox(value)) {
       // Inline, as in Contains; the append opens its own scope.
-      const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+      const std::uint32_t tag = TagOfBox(*value);
       const auto found = FindBox(value, tag);
       if (!found.present)
         AddNew(value, value, tag, found.slot);
@@ -112,7 +113,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// (-1 included) is remembered; hence not const.
   std::int32_t IndexOf(const platform::ObjectRef& value) {
     if (KeyedByOwnBox(value)) {
-      const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+      const std::uint32_t tag = TagOfBox(*value);
       const auto found = FindBox(value, tag);
       if (!found.present)
         return -1;
@@ -137,7 +138,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
       // and the item at its remembered position is removed as a plain erase when it equals
       // `value`, as RemoveItem would take it there. A box's GetHashCode, Equals and destructor
       // are the platform's own.
-      const std::uint32_t tag = detail::KeyIndex::TagOf(value->GetHashCode());
+      const std::uint32_t tag = TagOfBox(*value);
       const auto found = FindBox(value, tag);
       if (!found.present)
         return;
@@ -162,7 +163,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     // independent lookups overlap their memory waits. Any other key is looked up out of line,
     // under a scope, since its GetHashCode and Equals are someone else's code.
     if (KeyedByOwnBox(value))
-      return FindBox(value, detail::KeyIndex::TagOf(value->GetHashCode())).present;
+      return FindBox(value, TagOfBox(*value)).present;
     return ContainsByKey(value);
   }
   /// A new array of the items in list order; later changes of the set do not touch it.
@@ -209,6 +210,14 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   detail::KeyIndex::Found FindBox(const platform::ObjectRef& box, std::uint32_t tag) const {
     return _keyIndex.Find(box.get(), tag,
                           [&](const platform::Object& stored) { return box->Equals(stored); });
+  }
+  // The tag of the box `box`, whose GetHashCode is the platform's own: a boxed 32-bit integer,
+  // the commonest key, is hashed in place, without the call.
+  static std::uint32_t TagOfBox(const platform::Object& box) {
+    if (&typeid(box) == &typeid(platform::Boxed<std::int32_t>))
+      return detail::KeyIndex::TagOf(
+          static_cast<const platform::Boxed<std::int32_t>&>(box).HashValue());
+    return detail::KeyIndex::TagOf(box.GetHashCode());
   }
   // Whether the set keys `value` by itself and `value` is a box: a lookup of it then calls no
   // code of anyone else, and needs no scope.

@@ -16,13 +16,7 @@ bool Boxed<T>::Equals(const Object& other) const {
 
 template <BoxedValueType T>
 std::size_t Boxed<T>::GetHashCode() const {
-  if constexpr (std::is_same_v<T, double>) {
-    if (std::isnan(_value))
-      return 0x7FF8;
-    return std::hash<double>{}(_value == 0 ? 0.0 : _value);
-  } else {
-    return std::hash<T>{}(_value);
-  }
+  return HashValue();
 }
 
 template <BoxedValueType T>

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,16 @@ class BRACKENMOOR_PLATFORM_API Boxed final : public Object, public detail::Boxed
   }
   /// A hash of the value, equal for equal boxes.
   std::size_t GetHashCode() const override;
+  /// GetHashCode, without the virtual call.
+  std::size_t HashValue() const noexcept {
+    if constexpr (std::is_same_v<T, double>) {
+      if (std::isnan(_value))
+        return 0x7FF8;
+      return std::hash<double>{}(_value == 0 ? 0.0 : _value);
+    } else {
+      return std::hash<T>{}(_value);
+    }
+  }
   /// The value as text: "True"/"False", decimal digits, the shortest text that reads back as the
   /// same double, the character, or the text itself. For a number it is the "G" form.
   std::u16string ToString() const override;
