@@ -1,6 +1,5 @@
 #include "brackenmoor/common/ordered_set.h"
 
-#include <algorithm>
 #include <optional>
 #include <typeinfo>
 
@@ -165,29 +164,11 @@ std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
   return found.present ? PositionOf(value, tag, found.slot) : -1;
 }
 
-std::int32_t OrderedSet::PositionHeld(const platform::Object* key,
-                                      std::int32_t remembered) const noexcept {
-  // By address only, from both ends of the positions up to `remembered` inwards, as the list
-  // base searches for a removal: an item near the front, or one that few removals before it
-  // have moved, is found at once.
-  const auto items = InnerList();
-  if (remembered < 0)
-    return -1;
-  std::size_t high = std::min(static_cast<std::size_t>(remembered) + 1, items.size());
-  for (std::size_t low = 0; low < high; ++low) {  // [low, high) not yet visited
-    if (items[--high].get() == key)
-      return static_cast<std::int32_t>(high);
-    if (low < high && items[low].get() == key)
-      return static_cast<std::int32_t>(low);
-  }
-  return -1;
-}
-
 std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, std::size_t slot) {
   const std::int32_t remembered = _keyIndex.PositionAt(slot);
   if (HoldsOwnChanges() && KeyedByOwnBox(value)) {
     // The only item equal to `value` is the stored box itself, found without a call of Equals.
-    const std::int32_t position = PositionHeld(_keyIndex.KeyAt(slot).get(), remembered);
+    const std::int32_t position = PositionOfObject(_keyIndex.KeyAt(slot).get(), remembered);
     if (position >= 0) {
       _keyIndex.PositionAt(slot) = position;
       return position;
@@ -225,7 +206,7 @@ void OrderedSet::RemoveByKey(const ObjectRef& value) {
   if (ChangesArePlain() && HoldsOwnChanges() && KeyedByOwnBox(value)) {
     // A stale position of a boxed item in a set whose changes call no one (Remove tried the
     // remembered one): its item is the stored box itself, found by address and erased plainly.
-    const std::int32_t position = PositionHeld(_keyIndex.KeyAt(found.slot).get(), remembered);
+    const std::int32_t position = PositionOfObject(_keyIndex.KeyAt(found.slot).get(), remembered);
     if (position >= 0) {
       RemovePlainly(found.slot, static_cast<std::size_t>(position));
       return;

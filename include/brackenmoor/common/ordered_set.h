@@ -241,7 +241,8 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   // remembered (-1 included).
   std::int32_t PositionOf(const platform::ObjectRef& value, std::uint32_t tag, std::size_t slot);
   // Whether the list holds exactly what the set's own operations left (see _ownVersion): each
-  // key's item is then held once, and an item only ever moves towards the front.
+  // boxed key is then its own item, held once, and an item only ever moves towards the front,
+  // so that PositionOfObject finds it at its remembered position or before it.
   bool HoldsOwnChanges() const noexcept { return Version() == _ownVersion; }
   // Records a change of the set's own that began at list version `before`: the list still
   // holds only the set's own changes when it did before and this one was the only change since.
@@ -249,9 +250,6 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     if (before == _ownVersion && Version() == before + 1)
       _ownVersion = before + 1;
   }
-  // The position of the boxed key `key` among the items of a list that HoldsOwnChanges, or -1.
-  // There the key is its own item, held once, at `remembered` or before it.
-  std::int32_t PositionHeld(const platform::Object* key, std::int32_t remembered) const noexcept;
   // Takes out the key entered in `slot` and, as a plain erase, the item at `position`: for a set
   // whose changes are plain (ChangesArePlain) and a boxed key whose item that is.
   void RemovePlainly(std::size_t slot, std::size_t position) noexcept {

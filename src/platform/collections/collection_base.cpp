@@ -285,6 +285,11 @@ std::int32_t CollectionBase::IndexOfItem(const ObjectRef& value, std::int32_t hi
   return Search(value, hint, false);
 }
 
+std::int32_t CollectionBase::PositionOfObject(const Object* item,
+                                              std::int32_t hint) const noexcept {
+  return Find<Order::kNearest>(_items, hint, [item](const Object* held) { return held == item; });
+}
+
 std::int32_t CollectionBase::Search(const ObjectRef& value, std::int32_t hint, bool nearest) const {
   const Object* const wanted = value.get();
   if (wanted == nullptr) {

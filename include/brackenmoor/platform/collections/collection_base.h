@@ -307,6 +307,10 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// null), trying the position `hint` before the search from 0; -1 when none is equal. Raises
   /// InvalidOperationException when an Equals changes the list.
   std::int32_t IndexOfItem(const ObjectRef& value, std::int32_t hint) const;
+  /// The position of the object `item` itself, compared by address and calling no one, in the
+  /// order in which RemoveItem searches: `hint` first, then the positions before it from both
+  /// ends inwards, then those after it; -1 when the list does not hold it.
+  std::int32_t PositionOfObject(const Object* item, std::int32_t hint) const noexcept;
   /// Removes an item equal to `value`, with the hooks and arguments of List().Remove(value):
   /// the one at `hint` when it is equal, otherwise one before it, searched from both ends of
   /// that range inwards, otherwise the nearest after it (for a hint of -1, the first). While the
