@@ -72,7 +72,8 @@ struct Ours {
 };
 
 // The plain standard-library way: a vector of items and a hash index from item to the position
-// it was appended at, verified on use and searched for when stale (no renumbering on removal).
+// it was appended at, verified on use and searched for when stale (no renumbering on removal),
+// first by address around that position.
 struct Baseline {
   static constexpr const char* kName = "vector+unordered_map";
   std::vector<ObjectRef> items;
@@ -89,14 +90,24 @@ struct Baseline {
     const auto position = static_cast<std::size_t>(entry->second);
     if (position < items.size() && ObjectRefEqual()(item, items[position]))
       return entry->second;
+    if (const auto held = Held(entry->first, position); held < items.size())
+      return entry->second = static_cast<std::int32_t>(held);
     const auto found = std::find_if(items.begin(), items.end(),
                                     [&](const ObjectRef& x) { return ObjectRefEqual()(item, x); });
     return entry->second =
                found == items.end() ? -1 : static_cast<std::int32_t>(found - items.begin());
   }
   void Remove(const ObjectRef& item) {
-    if (index.erase(item) == 0)
+    const auto entry = index.find(item);
+    if (entry == index.end())
       return;
+    const ObjectRef stored = entry->first;
+    const auto position = static_cast<std::size_t>(entry->second);
+    index.erase(entry);
+    if (const auto held = Held(stored, position); held < items.size()) {
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(held));
+      return;
+    }
     const auto found = std::find_if(items.begin(), items.end(),
                                     [&](const ObjectRef& x) { return ObjectRefEqual()(item, x); });
     if (found != items.end())
@@ -104,6 +115,18 @@ struct Baseline {
   }
   ObjectRef At(std::int32_t i) const { return items[static_cast<std::size_t>(i)]; }
   std::int32_t Count() const { return static_cast<std::int32_t>(items.size()); }
+  // Its own removals only move items towards the front: the position of the stored item
+  // `stored` itself, by address, among those up to `position`, from both ends inwards; past the
+  // end when it is not there.
+  std::size_t Held(const ObjectRef& stored, std::size_t position) const {
+    for (std::size_t low = 0, high = std::min(position + 1, items.size()); low < high; ++low) {
+      if (items[--high] == stored)
+        return high;
+      if (low < high && items[low] == stored)
+        return low;
+    }
+    return items.size();
+  }
 };
 
 struct Tsl {
@@ -332,9 +355,8 @@ void IndexOfRepairOurs(benchmark::State& state) {
 // The first IndexOf of an item after a removal at the front made by the set's own Remove, for
 // each of the sets: the probes are the kStaleProbes items before the last. A batch of them is
 // timed, then the front item is removed and added again outside the timing (which moves every
-// later item one place towards the front), for a fixed number of batches: the baseline searches
-// its whole vector for each probe, and the removals at the front of the peers' vectors are slow
-// at 1M.
+// later item one place towards the front), for a fixed number of batches, since the removals at
+// the front of the peers' vectors are slow at 1M.
 constexpr std::size_t kStaleProbes = 64;
 constexpr std::int64_t kStaleBatches = 16;
 
