@@ -86,6 +86,12 @@ void OrderedSet::AddNew(const ObjectRef& value, const ObjectRef& key, std::uint3
   std::optional<ChangeScope> scope;
   if (!ChangesArePlain())
     scope.emplace(*this);
+  // Room first, so that the append's change of the version is its only one; growing the
+  // storage moves the version too, but changes no item.
+  const bool own = HoldsOwnChanges();
+  MakeRoomForAppend();
+  if (own)
+    _ownVersion = Version();
   const std::int32_t position = Count();
   const std::uint64_t before = Version();
   slot = _keyIndex.Enter(slot, key, tag, position);

@@ -229,6 +229,25 @@ TEST_F(CollectionBaseTest, EnumerationYieldsTheItemsAndStopsWhenTheListChanges) 
   EXPECT_THROW(stale->MoveNext(), InvalidOperationException);
 }
 
+// An append makes room before the hooks run; when that moves the storage, an iterator taken
+// before the call must learn of it rather than read the storage let go of (under ASan).
+TEST_F(CollectionBaseTest, AnIteratorTakenBeforeAFailedAppendNeverReadsMovedStorage) {
+  std::vector<std::string> expected = list.Items();
+  for (int round = 0; round < 20; ++round) {  // across several growths of the storage
+    const auto it = list.begin();
+    list.failIn = "OnInsert";
+    EXPECT_THROW(contract.Add(Box(u"x")), NotSupportedException);
+    EXPECT_EQ(list.Items(), expected);
+    try {
+      EXPECT_EQ(Text(*it), "a");
+    } catch (const InvalidOperationException&) {
+      // the storage moved: the change is reported
+    }
+    contract.Add(Box(u"y"));
+    expected.push_back("y");
+  }
+}
+
 TEST_F(CollectionBaseTest, CopyToFillsFromTheGivenPositionOrRefuses) {
   std::vector<ObjectRef> exact(3);
   contract.CopyTo(exact, 0);

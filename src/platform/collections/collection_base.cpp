@@ -175,7 +175,25 @@ bool CollectionBase::HooksAreQuiet() const noexcept {
 
 bool CollectionBase::LearnHooks() noexcept {
   _hooks = HooksAreQuiet() ? Hooks::kQuiet : Hooks::kCalled;
+  if (_hooks == Hooks::kQuiet)
+    _plainness.fetch_or(kQuiet, std::memory_order_relaxed);
   return _hooks == Hooks::kQuiet;
+}
+
+void CollectionBase::GrowForAppend() {
+  // The growth that push_back would make.
+  _items.reserve(_items.size() + std::max<std::size_t>(_items.size(), 1));
+  ++_version;
+}
+
+std::int32_t CollectionBase::InsertAppended() {
+  // The item that AddItem appended, taken back out (nothing has run since, and the storage
+  // stays where it is) and inserted through the hooks.
+  ObjectRef value = std::move(_items.back());
+  _items.pop_back();
+  const std::int32_t index = Count();
+  InsertItem(index, std::move(value));
+  return index;
 }
 
 void CollectionBase::Clear() {

@@ -267,15 +267,22 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// List().Add(value): appends `value` through the hooks and gives its position, without the
   /// dispatch of the list contract.
   std::int32_t AddItem(ObjectRef value) {
-    const std::int32_t index = Count();
-    if (_hooks == Hooks::kQuiet && Idle()) {
+    // The item goes in first, into room made beforehand, so that on the common path it stays
+    // in registers: a change that runs hooks takes it back out before any of them is called.
+    MakeRoomForAppend();
+    _items.push_back(std::move(value));
+    if (_plainness.load(std::memory_order_acquire) == kPlain) [[likely]] {
       // No hook would do anything, and nothing else is called: a plain append.
-      _items.push_back(std::move(value));
       ++_version;
-    } else {
-      InsertItem(index, std::move(value));
+      return Count() - 1;
     }
-    return index;
+    return InsertAppended();
+  }
+  /// Makes room for one more item at the end, so that the next append does not move the
+  /// storage. When the storage moves, the version changes (iterators learn of it that way).
+  void MakeRoomForAppend() {
+    if (_items.size() == _items.capacity()) [[unlikely]]
+      GrowForAppend();
   }
   /// Whether a single change would call nothing but the list itself at present: the hooks are
   /// quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
@@ -300,7 +307,10 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// hooks are quiet (HooksAreQuiet), the list leaves out their calls. False at first. May be
   /// called from any thread.
   void SetCompletionIdle(bool idle) noexcept {
-    _completionIdle.store(idle, std::memory_order_release);
+    if (idle)
+      _plainness.fetch_or(kIdle, std::memory_order_release);
+    else
+      _plainness.fetch_and(static_cast<std::uint8_t>(~kIdle), std::memory_order_release);
   }
 
   /// The position of the first item equal to `value` (by `value`'s Equals; null equals only
@@ -353,7 +363,10 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// Forgets what HooksAreQuiet answered. A base class's constructor that changes the list
   /// calls it when done: while it runs, the object is of the base class whatever class is being
   /// made, and the answer learnt then would leave out a derived class's hooks.
-  void ForgetHooks() noexcept { _hooks = Hooks::kUnknown; }
+  void ForgetHooks() noexcept {
+    _hooks = Hooks::kUnknown;
+    _plainness.fetch_and(static_cast<std::uint8_t>(~kQuiet), std::memory_order_relaxed);
+  }
 
  private:
   class Enumerator;
@@ -386,7 +399,9 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
     return _hooks == Hooks::kQuiet || (_hooks == Hooks::kUnknown && LearnHooks());
   }
   bool LearnHooks() noexcept;
-  bool Idle() const noexcept { return _completionIdle.load(std::memory_order_acquire); }
+  bool Idle() const noexcept { return (_plainness.load(std::memory_order_acquire) & kIdle) != 0; }
+  void GrowForAppend();
+  std::int32_t InsertAppended();
   std::int32_t Search(const ObjectRef& value, std::int32_t hint, bool nearest) const;
   void CheckIndex(std::int32_t index) const {
     if (index < 0 || index >= Count()) [[unlikely]]
@@ -406,7 +421,12 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   mutable bool _owned = false;   // found owned by std::shared_ptr once, so it is until destroyed
   enum class Hooks : std::uint8_t { kUnknown, kQuiet, kCalled };
   Hooks _hooks = Hooks::kUnknown;  // HooksAreQuiet(), asked once
-  std::atomic<bool> _completionIdle = false;
+  // Whether a single change is plain, as one byte that an append reads once: kQuiet while
+  // _hooks is kQuiet, kIdle while the completion hooks are idle (SetCompletionIdle).
+  static constexpr std::uint8_t kQuiet = 1;
+  static constexpr std::uint8_t kIdle = 2;
+  static constexpr std::uint8_t kPlain = kQuiet | kIdle;
+  std::atomic<std::uint8_t> _plainness = 0;
   // The CallOutScopes open (searches calling the items' Equals, and derived classes' calls of
   // someone else's code), and the items let go of meanwhile, released when the last one ends.
   mutable std::atomic<int> _callOuts = 0;
