@@ -373,7 +373,7 @@ bool CollectionBase::RemoveItem(const ObjectRef& value, std::int32_t hint, bool&
   return true;
 }
 
-void CollectionBase::InsertItem(std::int32_t index, ObjectRef value) {
+void CollectionBase::InsertItem(std::int32_t index, ObjectRef&& value) {
   const ChangeScope scope(*this);
   const auto position = static_cast<std::size_t>(index);
   if (Quiet()) {

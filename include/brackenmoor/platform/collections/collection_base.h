@@ -393,7 +393,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   bool ListIsReadOnly() const final { return false; }
   bool ListIsFixedSize() const final { return false; }
 
-  void InsertItem(std::int32_t index, ObjectRef value);
+  void InsertItem(std::int32_t index, ObjectRef&& value);
   void RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored);
   bool Quiet() noexcept {
     return _hooks == Hooks::kQuiet || (_hooks == Hooks::kUnknown && LearnHooks());
