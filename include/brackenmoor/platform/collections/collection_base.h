@@ -271,7 +271,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
     // in registers: a change that runs hooks takes it back out before any of them is called.
     MakeRoomForAppend();
     _items.push_back(std::move(value));
-    if (_plainness.load(std::memory_order_acquire) == kPlain) [[likely]] {
+    if (ChangesArePlain()) [[likely]] {
       // No hook would do anything, and nothing else is called: a plain append.
       ++_version;
       return Count() - 1;
@@ -286,7 +286,10 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   }
   /// Whether a single change would call nothing but the list itself at present: the hooks are
   /// quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
-  bool ChangesArePlain() noexcept { return Quiet() && Idle(); }
+  bool ChangesArePlain() noexcept {
+    return _plainness.load(std::memory_order_acquire) == kPlain ||
+           (_hooks == Hooks::kUnknown && LearnHooks() && Idle());
+  }
   /// Removes the item at `index` (within the list) as a plain erase, without a scope and without
   /// hooks. Only for a caller that found ChangesArePlain() true and knows that letting the item
   /// go runs no code of anyone else (a boxed item): nothing can then end the list meanwhile.
