@@ -271,8 +271,9 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
     // in registers: a change that runs hooks takes it back out before any of them is called.
     MakeRoomForAppend();
     _items.push_back(std::move(value));
-    if (ChangesArePlain()) [[likely]] {
-      // No hook would do anything, and nothing else is called: a plain append.
+    if (KnownPlain()) [[likely]] {
+      // No hook would do anything, and nothing else is called: a plain append. (Hooks not yet
+      // known are learnt by the hooked path, once the item is out again.)
       ++_version;
       return Count() - 1;
     }
@@ -287,8 +288,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// Whether a single change would call nothing but the list itself at present: the hooks are
   /// quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
   bool ChangesArePlain() noexcept {
-    return _plainness.load(std::memory_order_acquire) == kPlain ||
-           (_hooks == Hooks::kUnknown && LearnHooks() && Idle());
+    return KnownPlain() || (_hooks == Hooks::kUnknown && LearnHooks() && Idle());
   }
   /// Removes the item at `index` (within the list) as a plain erase, without a scope and without
   /// hooks. Only for a caller that found ChangesArePlain() true and knows that letting the item
@@ -403,6 +403,8 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   }
   bool LearnHooks() noexcept;
   bool Idle() const noexcept { return (_plainness.load(std::memory_order_acquire) & kIdle) != 0; }
+  // Whether the hooks are known to be quiet and the completion hooks are idle, in one read.
+  bool KnownPlain() const noexcept { return _plainness.load(std::memory_order_acquire) == kPlain; }
   void GrowForAppend();
   std::int32_t InsertAppended();
   std::int32_t Search(const ObjectRef& value, std::int32_t hint, bool nearest) const;
