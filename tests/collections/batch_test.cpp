@@ -12,7 +12,7 @@
 #include "brackenmoor/common/ordered_set.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
-#include "collections/recorders.h"
+#include "support/collection_recorders.h"
 #include "support/module_bytes.h"
 
 namespace brackenmoor::common::testing {

@@ -12,7 +12,7 @@
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/type.h"
-#include "collections/recorders.h"
+#include "support/collection_recorders.h"
 
 namespace brackenmoor::common::testing {
 namespace {

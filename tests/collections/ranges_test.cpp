@@ -16,7 +16,7 @@
 #include "brackenmoor/platform/collections/collection_base.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
-#include "collections/recorders.h"
+#include "support/collection_recorders.h"
 
 namespace brackenmoor::common::testing {
 namespace {

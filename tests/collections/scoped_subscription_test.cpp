@@ -13,7 +13,7 @@
 #include "brackenmoor/common/ordered_set.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
-#include "collections/recorders.h"
+#include "support/collection_recorders.h"
 
 namespace brackenmoor::common::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "brackenmoor/platform/collections/collection_base.h"
 #include "brackenmoor/platform/collections/list.h"
 #include "brackenmoor/platform/core/box.h"
-#include "collections/recorders.h"
+#include "support/collection_recorders.h"
 
 namespace brackenmoor::common::testing {
 namespace {

@@ -21,8 +21,8 @@
 #include "brackenmoor/platform/collections/collection_base.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
-#include "collections/recorders.h"
-#include "qt/recorders.h"
+#include "support/collection_recorders.h"
+#include "support/qt_recorders.h"
 
 namespace brackenmoor::qt::testing {
 namespace {

@@ -14,9 +14,9 @@
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/ordered_set.h"
 #include "brackenmoor/platform/core/box.h"
-#include "collections/recorders.h"
+#include "support/collection_recorders.h"
 #include "qt/person.h"
-#include "qt/recorders.h"
+#include "support/qt_recorders.h"
 
 namespace brackenmoor::qt::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "brackenmoor/platform/component_model/type_descriptor.h"
 #include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/reflection/binding_flags.h"
-#include "property_types.h"
+#include "support/property_types.h"
 
 namespace brackenmoor::platform {
 namespace {

@@ -9,8 +9,8 @@
 #include "brackenmoor/common/reflection_utilities.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
-#include "property_types.h"
-#include "recording_descriptor.h"
+#include "support/property_types.h"
+#include "support/recording_descriptor.h"
 #include "support/module_bytes.h"
 
 namespace brackenmoor::platform {

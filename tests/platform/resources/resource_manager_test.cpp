@@ -13,20 +13,20 @@
 #include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/platform/globalization/culture_info.h"
 
-namespace messages_test {
+namespace resources_test {
 class Catalogs {};
 class Broken {};
 class Folder {};
 class Uncatalogued {};
-}  // namespace messages_test
+}  // namespace resources_test
 
 namespace {
 
 using namespace brackenmoor::platform;
 
-const TypeRegistration kBroken{RegisterType<messages_test::Broken>()};
-const TypeRegistration kFolder{RegisterType<messages_test::Folder>()};
-const TypeRegistration kUncatalogued{RegisterType<messages_test::Uncatalogued>()};
+const TypeRegistration kBroken{RegisterType<resources_test::Broken>()};
+const TypeRegistration kFolder{RegisterType<resources_test::Folder>()};
+const TypeRegistration kUncatalogued{RegisterType<resources_test::Uncatalogued>()};
 
 class ResourceManagerTest : public testing::Test {
  protected:
@@ -37,16 +37,16 @@ class ResourceManagerTest : public testing::Test {
 };
 
 TEST_F(ResourceManagerTest, TheDomainIsTheFullNameWithDotsAndTheFoldersStartBesideTheModule) {
-  const ResourceManager manager(Type::Of<messages_test::Catalogs>());
-  EXPECT_EQ(manager.BaseName(), "messages_test.Catalogs");
-  const auto module = Type::Of<messages_test::Catalogs>().Assembly().Location().parent_path();
+  const ResourceManager manager(Type::Of<resources_test::Catalogs>());
+  EXPECT_EQ(manager.BaseName(), "resources_test.Catalogs");
+  const auto module = Type::Of<resources_test::Catalogs>().Assembly().Location().parent_path();
   ASSERT_GE(manager.SearchFolders().size(), 2u);
   EXPECT_EQ(manager.SearchFolders()[0], (module / "locale").lexically_normal());
   EXPECT_EQ(manager.SearchFolders()[1], (module / ".." / "share" / "locale").lexically_normal());
 }
 
 TEST_F(ResourceManagerTest, EachCultureFallsBackToItsLanguageAndThenToTheNextCulture) {
-  const ResourceManager manager(Type::Of<messages_test::Catalogs>());
+  const ResourceManager manager(Type::Of<resources_test::Catalogs>());
   const struct {
     std::vector<const char16_t*> cultures;
     const char16_t* key;
@@ -80,7 +80,7 @@ TEST_F(ResourceManagerTest, EachCultureFallsBackToItsLanguageAndThenToTheNextCul
 
 TEST_F(ResourceManagerTest, NoCatalogMeansNoEntryAndANullKeyIsRefused) {
   Use({CultureInfo(u"de")});
-  const ResourceManager manager(Type::Of<messages_test::Uncatalogued>());
+  const ResourceManager manager(Type::Of<resources_test::Uncatalogued>());
   EXPECT_EQ(manager.GetString(u"Hello"), std::nullopt);
   try {
     manager.GetString(std::nullopt);
@@ -92,13 +92,13 @@ TEST_F(ResourceManagerTest, NoCatalogMeansNoEntryAndANullKeyIsRefused) {
 
 TEST_F(ResourceManagerTest, AMalformedCatalogIsReportedWithItsFileOnEveryLookup) {
   Use({CultureInfo(u"de")});
-  const ResourceManager manager(Type::Of<messages_test::Broken>());
+  const ResourceManager manager(Type::Of<resources_test::Broken>());
   for (int i = 0; i < 2; ++i) {
     try {
       manager.GetString(u"Hello");
       ADD_FAILURE() << "no error";
     } catch (const FormatException& error) {
-      EXPECT_NE(std::string(error.what()).find("de/LC_MESSAGES/messages_test.Broken.mo"),
+      EXPECT_NE(std::string(error.what()).find("de/LC_MESSAGES/resources_test.Broken.mo"),
                 std::string::npos)
           << error.what();
     }
@@ -107,13 +107,13 @@ TEST_F(ResourceManagerTest, AMalformedCatalogIsReportedWithItsFileOnEveryLookup)
 
 TEST_F(ResourceManagerTest, ACatalogThatCannotBeReadIsReportedWithItsFileOnEveryLookup) {
   Use({CultureInfo(u"de")});
-  const ResourceManager manager(Type::Of<messages_test::Folder>());
+  const ResourceManager manager(Type::Of<resources_test::Folder>());
   for (int i = 0; i < 2; ++i) {
     try {
       manager.GetString(u"Hello");
       ADD_FAILURE() << "no error";
     } catch (const IOException& error) {
-      EXPECT_NE(std::string(error.what()).find("de/LC_MESSAGES/messages_test.Folder.mo"),
+      EXPECT_NE(std::string(error.what()).find("de/LC_MESSAGES/resources_test.Folder.mo"),
                 std::string::npos)
           << error.what();
     }
@@ -122,7 +122,7 @@ TEST_F(ResourceManagerTest, ACatalogThatCannotBeReadIsReportedWithItsFileOnEvery
 
 // Such a name cannot be a folder of catalogs; the lookup goes on with the next culture.
 TEST_F(ResourceManagerTest, ACultureNameTooLongForAFileNameIsSkipped) {
-  const ResourceManager manager(Type::Of<messages_test::Catalogs>());
+  const ResourceManager manager(Type::Of<resources_test::Catalogs>());
   for (const std::size_t length : {255u, 256u, 5000u}) {
     Use({CultureInfo(std::u16string(length, u'x')), CultureInfo(u"de")});
     EXPECT_EQ(manager.GetString(u"Hello"), u"Hallo") << length;
@@ -131,13 +131,13 @@ TEST_F(ResourceManagerTest, ACultureNameTooLongForAFileNameIsSkipped) {
 
 TEST_F(ResourceManagerTest, ManyThreadsShareOneManagerAndItsCatalogs) {
   Use({CultureInfo(u"de_AT"), CultureInfo(u"fr")});
-  const ResourceManager shared(Type::Of<messages_test::Catalogs>());
+  const ResourceManager shared(Type::Of<resources_test::Catalogs>());
   std::vector<std::vector<Text>> seen(8);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < seen.size(); ++t) {
     threads.emplace_back([&, t] {
       // Half the threads bring a manager of their own, which shares the loaded catalogs.
-      const ResourceManager own(Type::Of<messages_test::Catalogs>());
+      const ResourceManager own(Type::Of<resources_test::Catalogs>());
       const ResourceManager& manager = t % 2 == 0 ? shared : own;
       for (int i = 0; i < 50; ++i) {
         seen[t] = {manager.GetString(u"Hello"), manager.GetString(u"Goodbye"),

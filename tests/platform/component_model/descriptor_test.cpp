@@ -7,8 +7,8 @@
 #include "brackenmoor/platform/component_model/type_descriptor.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
-#include "property_types.h"
-#include "recording_descriptor.h"
+#include "support/property_types.h"
+#include "support/recording_descriptor.h"
 
 namespace brackenmoor::platform {
 namespace {

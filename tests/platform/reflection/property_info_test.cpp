@@ -1,37 +1,27 @@
-// Registered properties: their listing, traits, reading and writing, and ReflectionUtilities::
-// GetProperty over the listing.
+// Registered properties: their listing, traits, reading and writing.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "brackenmoor/common/reflection_utilities.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/reflection/binding_flags.h"
 #include "brackenmoor/platform/reflection/property_info.h"
-#include "property_types.h"
+#include "support/property_types.h"
 
 namespace brackenmoor::platform {
 namespace {
 
-using common::ReflectionUtilities;
 using F = BindingFlags;
+using props::Declared;
 
 std::vector<std::u16string> Names(std::span<const PropertyInfo* const> properties) {
   std::vector<std::u16string> names;
   for (const PropertyInfo* property : properties)
     names.push_back(property->Name());
   return names;
-}
-
-const PropertyInfo& Declared(const Type& type, std::u16string_view name) {
-  for (const PropertyInfo* property : type.DeclaredProperties()) {
-    if (property->Name() == name)
-      return *property;
-  }
-  throw std::logic_error("no such property");
 }
 
 TEST(TypeGetProperties, ListsTheTypesOwnInRegistrationOrderThenEachBasesWithHiddenOnesIncluded) {
@@ -233,38 +223,6 @@ TEST(TypeBuilder, AModifierWithoutAPropertyOrADefaultOfAnotherTypeIsRefused) {
                InvalidOperationException);
   EXPECT_THROW(RegisterType<Lonely>().Property(u"Value", &Lonely::Value).DefaultValue(nullptr),
                InvalidOperationException);
-}
-
-TEST(ReflectionUtilitiesGetProperty, FindsTheFirstListedPublicInstancePropertyOfThatExactName) {
-  const Type& derived = Type::Of<props::Derived>();
-  struct Case {
-    const char* label;
-    TextView name;
-    const PropertyInfo* expected;
-  };
-  const std::vector<Case> cases{
-      {"own", u"Name", &Declared(derived, u"Name")},
-      {"inherited", u"Size", &Declared(Type::Of<props::Base>(), u"Size")},
-      {"shared name: the derived one", u"Title", &Declared(derived, u"Title")},
-      {"read-only", u"Id", &Declared(derived, u"Id")},
-      {"not browsable", u"Tag", &Declared(derived, u"Tag")},
-      {"case differs", u"name", nullptr},
-      {"case differs inherited", u"SIZE", nullptr},
-      {"static", u"Instances", nullptr},
-      {"non-public", u"Secret", nullptr},
-      {"prefix", u"Nam", nullptr},
-      {"longer", u"Names", nullptr},
-      {"empty", u"", nullptr},
-      {"null", std::nullopt, nullptr},
-      {"with a NUL", std::u16string_view(u"Name\0", 5), nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(ReflectionUtilities::GetProperty(derived, c.name), c.expected);
-  }
-  EXPECT_EQ(ReflectionUtilities::GetProperty(Type::Of<props::Base>(), u"Title"),
-            &Declared(Type::Of<props::Base>(), u"Title"));
-  EXPECT_EQ(ReflectionUtilities::GetProperty(Type::Of<Object>(), u"Name"), nullptr);
 }
 
 }  // namespace

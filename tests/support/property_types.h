@@ -6,9 +6,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/reflection/property_info.h"
 
 namespace props {
 
@@ -98,5 +101,15 @@ class Other : public Object {
  public:
   std::int32_t Size() const { return 0; }
 };
+
+/// The property `name` that `type` declares itself; raises std::logic_error when it declares none.
+inline const brackenmoor::platform::PropertyInfo& Declared(const brackenmoor::platform::Type& type,
+                                                           std::u16string_view name) {
+  for (const brackenmoor::platform::PropertyInfo* property : type.DeclaredProperties()) {
+    if (property->Name() == name)
+      return *property;
+  }
+  throw std::logic_error("no such property");
+}
 
 }  // namespace props

@@ -1,4 +1,4 @@
-#include "property_types.h"
+#include "support/property_types.h"
 
 #include "brackenmoor/platform/core/type.h"
 
