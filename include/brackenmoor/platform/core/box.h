@@ -46,6 +46,9 @@ class NotFormattable {
 };
 
 // What a box of a number adds to Object: the format-aware text of IFormattable, and Parse.
+// Defined by the number formatting (formatting/boxed_number.cpp): one of the two places where a
+// room above completes a class of core (the other is Type's property listings, reflection's);
+// tests/layering/check_layering.cmake lists both.
 template <class T>
 class BRACKENMOOR_PLATFORM_API FormattableNumber : public IFormattable {
  public:

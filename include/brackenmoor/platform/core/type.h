@@ -223,6 +223,10 @@ class BRACKENMOOR_PLATFORM_API Type final {
   std::vector<const EventDescription*> GetEvents() const;
   /// The properties that the type itself registered, in the order registered.
   std::span<const PropertyInfo* const> DeclaredProperties() const noexcept;
+  // The properties are PropertyInfo objects of reflection: the listings below, and the making
+  // of each PropertyInfo at registration (MakePropertyInfo), are defined there. One of the two
+  // places where a room above completes a class of core (the other is the boxed numbers'
+  // formatting); tests/layering/check_layering.cmake lists both.
   /// The properties of the type that `bindingAttr` selects (see BindingFlags): Instance and/or
   /// Static, together with Public and/or NonPublic (a set without both kinds selects nothing).
   /// They are listed in one order: the type's own in the order registered, then those of its

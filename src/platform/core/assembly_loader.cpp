@@ -13,7 +13,7 @@
 #include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
-#include "platform/reflection/detail/module_table.h"
+#include "platform/core/module_table.h"
 
 namespace brackenmoor::platform {
 namespace {

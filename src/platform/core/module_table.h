@@ -1,4 +1,5 @@
-// The table of the loaded modules' code segments that stack frames and loading by name share.
+// The table of the loaded modules' code segments, which loading by name and, in reflection, the
+// stack frames share: core offers it to the rooms above it inside the platform module.
 #pragma once
 
 #include <cstdint>
