@@ -7,8 +7,8 @@
 //   EnumToString(static_cast<Shade>(5), kShadeNames);     // u"5"
 //   FlagsToString(static_cast<Shade>(3), kShadeNames);    // u"Light, Dark"
 //
-// A table is a plain constant array beside the enumeration's ToString; looking a value up walks
-// it, which for the platform's tables of a few dozen names is as quick as a switch.
+// A table is a plain constant array beside the enumeration's ToString; a value is looked up by
+// walking the table from its first entry.
 #pragma once
 
 #include <optional>
