@@ -1,10 +1,12 @@
 # Translations for programs and libraries that use Brackenmoor's Translator.
 #
-#   brackenmoor_extract_translations(<target> POT <file.pot> [SOURCES <file>...])
+#   brackenmoor_extract_translations(<target> POT <file.pot> [SOURCES <file>...]
+#                                    [KEYWORDS <name:argument>...])
 #     Adds the target <target>-pot, built with every build, that extracts each text passed to
 #     Translate and to the ShowError, ShowWarning, ShowMessage and ShowQuestion families (their
 #     caption and their text) from the sources of <target> (or the SOURCES given) with xgettext
-#     into <file.pot>.
+#     into <file.pot>. KEYWORDS names further functions whose argument at the given position
+#     is a text to translate, in xgettext's form (MarkedName:2).
 #
 #   brackenmoor_add_translations(<target> DOMAIN <domain> PO_FILES <lang.po>...
 #                                [POT <file.pot>] [INSTALL_DESTINATION <dir>])
@@ -27,7 +29,7 @@ function(_brackenmoor_gettext_tool variable name)
 endfunction()
 
 function(brackenmoor_extract_translations target)
-  cmake_parse_arguments(ARG "" "POT" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "POT" "SOURCES;KEYWORDS" ${ARGN})
   if(NOT ARG_POT)
     message(FATAL_ERROR "brackenmoor_extract_translations(${target}): POT is required")
   endif()
@@ -49,6 +51,10 @@ function(brackenmoor_extract_translations target)
     list(APPEND sources ${source})
     list(APPEND relative_sources ${relative})
   endforeach()
+  set(keywords)
+  foreach(keyword IN LISTS ARG_KEYWORDS)
+    list(APPEND keywords --keyword=${keyword})
+  endforeach()
   # xgettext takes one argument position per keyword, so the texts and the captions of the
   # message-box families are extracted in two passes into one template.
   set(common --language=C++ --from-code=UTF-8 --no-wrap --sort-by-file --keyword=
@@ -57,7 +63,7 @@ function(brackenmoor_extract_translations target)
     OUTPUT ${ARG_POT}
     COMMAND ${BRACKENMOOR_XGETTEXT} ${common} --keyword=Translate:1 --keyword=ShowError:2
             --keyword=ShowWarning:2 --keyword=ShowMessage:2 --keyword=ShowQuestion:2
-            --force-po -o ${ARG_POT} ${relative_sources}
+            ${keywords} --force-po -o ${ARG_POT} ${relative_sources}
     COMMAND ${BRACKENMOOR_XGETTEXT} ${common} --keyword=ShowError:1 --keyword=ShowWarning:1
             --keyword=ShowMessage:1 --keyword=ShowQuestion:1 --join-existing -o ${ARG_POT}
             ${relative_sources}

@@ -145,11 +145,10 @@ int main(int argc, char** argv) {
   }
   try {
     return Run(arguments);
-  } catch (const brackenmoor::platform::ArgumentException& error) {
-    // The tree has no such target: the message says so.
-    std::cerr << kName << ": " << ToUtf8(error.Message()) << '\n';
   } catch (const std::exception& error) {
-    std::cerr << kName << ": " << error.what() << '\n';
+    // A platform error's own message, without the parameter name that an ArgumentException's
+    // what() adds (the tree has no such target: the message says so).
+    std::cerr << kName << ": " << ToUtf8(brackenmoor::platform::GetMessage(error)) << '\n';
   } catch (...) {
     std::cerr << kName << ": failed for a reason that cannot be told\n";
   }

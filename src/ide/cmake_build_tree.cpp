@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
 #include "ide/detail/module_files.h"
@@ -511,11 +512,17 @@ class ReplyReader {
 }  // namespace
 
 std::u16string_view ToString(CMakeTargetType type) noexcept {
-  static constexpr std::array<std::u16string_view, 7> kNames{
-      u"EXECUTABLE",     u"STATIC_LIBRARY",    u"SHARED_LIBRARY", u"MODULE_LIBRARY",
-      u"OBJECT_LIBRARY", u"INTERFACE_LIBRARY", u"UTILITY"};
-  const auto index = static_cast<std::size_t>(type);
-  return index < kNames.size() ? kNames[index] : std::u16string_view(u"UNKNOWN");
+  using T = CMakeTargetType;
+  static constexpr platform::EnumName<CMakeTargetType> kNames[] = {
+      {T::Executable, u"EXECUTABLE"},
+      {T::StaticLibrary, u"STATIC_LIBRARY"},
+      {T::SharedLibrary, u"SHARED_LIBRARY"},
+      {T::ModuleLibrary, u"MODULE_LIBRARY"},
+      {T::ObjectLibrary, u"OBJECT_LIBRARY"},
+      {T::InterfaceLibrary, u"INTERFACE_LIBRARY"},
+      {T::Utility, u"UTILITY"},
+  };
+  return platform::FindEnumName(type, kNames).value_or(u"UNKNOWN");
 }
 
 std::ostream& operator<<(std::ostream& out, CMakeTargetType type) {

@@ -96,6 +96,10 @@ TEST(CMakeBuildTree, TargetTypesPrintTheirFileApiNames) {
   std::ostringstream out;
   out << CMakeTargetType::SharedLibrary << ' ' << CMakeTargetType::Utility;
   EXPECT_EQ(out.str(), "SHARED_LIBRARY UTILITY");
+  EXPECT_EQ(ToString(CMakeTargetType::Executable), u"EXECUTABLE");
+  EXPECT_EQ(ToString(CMakeTargetType::InterfaceLibrary), u"INTERFACE_LIBRARY");
+  EXPECT_EQ(ToString(static_cast<CMakeTargetType>(7)), u"UNKNOWN");
+  EXPECT_EQ(ToString(static_cast<CMakeTargetType>(-1)), u"UNKNOWN");
 }
 
 // Damaged copies of the built tree: each row changes the copy, then reading it must fail with

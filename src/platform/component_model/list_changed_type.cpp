@@ -1,23 +1,22 @@
 #include "brackenmoor/platform/component_model/list_changed_type.h"
 
-#include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/core/enum_names.h"
 
 namespace brackenmoor::platform {
+namespace {
+
+constexpr EnumName<ListChangedType> kNames[] = {
+    {ListChangedType::Reset, u"Reset"},
+    {ListChangedType::ItemAdded, u"ItemAdded"},
+    {ListChangedType::ItemDeleted, u"ItemDeleted"},
+    {ListChangedType::ItemMoved, u"ItemMoved"},
+    {ListChangedType::ItemChanged, u"ItemChanged"},
+};
+
+}  // namespace
 
 std::u16string ToString(ListChangedType type) {
-  switch (type) {
-    case ListChangedType::Reset:
-      return u"Reset";
-    case ListChangedType::ItemAdded:
-      return u"ItemAdded";
-    case ListChangedType::ItemDeleted:
-      return u"ItemDeleted";
-    case ListChangedType::ItemMoved:
-      return u"ItemMoved";
-    case ListChangedType::ItemChanged:
-      return u"ItemChanged";
-  }
-  return FromUtf8(std::to_string(static_cast<std::int32_t>(type)));
+  return EnumToString(type, kNames);
 }
 
 }  // namespace brackenmoor::platform

@@ -1,17 +1,19 @@
 #include "brackenmoor/platform/component_model/list_sort_direction.h"
 
-#include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/core/enum_names.h"
 
 namespace brackenmoor::platform {
+namespace {
+
+constexpr EnumName<ListSortDirection> kNames[] = {
+    {ListSortDirection::Ascending, u"Ascending"},
+    {ListSortDirection::Descending, u"Descending"},
+};
+
+}  // namespace
 
 std::u16string ToString(ListSortDirection direction) {
-  switch (direction) {
-    case ListSortDirection::Ascending:
-      return u"Ascending";
-    case ListSortDirection::Descending:
-      return u"Descending";
-  }
-  return FromUtf8(std::to_string(static_cast<std::int32_t>(direction)));
+  return EnumToString(direction, kNames);
 }
 
 }  // namespace brackenmoor::platform

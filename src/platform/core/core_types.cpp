@@ -39,23 +39,29 @@ const TypeRegistration kIEnumerator{RegisterType<IEnumerator>()};
 const TypeRegistration kSpanEnumerable{RegisterType<SpanEnumerable>()};
 const TypeRegistration kIFormattable{RegisterType<IFormattable>()};
 
-const TypeRegistration kArgumentException{RegisterType<ArgumentException>()};
+const TypeRegistration kException{RegisterType<Exception>()};
+const TypeRegistration kArgumentException{RegisterType<ArgumentException>().Base<Exception>()};
 const TypeRegistration kArgumentNullException{
     RegisterType<ArgumentNullException>().Base<ArgumentException>()};
 const TypeRegistration kArgumentOutOfRangeException{
     RegisterType<ArgumentOutOfRangeException>().Base<ArgumentException>()};
-const TypeRegistration kFormatException{RegisterType<FormatException>()};
-const TypeRegistration kOverflowException{RegisterType<OverflowException>()};
-const TypeRegistration kNotSupportedException{RegisterType<NotSupportedException>()};
-const TypeRegistration kInvalidOperationException{RegisterType<InvalidOperationException>()};
-const TypeRegistration kInvalidCastException{RegisterType<InvalidCastException>()};
-const TypeRegistration kIOException{RegisterType<IOException>()};
+const TypeRegistration kFormatException{RegisterType<FormatException>().Base<Exception>()};
+const TypeRegistration kOverflowException{RegisterType<OverflowException>().Base<Exception>()};
+const TypeRegistration kNotSupportedException{
+    RegisterType<NotSupportedException>().Base<Exception>()};
+const TypeRegistration kInvalidOperationException{
+    RegisterType<InvalidOperationException>().Base<Exception>()};
+const TypeRegistration kInvalidCastException{
+    RegisterType<InvalidCastException>().Base<Exception>()};
+const TypeRegistration kIOException{RegisterType<IOException>().Base<Exception>()};
 const TypeRegistration kFileNotFoundException{
     RegisterType<FileNotFoundException>().Base<IOException>()};
-const TypeRegistration kBadImageFormatException{RegisterType<BadImageFormatException>()};
-const TypeRegistration kTypeLoadException{RegisterType<TypeLoadException>()};
-const TypeRegistration kReflectionTypeLoadException{RegisterType<ReflectionTypeLoadException>()};
-const TypeRegistration kTargetException{RegisterType<TargetException>()};
+const TypeRegistration kBadImageFormatException{
+    RegisterType<BadImageFormatException>().Base<Exception>()};
+const TypeRegistration kTypeLoadException{RegisterType<TypeLoadException>().Base<Exception>()};
+const TypeRegistration kReflectionTypeLoadException{
+    RegisterType<ReflectionTypeLoadException>().Base<Exception>()};
+const TypeRegistration kTargetException{RegisterType<TargetException>().Base<Exception>()};
 
 }  // namespace
 }  // namespace brackenmoor::platform

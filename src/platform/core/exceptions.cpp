@@ -23,29 +23,13 @@ constexpr std::u16string_view kOutOfRangeMessage =
 
 }  // namespace
 
+Exception::Exception(std::u16string_view message) : _message(message) {}
+
+Exception::~Exception() = default;
+
 std::u16string GetMessage(const std::exception& error) {
-  if (const auto* e = dynamic_cast<const ArgumentException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const FormatException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const OverflowException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const NotSupportedException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const InvalidOperationException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const InvalidCastException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const IOException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const BadImageFormatException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const TypeLoadException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const ReflectionTypeLoadException*>(&error))
-    return e->Message();
-  if (const auto* e = dynamic_cast<const TargetException*>(&error))
-    return e->Message();
+  if (const auto* platformError = dynamic_cast<const Exception*>(&error))
+    return platformError->Message();
   return FromUtf8(error.what());
 }
 
@@ -54,7 +38,7 @@ ArgumentException::ArgumentException()
 
 ArgumentException::ArgumentException(std::u16string_view message, std::u16string_view paramName)
     : std::invalid_argument(ArgumentWhat(message, paramName)),
-      _message(message),
+      Exception(message),
       _paramName(paramName) {}
 
 ArgumentException::~ArgumentException() = default;
@@ -81,7 +65,7 @@ FormatException::FormatException()
     : FormatException(u"One of the identified items was in an invalid format.") {}
 
 FormatException::FormatException(std::u16string_view message)
-    : std::invalid_argument(ToUtf8(message)), _message(message) {}
+    : std::invalid_argument(ToUtf8(message)), Exception(message) {}
 
 FormatException::~FormatException() = default;
 
@@ -89,7 +73,7 @@ OverflowException::OverflowException()
     : OverflowException(u"Arithmetic operation resulted in an overflow.") {}
 
 OverflowException::OverflowException(std::u16string_view message)
-    : std::overflow_error(ToUtf8(message)), _message(message) {}
+    : std::overflow_error(ToUtf8(message)), Exception(message) {}
 
 OverflowException::~OverflowException() = default;
 
@@ -97,7 +81,7 @@ NotSupportedException::NotSupportedException()
     : NotSupportedException(u"Specified method is not supported.") {}
 
 NotSupportedException::NotSupportedException(std::u16string_view message)
-    : std::logic_error(ToUtf8(message)), _message(message) {}
+    : std::logic_error(ToUtf8(message)), Exception(message) {}
 
 NotSupportedException::~NotSupportedException() = default;
 
@@ -106,12 +90,12 @@ InvalidOperationException::InvalidOperationException()
 }
 
 InvalidOperationException::InvalidOperationException(std::u16string_view message)
-    : std::logic_error(ToUtf8(message)), _message(message) {}
+    : std::logic_error(ToUtf8(message)), Exception(message) {}
 
 InvalidOperationException::~InvalidOperationException() = default;
 
 IOException::IOException(std::u16string_view message)
-    : std::runtime_error(ToUtf8(message)), _message(message) {}
+    : std::runtime_error(ToUtf8(message)), Exception(message) {}
 
 IOException::~IOException() = default;
 
@@ -123,12 +107,12 @@ FileNotFoundException::~FileNotFoundException() = default;
 
 BadImageFormatException::BadImageFormatException(std::u16string_view message,
                                                  std::u16string_view fileName)
-    : std::runtime_error(ToUtf8(message)), _message(message), _fileName(fileName) {}
+    : std::runtime_error(ToUtf8(message)), Exception(message), _fileName(fileName) {}
 
 BadImageFormatException::~BadImageFormatException() = default;
 
 TypeLoadException::TypeLoadException(std::u16string_view message, std::u16string_view typeName)
-    : std::runtime_error(ToUtf8(message)), _message(message), _typeName(typeName) {}
+    : std::runtime_error(ToUtf8(message)), Exception(message), _typeName(typeName) {}
 
 TypeLoadException::~TypeLoadException() = default;
 
@@ -140,14 +124,14 @@ constexpr std::u16string_view kTypeLoadMessage =
 ReflectionTypeLoadException::ReflectionTypeLoadException(
     std::vector<const Type*> types, std::vector<std::exception_ptr> loaderExceptions)
     : std::runtime_error(ToUtf8(kTypeLoadMessage)),
-      _message(kTypeLoadMessage),
+      Exception(kTypeLoadMessage),
       _types(std::move(types)),
       _loaderExceptions(std::move(loaderExceptions)) {}
 
 ReflectionTypeLoadException::~ReflectionTypeLoadException() = default;
 
 TargetException::TargetException(std::u16string_view message)
-    : std::runtime_error(ToUtf8(message)), _message(message) {}
+    : std::runtime_error(ToUtf8(message)), Exception(message) {}
 
 TargetException::~TargetException() = default;
 
@@ -155,7 +139,7 @@ InvalidCastException::InvalidCastException()
     : InvalidCastException(u"Specified cast is not valid.") {}
 
 InvalidCastException::InvalidCastException(std::u16string_view message)
-    : _message(message), _what(ToUtf8(message)) {}
+    : Exception(message), _what(ToUtf8(message)) {}
 
 InvalidCastException::~InvalidCastException() = default;
 

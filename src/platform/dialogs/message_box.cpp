@@ -3,24 +3,32 @@
 #include <mutex>
 #include <string>
 
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/dialogs/desktop_dialog_presenter.h"
 #include "brackenmoor/platform/dialogs/terminal_presenter.h"
+#include "platform/dialogs/detail/dialog_names.h"
 
 namespace brackenmoor::platform {
 namespace {
 
-[[noreturn]] void InvalidEnumValue(std::u16string_view parameter, int value,
+template <class Enum>
+[[noreturn]] void InvalidEnumValue(std::u16string_view parameter, Enum value,
                                    std::u16string_view enumeration) {
   throw ArgumentException(u"The value of argument '" + std::u16string(parameter) + u"' (" +
-                              FromUtf8(std::to_string(value)) + u") is invalid for Enum type '" +
+                              EnumNumber(value) + u") is invalid for Enum type '" +
                               std::u16string(enumeration) + u"'.",
                           parameter);
 }
 
-std::u16string Number(int value) {
-  return FromUtf8(std::to_string(value));
-}
+constexpr EnumName<MessageBoxButtons> kButtonsNames[] = {
+    {MessageBoxButtons::OK, u"OK"},
+    {MessageBoxButtons::OKCancel, u"OKCancel"},
+    {MessageBoxButtons::AbortRetryIgnore, u"AbortRetryIgnore"},
+    {MessageBoxButtons::YesNoCancel, u"YesNoCancel"},
+    {MessageBoxButtons::YesNo, u"YesNo"},
+    {MessageBoxButtons::RetryCancel, u"RetryCancel"},
+};
 
 std::mutex& PresenterMutex() {
   static std::mutex mutex;
@@ -37,43 +45,11 @@ std::shared_ptr<IMessageBoxPresenter>& ChosenPresenter() {
 IMessageBoxPresenter::~IMessageBoxPresenter() = default;
 
 std::u16string ToString(DialogResult result) {
-  switch (result) {
-    case DialogResult::None:
-      return u"None";
-    case DialogResult::OK:
-      return u"OK";
-    case DialogResult::Cancel:
-      return u"Cancel";
-    case DialogResult::Abort:
-      return u"Abort";
-    case DialogResult::Retry:
-      return u"Retry";
-    case DialogResult::Ignore:
-      return u"Ignore";
-    case DialogResult::Yes:
-      return u"Yes";
-    case DialogResult::No:
-      return u"No";
-  }
-  return Number(static_cast<int>(result));
+  return EnumToString(result, detail::kDialogResultNames);
 }
 
 std::u16string ToString(MessageBoxButtons buttons) {
-  switch (buttons) {
-    case MessageBoxButtons::OK:
-      return u"OK";
-    case MessageBoxButtons::OKCancel:
-      return u"OKCancel";
-    case MessageBoxButtons::AbortRetryIgnore:
-      return u"AbortRetryIgnore";
-    case MessageBoxButtons::YesNoCancel:
-      return u"YesNoCancel";
-    case MessageBoxButtons::YesNo:
-      return u"YesNo";
-    case MessageBoxButtons::RetryCancel:
-      return u"RetryCancel";
-  }
-  return Number(static_cast<int>(buttons));
+  return EnumToString(buttons, kButtonsNames);
 }
 
 std::vector<DialogResult> GetDialogResults(MessageBoxButtons buttons) {
@@ -92,35 +68,16 @@ std::vector<DialogResult> GetDialogResults(MessageBoxButtons buttons) {
     case MessageBoxButtons::RetryCancel:
       return {R::Retry, R::Cancel};
   }
-  InvalidEnumValue(u"buttons", static_cast<int>(buttons), u"MessageBoxButtons");
+  InvalidEnumValue(u"buttons", buttons, u"MessageBoxButtons");
 }
 
 std::u16string ToString(MessageBoxIcon icon) {
-  switch (icon) {
-    case MessageBoxIcon::None:
-      return u"None";
-    case MessageBoxIcon::Error:
-      return u"Error";
-    case MessageBoxIcon::Question:
-      return u"Question";
-    case MessageBoxIcon::Warning:
-      return u"Warning";
-    case MessageBoxIcon::Information:
-      return u"Information";
-  }
-  return Number(static_cast<int>(icon));
+  return EnumToString(icon, detail::kMessageBoxIconNames);
 }
 
 void CheckMessageBoxIcon(MessageBoxIcon icon) {
-  switch (icon) {
-    case MessageBoxIcon::None:
-    case MessageBoxIcon::Error:
-    case MessageBoxIcon::Question:
-    case MessageBoxIcon::Warning:
-    case MessageBoxIcon::Information:
-      return;
-  }
-  InvalidEnumValue(u"icon", static_cast<int>(icon), u"MessageBoxIcon");
+  if (!FindEnumName(icon, detail::kMessageBoxIconNames))
+    InvalidEnumValue(u"icon", icon, u"MessageBoxIcon");
 }
 
 DialogResult MessageBox::Show(TextView text, TextView caption, MessageBoxButtons buttons,

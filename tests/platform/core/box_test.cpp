@@ -1,6 +1,9 @@
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -8,6 +11,7 @@
 
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/core/type.h"
 
 namespace brackenmoor::platform {
@@ -195,6 +199,73 @@ TEST(Exceptions, KindsDeriveFromTheMatchingStdClassesAndReadWell) {
 
   EXPECT_EQ(GetMessage(ArgumentException(u"m", u"p")), u"m");
   EXPECT_EQ(GetMessage(std::runtime_error("plain")), u"plain");
+}
+
+// Every error kind is an Exception holding the message it was made with, so that GetMessage
+// and a catch of Exception read each of them by one cast.
+TEST(Exceptions, EveryKindIsAnExceptionThatHoldsItsMessage) {
+  const std::u16string m = u"m \u00e9";
+  const std::vector<std::exception_ptr> kinds = {
+      std::make_exception_ptr(ArgumentException(m, u"p")),
+      std::make_exception_ptr(ArgumentNullException(u"p", m)),
+      std::make_exception_ptr(ArgumentOutOfRangeException(u"p", m)),
+      std::make_exception_ptr(FormatException(m)),
+      std::make_exception_ptr(OverflowException(m)),
+      std::make_exception_ptr(NotSupportedException(m)),
+      std::make_exception_ptr(InvalidOperationException(m)),
+      std::make_exception_ptr(IOException(m)),
+      std::make_exception_ptr(FileNotFoundException(m, u"f")),
+      std::make_exception_ptr(BadImageFormatException(m, u"f")),
+      std::make_exception_ptr(TypeLoadException(m, u"t")),
+      std::make_exception_ptr(TargetException(m)),
+      std::make_exception_ptr(InvalidCastException(m)),
+  };
+  for (const std::exception_ptr& kind : kinds) {
+    try {
+      std::rethrow_exception(kind);
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), m);
+      const auto* standard = dynamic_cast<const std::exception*>(&error);
+      ASSERT_NE(standard, nullptr);
+      EXPECT_EQ(GetMessage(*standard), m) << typeid(error).name();
+    } catch (...) {
+      ADD_FAILURE() << "an error kind that is not an Exception";
+    }
+  }
+  const ReflectionTypeLoadException loader({}, {});
+  EXPECT_EQ(GetMessage(loader), u"Unable to load one or more of the requested types.");
+  EXPECT_EQ(GetMessage(loader), loader.Message());
+}
+
+TEST(Exceptions, TheKindsAreRegisteredWithExceptionAtTheRootOfTheirBaseTypes) {
+  const Type& root = Type::Of<Exception>();
+  EXPECT_EQ(root.FullName(), u"brackenmoor::platform::Exception");
+  EXPECT_EQ(root.BaseType(), nullptr);
+  EXPECT_EQ(Type::Of<FormatException>().BaseType(), &root);
+  EXPECT_EQ(Type::Of<InvalidCastException>().BaseType(), &root);
+  EXPECT_EQ(Type::Of<ArgumentNullException>().BaseType(), &Type::Of<ArgumentException>());
+  EXPECT_EQ(Type::Of<ArgumentException>().BaseType(), &root);
+  EXPECT_EQ(Type::Of<FileNotFoundException>().BaseType(), &Type::Of<IOException>());
+  EXPECT_EQ(Type::Of<IOException>().BaseType(), &root);
+}
+
+// An error kind of the program's own, declared as the platform declares its kinds: the
+// readers find its message without knowing the kind.
+class QuotaExceededException : public std::runtime_error, public Exception {
+ public:
+  explicit QuotaExceededException(std::u16string_view message)
+      : std::runtime_error(ToUtf8(message)), Exception(message) {}
+};
+
+TEST(Exceptions, AKindDeclaredLaterIsReadByTheSameReaders) {
+  try {
+    throw QuotaExceededException(u"Quota of 3 items exceeded \u2013 remove one first.");
+  } catch (const std::exception& error) {
+    EXPECT_EQ(GetMessage(error), u"Quota of 3 items exceeded \u2013 remove one first.");
+  }
+  // The message, not what(): an ArgumentException's what() also names the parameter.
+  const ArgumentException argument(u"m", u"p");
+  EXPECT_EQ(GetMessage(static_cast<const std::exception&>(argument)), u"m");
 }
 
 TEST(Exceptions, InnerErrorsAreNestedExceptions) {

@@ -6,8 +6,6 @@
 
 #include "brackenmoor/platform/core/export.h"
 
-#include "brackenmoor/platform/core/export.h"
-
 namespace brackenmoor::platform {
 
 /// The kind of a list change.

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "brackenmoor/platform/core/export.h"
+#include "brackenmoor/platform/core/flag_operators.h"
 
 namespace brackenmoor::platform {
 
@@ -32,14 +33,9 @@ enum class NumberStyles : std::int32_t {
   Any = 511,
 };
 
-/// The union of two sets of styles.
-constexpr NumberStyles operator|(NumberStyles a, NumberStyles b) noexcept {
-  return static_cast<NumberStyles>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-/// The styles that two sets have in common.
-constexpr NumberStyles operator&(NumberStyles a, NumberStyles b) noexcept {
-  return static_cast<NumberStyles>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
-}
+/// NumberStyles is a set of flags: |, &, ^, ~, their compound forms and HasFlag.
+template <>
+inline constexpr bool IsFlagEnum<NumberStyles> = true;
 
 /// The name of `style` as the platform writes a set of flags: the name of the value where one
 /// has it ("Integer", "HexNumber"), else the names that make it up, joined by ", " in the order

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brackenmoor/platform/core/export.h"
+#include "brackenmoor/platform/core/flag_operators.h"
 
 namespace brackenmoor::platform {
 
@@ -27,22 +28,9 @@ enum class BindingFlags : std::int32_t {
   SetProperty = 0x2000,
 };
 
-/// The union of two flag sets.
-constexpr BindingFlags operator|(BindingFlags a, BindingFlags b) noexcept {
-  return static_cast<BindingFlags>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
-}
-/// The flags that two sets have in common.
-constexpr BindingFlags operator&(BindingFlags a, BindingFlags b) noexcept {
-  return static_cast<BindingFlags>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
-}
-/// The flags not in the set.
-constexpr BindingFlags operator~(BindingFlags a) noexcept {
-  return static_cast<BindingFlags>(~static_cast<std::int32_t>(a));
-}
-/// Whether `flags` holds every flag of `flag` (and `flag` is not Default).
-constexpr bool HasFlag(BindingFlags flags, BindingFlags flag) noexcept {
-  return static_cast<std::int32_t>(flag) != 0 && (flags & flag) == flag;
-}
+/// BindingFlags is a set of flags: |, &, ^, ~, their compound forms and HasFlag.
+template <>
+inline constexpr bool IsFlagEnum<BindingFlags> = true;
 
 /// The names of the flags in `flags`, in the order of their values, joined by ", ", as in
 /// "Instance, Public, GetProperty"; "Default" for none; the decimal value when `flags` holds

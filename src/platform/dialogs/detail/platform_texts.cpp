@@ -2,6 +2,7 @@
 
 #include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/resources/resource_manager.h"
+#include "platform/dialogs/detail/dialog_names.h"
 
 namespace brackenmoor::platform::detail {
 namespace {
@@ -21,44 +22,14 @@ std::u16string Translate(std::u16string_view text) {
   return texts->GetString(text).value_or(std::u16string(text));
 }
 
-// The word of the button that answers `result`, in the user's language.
 std::u16string ButtonWord(DialogResult result) {
-  switch (result) {
-    case DialogResult::OK:
-      return Translate(u"OK");
-    case DialogResult::Cancel:
-      return Translate(u"Cancel");
-    case DialogResult::Abort:
-      return Translate(u"Abort");
-    case DialogResult::Retry:
-      return Translate(u"Retry");
-    case DialogResult::Ignore:
-      return Translate(u"Ignore");
-    case DialogResult::Yes:
-      return Translate(u"Yes");
-    case DialogResult::No:
-      return Translate(u"No");
-    case DialogResult::None:
-      break;
-  }
-  return ToString(result);
+  const auto name = FindEnumName(result, kDialogResultNames);
+  return name && result != DialogResult::None ? Translate(*name) : ToString(result);
 }
 
-// The word for `icon` in the user's language; empty for None.
 std::u16string IconWord(MessageBoxIcon icon) {
-  switch (icon) {
-    case MessageBoxIcon::Error:
-      return Translate(u"Error");
-    case MessageBoxIcon::Question:
-      return Translate(u"Question");
-    case MessageBoxIcon::Warning:
-      return Translate(u"Warning");
-    case MessageBoxIcon::Information:
-      return Translate(u"Information");
-    case MessageBoxIcon::None:
-      break;
-  }
-  return {};
+  const auto name = FindEnumName(icon, kMessageBoxIconNames);
+  return name && icon != MessageBoxIcon::None ? Translate(*name) : std::u16string();
 }
 
 }  // namespace brackenmoor::platform::detail
