@@ -1,6 +1,7 @@
 // The hot loops of the string utilities (strip, hexadecimal encoding and decoding) in a plain
 // scalar form and in vector forms. Every kernel gives the same results; the vector forms are
-// chosen at run time by what the processor offers.
+// chosen at run time by what the processor offers. Each instruction set has a file of its own
+// (scalar_kernels.h, sse2_kernels.h, avx2_kernels.cpp); text_kernels.cpp chooses among them.
 #pragma once
 
 #include <cstddef>
