@@ -41,12 +41,6 @@ Kernel ForStrip(Kernel kernel, const CharSet& set) noexcept {
   return ForSet(kernel, set);
 }
 
-#else
-
-constexpr bool HasAvx2() noexcept {
-  return false;
-}
-
 #endif
 
 }  // namespace
@@ -90,9 +84,11 @@ Kernel FastestKernel() noexcept {
 }
 
 bool KernelAvailable(Kernel kernel) noexcept {
-  if constexpr (BRACKENMOOR_VECTOR_KERNELS)
-    return kernel != Kernel::Avx2 || HasAvx2();
+#if BRACKENMOOR_VECTOR_KERNELS
+  return kernel != Kernel::Avx2 || HasAvx2();
+#else
   return kernel == Kernel::Scalar;
+#endif
 }
 
 std::size_t StripInto(Kernel kernel, std::u16string_view value, const CharSet& set,
