@@ -14,6 +14,7 @@
 #include "brackenmoor/ide/cmake_build_tree.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "ide/detail/reply_files.h"
+#include "ide/detail/reply_reader.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace brackenmoor;
   FuzzReplyFiles files(std::string_view(reinterpret_cast<const char*>(data), size));
   try {
-    const ide::CMakeBuildTree tree(kTree, files);
+    const ide::CMakeBuildTree tree = ide::detail::ReadBuildTree(kTree, files);
     for (const ide::CMakeConfiguration& configuration : tree.Configurations()) {
       for (const ide::CMakeTarget& target : configuration.targets) {
         for (std::size_t i : target.linkDependencies) {

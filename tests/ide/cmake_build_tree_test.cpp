@@ -9,11 +9,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
 #include "ide/detail/reply_files.h"
+#include "ide/detail/reply_reader.h"
 #include "ide/scratch_tree.h"
 
 namespace brackenmoor::ide {
@@ -340,9 +342,15 @@ MemoryReplyFiles Reply() {
   return reply;
 }
 
+// A reply from any other source is read through the detail door alone: the class offers no
+// public constructor that takes the source.
+static_assert(std::is_constructible_v<CMakeBuildTree, const std::filesystem::path&>);
+static_assert(
+    !std::is_constructible_v<CMakeBuildTree, const std::filesystem::path&, detail::ReplyFiles&>);
+
 TEST(CMakeBuildTree, ReadsAReplyFromAnySource) {
   MemoryReplyFiles reply = Reply();
-  const CMakeBuildTree tree(kTree, reply);
+  const CMakeBuildTree tree = detail::ReadBuildTree(kTree, reply);
   const CMakeConfiguration& configuration = *tree.FindConfiguration();
   EXPECT_EQ(configuration.name, u"Release");
   const CMakeTarget& app = Target(configuration, u"app");
@@ -368,7 +376,7 @@ TEST(CMakeBuildTree, MatchesLinkItemsToArtifactsByPathOrVersionedFile) {
     std::string& app = reply.files.at(kReply / "target-app.json");
     const std::string from = "'./libcore.so.1.2'";
     app.replace(app.find(from), from.size(), row.fragment);
-    const CMakeBuildTree tree(kTree, reply);
+    const CMakeBuildTree tree = detail::ReadBuildTree(kTree, reply);
     EXPECT_EQ(Target(*tree.FindConfiguration(), u"app").linkDependencies.size(),
               row.linked ? 1u : 0u)
         << row.fragment;
@@ -384,7 +392,7 @@ TEST(CMakeBuildTree, StartsAgainFromTheNewestIndexWhenAFileVanishes) {
     missing.push_back(file);
     reply.files[kReply / "index-2.json"] = Index();
   };
-  const CMakeBuildTree tree(kTree, reply);
+  const CMakeBuildTree tree = detail::ReadBuildTree(kTree, reply);
   EXPECT_THAT(missing, ElementsAre(kReply / "codemodel-old.json"));
   EXPECT_EQ(tree.ReplyIndex(), kReply / "index-2.json");
 }
@@ -393,7 +401,7 @@ TEST(CMakeBuildTree, ReadsDeeplyNestedMembersItDoesNotUse) {
   MemoryReplyFiles reply = Reply();
   std::string& core = reply.files.at(kReply / "target-core.json");
   core.insert(1, R"("unused":)" + std::string(20000, '[') + std::string(20000, ']') + ",");
-  const CMakeBuildTree tree(kTree, reply);
+  const CMakeBuildTree tree = detail::ReadBuildTree(kTree, reply);
   EXPECT_NE(tree.FindConfiguration()->FindTarget(u"core"), nullptr);
 }
 
@@ -465,7 +473,7 @@ TEST_P(MalformedReply, FailsNamingTheFile) {
   const std::string file =
       (kReply / (row.kind == Kind::IO ? "target-lost.json" : row.file)).string();
   try {
-    const CMakeBuildTree tree(kTree, reply);
+    const CMakeBuildTree tree = detail::ReadBuildTree(kTree, reply);
     ADD_FAILURE() << "read a malformed reply";
   } catch (const FormatException& error) {
     EXPECT_EQ(row.kind, Kind::Format) << error.what();

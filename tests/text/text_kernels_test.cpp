@@ -29,6 +29,22 @@ const char* Name(Kernel k) {
   return k == Kernel::Scalar ? "scalar" : k == Kernel::Sse2 ? "sse2" : "avx2";
 }
 
+// The kernels that the tests below compare are those the build has and the processor runs: with
+// the vector kernels SSE2 is always among them (every x86-64 processor has it), AVX2 where the
+// processor has it; without them the scalar kernel alone, which is then the one that runs.
+TEST(TextKernels, TheBuildOffersTheKernelsItWasBuiltWith) {
+  EXPECT_TRUE(KernelAvailable(Kernel::Scalar));
+  EXPECT_TRUE(KernelAvailable(FastestKernel()));
+  EXPECT_EQ(KernelAvailable(Kernel::Sse2), BRACKENMOOR_TEXT_VECTOR_KERNELS != 0);
+  if (BRACKENMOOR_TEXT_VECTOR_KERNELS) {
+    EXPECT_NE(FastestKernel(), Kernel::Scalar);
+    EXPECT_EQ(FastestKernel() == Kernel::Avx2, KernelAvailable(Kernel::Avx2));
+  } else {
+    EXPECT_FALSE(KernelAvailable(Kernel::Avx2));
+    EXPECT_EQ(FastestKernel(), Kernel::Scalar);
+  }
+}
+
 // Every length up to a few of the largest blocks (64 bytes, after a lead-in of up to 30 that
 // aligns the output), and some long ones.
 std::vector<std::size_t> Lengths() {

@@ -21,9 +21,14 @@
 
 namespace brackenmoor::ide {
 
+class CMakeBuildTree;
+
 namespace detail {
 class ReplyFiles;
-}
+// Reads a tree's reply from any source of its files (see ide/detail/reply_reader.h).
+BRACKENMOOR_IDE_API CMakeBuildTree ReadBuildTree(const std::filesystem::path& buildDirectory,
+                                                 ReplyFiles& files);
+}  // namespace detail
 
 /// The kind of a build target, as the File API names it.
 enum class CMakeTargetType {
@@ -33,7 +38,7 @@ enum class CMakeTargetType {
   ModuleLibrary,
   ObjectLibrary,
   InterfaceLibrary,
-  Utility,
+  Utility,  // the last: the reply reader walks the values up to it
 };
 
 /// The File API's name of `type`: "EXECUTABLE", "SHARED_LIBRARY", ...
@@ -121,10 +126,6 @@ class BRACKENMOOR_IDE_API CMakeBuildTree {
   /// path leads out of the tree.
   explicit CMakeBuildTree(const std::filesystem::path& buildDirectory);
 
-  /// Reads the reply of the tree at `buildDirectory` from `files`, with the same checks and
-  /// errors as the constructor above; writes nothing.
-  CMakeBuildTree(const std::filesystem::path& buildDirectory, detail::ReplyFiles& files);
-
   /// The build tree, absolute and lexically normal.
   const std::filesystem::path& BuildDirectory() const noexcept { return _buildDirectory; }
   /// The top-level source directory the tree was configured from.
@@ -139,6 +140,10 @@ class BRACKENMOOR_IDE_API CMakeBuildTree {
       std::optional<std::u16string_view> name = std::nullopt) const noexcept;
 
  private:
+  // The tests and the fuzz target read replies from memory, through detail::ReadBuildTree.
+  friend CMakeBuildTree detail::ReadBuildTree(const std::filesystem::path& buildDirectory,
+                                              detail::ReplyFiles& files);
+  CMakeBuildTree(const std::filesystem::path& buildDirectory, detail::ReplyFiles& files);
   void Read(detail::ReplyFiles& files);
 
   std::filesystem::path _buildDirectory;

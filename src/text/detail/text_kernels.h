@@ -1,6 +1,7 @@
 // The hot loops of the string utilities (strip, hexadecimal encoding and decoding) in a plain
 // scalar form and in vector forms. Every kernel gives the same results; the vector forms are
-// chosen at run time by what the processor offers.
+// chosen at run time by what the processor offers. Each instruction set has a file of its own
+// (scalar_kernels.h, sse2_kernels.h, avx2_kernels.cpp); text_kernels.cpp chooses among them.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "brackenmoor/common/export.h"
+#include "platform/formatting/detail/hex_value.h"
 #include "text/detail/char_set.h"
 
 namespace brackenmoor::common::detail {
@@ -104,15 +106,8 @@ constexpr std::size_t GroupedHexSize(std::size_t units) noexcept {
 BRACKENMOOR_COMMON_API HexProgress DecodeGroupedHex(std::u16string_view text, char16_t separator,
                                                     std::uint8_t* out) noexcept;
 
-/// The value of a hexadecimal digit of either case, or -1 for any other unit.
-constexpr int HexValue(char16_t c) noexcept {
-  if (c >= u'0' && c <= u'9')
-    return c - u'0';
-  if (c >= u'a' && c <= u'f')
-    return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F')
-    return c - u'A' + 10;
-  return -1;
-}
+/// The value of a hexadecimal digit of either case, or -1 for any other unit: the platform's
+/// table, which its number parser reads too.
+using platform::detail::HexValue;
 
 }  // namespace brackenmoor::common::detail

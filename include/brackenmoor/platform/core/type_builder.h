@@ -1,0 +1,259 @@
+// TypeBuilder: the description of a C++ class that a TypeRegistration registers.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/detail/property_value.h"
+#include "brackenmoor/platform/core/detail/type_description.h"
+#include "brackenmoor/platform/core/object.h"
+
+namespace brackenmoor::platform {
+
+namespace detail {
+
+/// `object` as the class T: a static cast where T's Object base is not virtual.
+template <class T>
+const T& DownCast(const Object& object) {
+  if constexpr (requires { static_cast<const T*>(static_cast<const Object*>(nullptr)); }) {
+    return static_cast<const T&>(object);
+  } else {
+    return dynamic_cast<const T&>(object);
+  }
+}
+template <class T>
+T& DownCast(Object& object) {
+  return const_cast<T&>(DownCast<T>(static_cast<const Object&>(object)));
+}
+
+}  // namespace detail
+
+/// Builds the description of the class T for a TypeRegistration:
+///   const TypeRegistration registration{RegisterType<Widget>().Base<Object>()};
+template <class T>
+class TypeBuilder {
+ public:
+  /// Starts the description of T with `fullName`, or its C++ qualified name when empty.
+  explicit TypeBuilder(std::u16string_view fullName = {}) {
+    _description.typeInfo = &typeid(T);
+    _description.fullName = fullName;
+  }
+
+  /// Names the base class B of T.
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "B must be a base of T");
+    _description.base = &typeid(B);
+    return *this;
+  }
+  /// Declares T as nested in the class Outer.
+  template <class Outer>
+  TypeBuilder& NestedIn() {
+    _description.declaringType = &typeid(Outer);
+    return *this;
+  }
+  /// Declares an event of T named `name`, with the `description` that design tools show.
+  TypeBuilder& Event(std::u16string_view name, std::u16string_view description) {
+    _description.events.push_back({std::u16string(name), std::u16string(description)});
+    return *this;
+  }
+  /// Declares T as not public.
+  TypeBuilder& NonPublic() {
+    _description.isPublic = false;
+    return *this;
+  }
+
+  /// Declares a public instance property of T named `name`, read with `getter` (a member
+  /// function `V (T::*)() const`, or anything invocable with a `const T&`) and, when `setter`
+  /// is given, written with it (`void (T::*)(V)`, or anything invocable with `T&` and a V);
+  /// without a setter the property is read-only. V is a boxable value (bool, integers, double,
+  /// char16_t), `std::u16string`, `Text` (null allowed) or `std::shared_ptr<U>` of an Object
+  /// class U (null allowed). The modifiers below apply to the property declared last:
+  ///   RegisterType<Widget>().Base<Object>()
+  ///       .Property(u"Name", &Widget::Name, &Widget::SetName).DefaultValue(u"")
+  ///       .Property(u"Id", &Widget::Id)
+  ///       .Property(u"Tag", &Widget::Tag, &Widget::SetTag).Browsable(false)
+  template <class Getter>
+  TypeBuilder& Property(std::u16string_view name, Getter getter) {
+    return AddProperty<false>(name, std::move(getter), nullptr);
+  }
+  template <class Getter, class Setter>
+  TypeBuilder& Property(std::u16string_view name, Getter getter, Setter setter) {
+    return AddProperty<false>(name, std::move(getter), std::move(setter));
+  }
+  /// Declares a public static property of T: `getter` is invocable with no argument and gives
+  /// a V, `setter` (optional) takes a V.
+  template <class Getter>
+  TypeBuilder& StaticProperty(std::u16string_view name, Getter getter) {
+    return AddProperty<true>(name, std::move(getter), nullptr);
+  }
+  template <class Getter, class Setter>
+  TypeBuilder& StaticProperty(std::u16string_view name, Getter getter, Setter setter) {
+    return AddProperty<true>(name, std::move(getter), std::move(setter));
+  }
+  /// Declares the property declared last as not public: only NonPublic listings show it.
+  TypeBuilder& Internal() {
+    Last().isPublic = false;
+    return *this;
+  }
+  /// Declares whether design tools show the property declared last (they do unless told).
+  TypeBuilder& Browsable(bool browsable) {
+    Last().isBrowsable = browsable;
+    return *this;
+  }
+  /// Gives the property declared last a default value: its value needs persisting only when it
+  /// differs from `value` (by the value's own equality). `value` must be of the property's type.
+  template <class D>
+  TypeBuilder& DefaultValue(D value) {
+    auto& property = Last();
+    if (!_makeDefaultTest)
+      detail::ThrowPropertyRegistrationError(property.name, u"The property has no value type.");
+    property.defaultValue = ToDefaultObject(std::move(value));
+    property.hasDefaultValue = true;
+    if (property.defaultValue ? !property.isValue(*property.defaultValue)
+                              : !property.valueMayBeNull) {
+      detail::ThrowPropertyRegistrationError(property.name,
+                                             u"The default value is not of the property's type.");
+    }
+    property.shouldSerialize = _makeDefaultTest(property.defaultValue);
+    return *this;
+  }
+  /// Tells with `predicate` (a `bool (T::*)() const` such as ShouldSerializeName, or anything
+  /// invocable with a `const T&`; with no argument for a static property) whether the value of
+  /// the property declared last needs persisting.
+  template <class Predicate>
+  TypeBuilder& ShouldSerialize(Predicate predicate) {
+    auto& property = Last();
+    if constexpr (std::is_invocable_r_v<bool, const Predicate&, const T&>) {
+      if (property.isStatic) {
+        detail::ThrowPropertyRegistrationError(property.name,
+                                               u"A static property's predicate takes no object.");
+      }
+      property.shouldSerialize = [predicate = std::move(predicate)](const Object* target) {
+        return static_cast<bool>(std::invoke(predicate, detail::DownCast<T>(*target)));
+      };
+    } else {
+      static_assert(std::is_invocable_r_v<bool, const Predicate&>,
+                    "the predicate takes a const T& (or nothing, for a static property)");
+      property.shouldSerialize = [predicate = std::move(predicate)](const Object*) {
+        return static_cast<bool>(std::invoke(predicate));
+      };
+    }
+    return *this;
+  }
+
+  /// The description built so far.
+  const detail::TypeDescription& Description() const noexcept { return _description; }
+
+ private:
+  detail::PropertyDescription& Last() {
+    if (_description.properties.empty()) {
+      detail::ThrowPropertyRegistrationError(_description.fullName,
+                                             u"A property modifier comes before any property.");
+    }
+    return _description.properties.back();
+  }
+
+  template <class D>
+  ObjectRef ToDefaultObject(D value) const {
+    if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool> &&
+                  !std::is_same_v<D, char16_t>) {
+      // A number is taken as the property's own number type, so that DefaultValue(0) suits a
+      // property of any number type (long double holds every 64-bit integer exactly).
+      if (_boxNumber)
+        return _boxNumber(static_cast<long double>(value));
+      return Box(value);
+    } else if constexpr (std::is_convertible_v<D, ObjectRef>) {
+      return ObjectRef(std::move(value));
+    } else if constexpr (std::is_same_v<D, std::nullopt_t>) {
+      return nullptr;
+    } else {
+      return Box(std::move(value));
+    }
+  }
+
+  template <bool Static, class Getter, class Setter>
+  TypeBuilder& AddProperty(std::u16string_view name, Getter getter, Setter setter) {
+    static_assert(std::is_base_of_v<Object, T>, "properties need a class derived from Object");
+    using Result = std::conditional_t<Static, std::invoke_result<const Getter&>,
+                                      std::invoke_result<const Getter&, const T&>>;
+    using V = std::remove_cvref_t<typename Result::type>;
+    static_assert(detail::PropertyValueType<V>, "the property's value type cannot be boxed");
+    using Traits = detail::PropertyValue<V>;
+    using ValueObject = typename Traits::BoxedType;
+
+    detail::PropertyDescription property;
+    property.name = name;
+    property.valueType = &typeid(ValueObject);
+    property.valueMayBeNull = Traits::kMayBeNull;
+    property.isStatic = Static;
+    property.isTarget = [](const Object& target) {
+      return typeid(target) == typeid(T) || dynamic_cast<const T*>(&target) != nullptr;
+    };
+    property.isValue = [](const Object& value) {
+      if constexpr (std::is_same_v<ValueObject, Object>) {
+        static_cast<void>(value);
+        return true;
+      } else if constexpr (std::is_final_v<ValueObject>) {
+        return typeid(value) == typeid(ValueObject);  // a boxed value: the exact class
+      } else {
+        return dynamic_cast<const ValueObject*>(&value) != nullptr;
+      }
+    };
+    auto read = [getter](const Object* target) -> V {
+      if constexpr (Static) {
+        return std::invoke(getter);
+      } else {
+        return std::invoke(getter, detail::DownCast<T>(*target));
+      }
+    };
+    property.get = [read](const Object* target) { return Traits::ToObject(read(target)); };
+    if constexpr (!std::is_same_v<Setter, std::nullptr_t>) {
+      property.set = [setter = std::move(setter)](Object* target, const ObjectRef& value) {
+        if constexpr (Static) {
+          std::invoke(setter, Traits::FromObject(value));
+        } else {
+          std::invoke(setter, detail::DownCast<T>(*target), Traits::FromObject(value));
+        }
+      };
+    }
+    // A default value is compared with the value read, unboxed, so that the test boxes nothing.
+    _makeDefaultTest = [read](const ObjectRef& defaultValue) {
+      return std::function<bool(const Object*)>(
+          [read, expected = Traits::FromObject(defaultValue)](const Object* target) {
+            return !Traits::Same(read(target), expected);
+          });
+    };
+    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool> &&
+                  !std::is_same_v<V, char16_t>) {
+      _boxNumber = [](long double number) { return Traits::ToObject(static_cast<V>(number)); };
+    } else {
+      _boxNumber = nullptr;
+    }
+    _description.properties.push_back(std::move(property));
+    return *this;
+  }
+
+  detail::TypeDescription _description;
+  // Makes the persistence test against a default value for the property declared last.
+  std::function<std::function<bool(const Object*)>(const ObjectRef&)> _makeDefaultTest;
+  // Boxes a number given as a default as the number type of the property declared last; null
+  // when that property's values are not numbers.
+  ObjectRef (*_boxNumber)(long double) = nullptr;
+};
+
+/// Starts the registration of the class T (see TypeBuilder).
+template <class T>
+TypeBuilder<T> RegisterType(std::u16string_view fullName = {}) {
+  return TypeBuilder<T>(fullName);
+}
+
+}  // namespace brackenmoor::platform

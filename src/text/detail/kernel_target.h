@@ -1,0 +1,17 @@
+// Which text kernels this build has, and how a function is compiled for AVX2.
+#pragma once
+
+// The vector kernels (SSE2 and AVX2) are built on x86-64 unless the build switches them off
+// (BRACKENMOOR_VECTOR_KERNELS=OFF); everywhere else only the scalar kernels are.
+#if defined(BRACKENMOOR_WANT_VECTOR_KERNELS) && defined(__x86_64__)
+#define BRACKENMOOR_VECTOR_KERNELS 1
+#else
+#define BRACKENMOOR_VECTOR_KERNELS 0
+#endif
+
+// Compiles one function for AVX2 (and POPCNT, which every processor with AVX2 has), chosen at
+// run time by the dispatcher. Every function of the AVX2 kernels carries the same attribute, so
+// that each inlines into the others. The file is not compiled with -mavx2 as a whole: the inline
+// functions of the headers it includes would then be compiled for AVX2 as well, and the linker
+// could keep those copies for callers on any processor.
+#define BRACKENMOOR_TARGET_AVX2 __attribute__((target("avx2,popcnt")))
