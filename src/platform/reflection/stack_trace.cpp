@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "brackenmoor/platform/core/text.h"
@@ -59,7 +58,7 @@ LoaderCounters ReadCounters() {
   return counters;
 }
 
-const ModuleTable* MakeTable() {
+ModuleTable* MakeTable() {
   struct Collected {
     ModuleTable* table;
     std::vector<std::uintptr_t> firstSegment;  // an address in each module, for its Assembly
@@ -104,32 +103,43 @@ const ModuleTable* MakeTable() {
 
 }  // namespace
 
-// Made again only when the loader's counters moved. Tables replaced stay allocated, since
-// frames of older snapshots still point at them.
+// Made again only when the loader's counters moved. No lock is held while a table is made: the
+// making asks the loader (dladdr), which waits for the loader's lock, and code that runs under
+// that lock (a static constructor of a module being loaded) takes snapshots too. Threads that
+// find the table out of date each make one and publish it unless a table at least as recent
+// was published meanwhile. Tables replaced stay allocated, since frames of older snapshots
+// still point at them; each keeps the one it replaced.
 const ModuleTable* CurrentModuleTable() {
   static std::atomic<const ModuleTable*> current{nullptr};
-  static std::mutex* const mutex = new std::mutex;
-  static auto* const retired = new std::vector<const ModuleTable*>;
   const LoaderCounters counters = ReadCounters();
-  const ModuleTable* table = current.load(std::memory_order_acquire);
-  if (table != nullptr && table->adds == counters.adds && table->subs == counters.subs)
-    return table;
-  std::lock_guard lock(*mutex);
-  table = current.load(std::memory_order_relaxed);
-  if (table == nullptr || table->adds != counters.adds || table->subs != counters.subs) {
-    if (table != nullptr)
-      retired->push_back(table);
-    table = MakeTable();
-    current.store(table, std::memory_order_release);
+  const auto isCurrent = [&counters](const ModuleTable* table) {
+    return table != nullptr && table->adds == counters.adds && table->subs == counters.subs;
+  };
+  const ModuleTable* published = current.load(std::memory_order_acquire);
+  if (isCurrent(published))
+    return published;
+  ModuleTable* made = MakeTable();
+  // The counters only grow: a table whose counters are no smaller describes a later state.
+  const auto isNoOlder = [made](const ModuleTable* table) {
+    return table != nullptr && table->adds >= made->adds && table->subs >= made->subs;
+  };
+  for (;;) {
+    if (isNoOlder(published)) {
+      delete made;
+      return published;
+    }
+    made->replaced = published;
+    if (current.compare_exchange_weak(published, made, std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+      return made;
   }
-  return table;
 }
 
 namespace {
 
 struct Unwinding {
   std::vector<StackFrame>* frames;
-  std::int32_t skip;
+  std::int64_t skip;  // wide enough for the function's own frames on top of any skip asked for
   const ModuleTable* table;
 };
 
@@ -153,7 +163,8 @@ _Unwind_Reason_Code Collect(_Unwind_Context* context, void* data) {
 // Walks the stack from its own caller outward: the first frame it sees is its own, then the
 // constructor's, then the constructor's caller.
 BRACKENMOOR_KEEP_FRAME void Unwind(std::vector<StackFrame>& frames, std::int32_t skipFrames) {
-  Unwinding unwinding{&frames, 1 + 1 + std::max<std::int32_t>(skipFrames, 0), CurrentModuleTable()};
+  Unwinding unwinding{&frames, std::int64_t{1} + 1 + std::max<std::int32_t>(skipFrames, 0),
+                      CurrentModuleTable()};
   frames.reserve(64);
   _Unwind_Backtrace(&Collect, &unwinding);
   // Keeps this call from being a jump that would leave no frame to skip.
