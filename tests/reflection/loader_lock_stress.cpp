@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "brackenmoor/common/reflection_utilities.h"
+#include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/reflection/stack_trace.h"
 
 int main(int argc, char** argv) {
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
       ++failures;
       break;
     }
-    using Creator = const void* (*)();
+    using Creator = const brackenmoor::platform::Assembly* (*)();
     const auto creator =
         reinterpret_cast<Creator>(dlsym(handle, "brackenmoor_test_loader_lock_creator"));
     if (creator == nullptr || creator() == nullptr) {
