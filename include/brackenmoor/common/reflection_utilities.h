@@ -23,9 +23,9 @@ class BRACKENMOOR_COMMON_API ReflectionUtilities final {
  public:
   /// The module that platform::Assembly::Load loads for `name` (passed unchanged), or null
   /// when the load fails for any reason: a null, empty or malformed name (a path, "..", a NUL),
-  /// a name that no module answers, a file that is not a module. Raises nothing; only a thread
-  /// cancelled while a module's static constructors run goes on unwinding through it. A module
-  /// that is already loaded gives its handle, the same on every call.
+  /// a name that no module answers, a file that is not a module. Raises nothing; a thread's
+  /// cancellation (its forced unwinding) is not stopped here but passes on to the caller. A
+  /// module that is already loaded gives its handle, the same on every call.
   static const platform::Assembly* LoadAssembly(platform::TextView name);
 
   /// The first public instance property of `type`, in the order of
