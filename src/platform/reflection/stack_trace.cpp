@@ -104,8 +104,9 @@ ModuleTable* MakeTable() {
 }  // namespace
 
 // Made again only when the loader's counters moved. No lock is held while a table is made: the
-// making asks the loader (dladdr), which waits for the loader's lock, and code that runs under
-// that lock (a static constructor of a module being loaded) takes snapshots too. Threads that
+// making asks the loader (its walks of the modules), which may wait for the loader's locks,
+// and code that runs under those (a static constructor of a module being loaded) takes
+// snapshots too. Threads that
 // find the table out of date each make one and publish it unless a table at least as recent
 // was published meanwhile. Tables replaced stay allocated, since frames of older snapshots
 // still point at them; each keeps the one it replaced.
