@@ -42,11 +42,15 @@ void MessagesChapter() {
     std::cout << "  a format asking for a missing argument: " << error.what() << "\n";
   }
 
-  // On a desktop this is a real dialog; on a terminal a prompt; with neither it returns at
-  // once, answered None.
-  const DialogResult answer = translator.ShowQuestion(
-      u"Brackenmoor tour", u"Did you enjoy this chapter, {0}?", Box(std::u16string(u"reader")));
-  tour::Out(u"  " + translator.Translate(u"The answer was: {0}.", Box(ToString(answer))) + u"\n");
+  // On a desktop this is a real dialog; on a terminal a prompt; with neither, nobody can
+  // answer, and a question raises rather than make up an answer.
+  try {
+    const DialogResult answer = translator.ShowQuestion(
+        u"Brackenmoor tour", u"Did you enjoy this chapter, {0}?", Box(std::u16string(u"reader")));
+    tour::Out(u"  " + translator.Translate(u"The answer was: {0}.", Box(ToString(answer))) + u"\n");
+  } catch (const InvalidOperationException& error) {
+    std::cout << "  a question that nobody can answer: " << error.what() << "\n";
+  }
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ const std::shared_ptr<platform::IBindingList>& TableModel::List() const noexcept
 
 const platform::PropertyDescriptor* TableModel::Property(int column) const {
   return column >= 0 && static_cast<std::size_t>(column) < _columns.size()
+             ? _columns[static_cast<std::size_t>(column)].get()
+             : nullptr;
+}
+
+std::shared_ptr<const platform::PropertyDescriptor> TableModel::Column(int column) const {
+  return column >= 0 && static_cast<std::size_t>(column) < _columns.size()
              ? _columns[static_cast<std::size_t>(column)]
              : nullptr;
 }
@@ -60,12 +66,14 @@ void TableModel::ReadColumns() {
   }
   if (!properties)
     return;  // no item to describe them yet: the columns stay as they are
-  std::vector<const platform::PropertyDescriptor*> columns;
-  for (const platform::PropertyDescriptor& property : *properties) {
-    if (property.IsBrowsable())
-      columns.push_back(&property);
+  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> columns;
+  for (std::int32_t i = 0; i < properties->Count(); ++i) {
+    // Held: IsBrowsable is the descriptor's own code.
+    auto property =
+        std::static_pointer_cast<const platform::PropertyDescriptor>(properties->Item(i));
+    if (property->IsBrowsable())
+      columns.push_back(std::move(property));
   }
-  _properties = std::move(properties);
   _columns = std::move(columns);
   _columnsKnown = true;
 }
@@ -86,8 +94,9 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if ((role != Qt::DisplayRole && role != Qt::EditRole) || !detail::IsOwnIndex(*this, index))
     return {};
+  // Held through the calls below, which may read the columns again.
+  const auto property = Column(index.column());
   const auto item = _binding->Item(index.row());
-  const platform::PropertyDescriptor* property = Property(index.column());
   if (!item || property == nullptr)
     return {};
   if (!*item)
@@ -107,15 +116,15 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !detail::IsOwnIndex(*this, index) || !_binding->AllowsEdit())
     return false;
-  const platform::PropertyDescriptor* property = Property(index.column());
+  // The descriptor is held through its own calls, which may read the columns again, and the
+  // item through the setter, which may drop it.
+  const auto property = Column(index.column());
   const auto item = _binding->Item(index.row());
   if (property == nullptr || property->IsReadOnly() || !item || !*item)
     return false;
   const auto converted = detail::ItemFromValue(value, &property->PropertyType());
   if (!converted)
     return false;
-  // The descriptors and the collections keep what the setter may drop.
-  const auto properties = _properties;
   const platform::ObjectRef target = *item;
   const QPointer<TableModel> alive(this);
   try {
@@ -138,7 +147,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-    const platform::PropertyDescriptor* property = Property(section);
+    const auto property = Column(section);
     return property != nullptr ? QVariant(detail::ToQString(property->Name())) : QVariant();
   }
   return QAbstractTableModel::headerData(section, orientation, role);
@@ -147,7 +156,7 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
   if (!detail::IsOwnIndex(*this, index))
     return Qt::NoItemFlags;
-  const platform::PropertyDescriptor* property = Property(index.column());
+  const auto property = Column(index.column());
   return _binding->CellFlags(property != nullptr && !property->IsReadOnly());
 }
 

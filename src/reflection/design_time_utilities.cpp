@@ -1,5 +1,7 @@
 #include "brackenmoor/common/design_time_utilities.h"
 
+#include <cxxabi.h>
+
 #include <memory>
 
 #include "brackenmoor/common/reflection_utilities.h"
@@ -100,10 +102,12 @@ void ForEachReferencedType(const platform::IServiceProvider* serviceProvider, Vi
 }  // namespace
 
 std::vector<const platform::Assembly*> DesignTimeUtilities::GetReferencedAssemblies(
-    const platform::IServiceProvider* serviceProvider) noexcept {
+    const platform::IServiceProvider* serviceProvider) {
   std::vector<const platform::Assembly*> assemblies;
   try {
     Discover(serviceProvider, assemblies);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // a thread being cancelled must go on unwinding
   } catch (...) {
     // Whatever fails ends the discovery quietly; the list keeps what was found before.
   }

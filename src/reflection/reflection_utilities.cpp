@@ -20,9 +20,11 @@ using platform::PropertyDescriptor;
 using platform::PropertyInfo;
 using platform::Type;
 
-const Assembly* ReflectionUtilities::LoadAssembly(platform::TextView name) noexcept {
+const Assembly* ReflectionUtilities::LoadAssembly(platform::TextView name) {
   try {
     return Assembly::Load(name);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // a thread cancelled in a module's static constructor must go on unwinding
   } catch (...) {
     // Every failure of the load gives null; nothing else is reported.
     return nullptr;

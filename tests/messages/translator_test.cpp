@@ -2,6 +2,7 @@
 #include "brackenmoor/common/translator.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/platform/dialogs/message_box.h"
 #include "brackenmoor/platform/dialogs/recording_presenter.h"
+#include "brackenmoor/platform/dialogs/terminal_presenter.h"
 #include "brackenmoor/platform/globalization/culture_info.h"
 #include "messages/detail/translator_access.h"
 
@@ -213,7 +215,8 @@ TEST_F(TranslatorTest, AFailingMessageMeansTheCaptionIsNeverLookedUpAndNoBoxIsSh
   EXPECT_EQ(log, (Log{u"lookup Fine", u"lookup Failing caption"}));
 }
 
-TEST_F(TranslatorTest, ABoxThatNobodyCanAnswerReturnsNone) {
+// A box given up unanswered (here by a recorder that answers None) gives None back unchanged.
+TEST_F(TranslatorTest, ABoxGivenUpUnansweredReturnsNone) {
   const Translator translator = Make({});
   auto recorder = std::make_shared<RecordingPresenter>();
   MessageBox::SetPresenter(recorder);
@@ -221,6 +224,29 @@ TEST_F(TranslatorTest, ABoxThatNobodyCanAnswerReturnsNone) {
   EXPECT_EQ(recorder->Requests(),
             (std::vector<MessageBoxRequest>{
                 {u"Question?", u"Caption", MessageBoxButtons::YesNo, MessageBoxIcon::Question}}));
+}
+
+// Where nobody can answer (the terminal presenter with no terminal to read from), the three
+// families with only an OK button write their boxes and return; a question raises, unchanged.
+TEST_F(TranslatorTest, WhereNobodyCanAnswerAQuestionRaisesAndTheOtherBoxesAreWritten) {
+  const Translator translator = Make({{u"Sure?", u"Sicher?"}});
+  int input[2], output[2];
+  ASSERT_EQ(::pipe(input), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  MessageBox::SetPresenter(std::make_shared<TerminalPresenter>(input[0], output[1]));
+  translator.ShowError(u"E", u"Failed");
+  translator.ShowWarning(u"W", u"Careful");
+  translator.ShowMessage(u"M", u"Done");
+  EXPECT_THROW(translator.ShowQuestion(u"Q", u"Sure?"), InvalidOperationException);
+  ::close(output[1]);
+  std::string shown;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+    shown.append(buffer, static_cast<std::size_t>(got));
+  for (const char* box : {"E\nFailed\n", "W\nCareful\n", "M\nDone\n", "Q\nSicher?\n"})
+    EXPECT_NE(shown.find(box), std::string::npos) << box << " in " << shown;
+  for (int fd : {input[0], input[1], output[0]})
+    ::close(fd);
 }
 
 // The real lookup: the test binary's catalogs, compiled by msgfmt beside it.

@@ -13,6 +13,8 @@
 
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/platform/component_model/custom_type_descriptor.h"
+#include "brackenmoor/platform/component_model/property_descriptor_collection.h"
 #include "brackenmoor/platform/core/box.h"
 #include "support/collection_recorders.h"
 #include "qt/person.h"
@@ -26,6 +28,7 @@ using platform::Box;
 using platform::IList;
 using platform::ObjectRef;
 using platform::SpanEnumerable;
+using platform::String;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -201,6 +204,98 @@ TEST(TableModelCells, ASetterThatChangesTheList) {
   EXPECT_TRUE(model.setData(model.index(0, 0), 6));
   EXPECT_THAT(log.Take(), ElementsAre("aboutToInsert 0 0", "inserted 0 0"));
   EXPECT_THAT(Row(model, 1), ElementsAre("6"));
+}
+
+// An item that describes itself afresh on every call: one column, "Text", whose descriptor runs
+// the item's hook inside each of its calls before it reads its own state. The model holds the
+// only owner of the descriptors it shows.
+class SelfDescribedItem final : public platform::Object, public platform::ICustomTypeDescriptor {
+ public:
+  using Hook = std::function<void(const std::string& call)>;
+  SelfDescribedItem(std::u16string text, std::shared_ptr<Hook> hook)
+      : _text(std::move(text)), _hook(std::move(hook)) {}
+  std::shared_ptr<const platform::PropertyDescriptorCollection> GetProperties() const override;
+
+ private:
+  std::u16string _text;
+  std::shared_ptr<Hook> _hook;
+};
+
+class HookedDescriptor final : public platform::PropertyDescriptor {
+ public:
+  HookedDescriptor(std::u16string text, std::shared_ptr<SelfDescribedItem::Hook> hook)
+      : PropertyDescriptor(u"Text"), _text(std::move(text)), _hook(std::move(hook)) {}
+  const platform::Type& PropertyType() const override { return platform::Type::Of<String>(); }
+  const platform::Type& ComponentType() const override {
+    return platform::Type::Of<SelfDescribedItem>();
+  }
+  bool IsReadOnly() const override {
+    Run("IsReadOnly");
+    return _text.empty();
+  }
+  bool ShouldSerializeValue(const ObjectRef&) const override { return true; }
+  ObjectRef GetValue(const ObjectRef&) const override {
+    Run("GetValue");
+    return Box(_text);
+  }
+  void SetValue(const ObjectRef&, const ObjectRef& value) const override {
+    Run("SetValue");
+    _written = _text + u" <- " + static_cast<const String&>(*value).Value();
+  }
+  mutable std::u16string _written;
+
+ private:
+  void Run(const std::string& call) const {
+    if (*_hook)
+      (*_hook)(call);
+  }
+  std::u16string _text;
+  std::shared_ptr<SelfDescribedItem::Hook> _hook;
+};
+
+std::shared_ptr<const platform::PropertyDescriptorCollection> SelfDescribedItem::GetProperties()
+    const {
+  return std::make_shared<platform::PropertyDescriptorCollection>(
+      std::vector<std::shared_ptr<platform::PropertyDescriptor>>{
+          std::make_shared<HookedDescriptor>(_text, _hook)},
+      true);
+}
+
+// A descriptor's call that replaces the list's items: the model reads its columns again from the
+// new item and lets go of the descriptor that is still running, which goes on undisturbed (ASan
+// sees a descriptor freed under it). Then the model shows the new item.
+TEST(TableModelCells, ADescriptorThatReplacesTheListsItemsKeepsRunning) {
+  const struct {
+    const char* call;
+    std::function<void(TableModel&)> ask;
+  } cases[] = {
+      {"GetValue",
+       [](TableModel& model) { EXPECT_EQ(model.data(model.index(0, 0)).toString(), "old"); }},
+      {"IsReadOnly",
+       [](TableModel& model) { EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable); }},
+      {"SetValue",
+       [](TableModel& model) { EXPECT_TRUE(model.setData(model.index(0, 0), QString("x"))); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    auto hook = std::make_shared<SelfDescribedItem::Hook>();
+    auto set = std::make_shared<OrderedSet>();
+    set->Add(std::make_shared<SelfDescribedItem>(u"old", hook));
+    TableModel model(set);
+    const auto tester = Tester(model);
+    ASSERT_EQ(model.columnCount(), 1);
+    bool replaced = false;
+    *hook = [&](const std::string& call) {
+      if (call != c.call || replaced)
+        return;
+      replaced = true;
+      set->Set(std::make_shared<SelfDescribedItem>(u"new", hook));
+    };
+    c.ask(model);
+    EXPECT_TRUE(replaced);
+    EXPECT_THAT(Headers(model), ElementsAre("Text"));
+    EXPECT_THAT(Row(model, 0), ElementsAre("new"));
+  }
 }
 
 TEST(TableModelRows, RemoveRowsThroughTheList) {

@@ -14,6 +14,7 @@
 #include "brackenmoor/common/reflection_utilities.h"
 #include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/core/type.h"
 #include "undescribable.h"
 #include "widgets.h"
@@ -172,26 +173,34 @@ TEST(AssemblyLoad, APlugInIsFoundOnlyOnceItsFolderIsAdded) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u"plugin::Gauge", u"plugin::Gauge::Needle"}));
 }
 
+// The search folders are the process's: this test looks only at the ones it adds, after those
+// that earlier tests added, and loads the plug-in under a name of its own that no other test
+// has loaded.
 TEST(AssemblyLoad, SearchFoldersAreSearchedInTheOrderAddedAndKeptOnce) {
+  static int run = 0;
+  const std::string name =
+      "search-order-" + std::to_string(::getpid()) + "-" + std::to_string(++run);
+  const std::string file = "lib" + name + ".so";
   ScratchFolder first;
   ScratchFolder second;
+  const auto before = Assembly::SearchDirectories();
   Assembly::AddSearchDirectory(first.Path());
   Assembly::AddSearchDirectory(second.Path());
   Assembly::AddSearchDirectory(first.Path() / "." / "");
   EXPECT_THROW(Assembly::AddSearchDirectory(""), ArgumentException);
-  const auto folders = Assembly::SearchDirectories();
-  ASSERT_EQ(folders.size(), 2u);
-  EXPECT_EQ(folders[0], first.Path().lexically_normal());
-  EXPECT_EQ(folders[1], second.Path().lexically_normal());
+  auto expected = before;
+  expected.push_back(first.Path().lexically_normal());
+  expected.push_back(second.Path().lexically_normal());
+  EXPECT_EQ(Assembly::SearchDirectories(), expected);
 
   // The first folder's file is taken, though the second holds the real module.
-  first.Write("libbrackenmoor-test-plugin.so", "not a module");
+  first.Write(file, "not a module");
   std::filesystem::copy_file(
       std::filesystem::path(PLUGIN_DIRECTORY) / "libbrackenmoor-test-plugin.so",
-      second.Path() / "libbrackenmoor-test-plugin.so");
-  EXPECT_THROW(Assembly::Load(kPlugin), BadImageFormatException);
-  std::filesystem::remove(first.Path() / "libbrackenmoor-test-plugin.so");
-  const Assembly* plugin = Assembly::Load(kPlugin);
+      second.Path() / file);
+  EXPECT_THROW(Assembly::Load(FromUtf8(name)), BadImageFormatException);
+  std::filesystem::remove(first.Path() / file);
+  const Assembly* plugin = Assembly::Load(FromUtf8(name));
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(plugin->Location().parent_path().lexically_normal(), second.Path().lexically_normal());
 }

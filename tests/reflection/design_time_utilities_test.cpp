@@ -4,6 +4,8 @@
 #include "brackenmoor/common/design_time_utilities.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -478,6 +480,50 @@ TEST_F(DesignTimeUtilitiesTest, TheHostMayDropItsObjectsWhileTheyAreBeingAsked) 
   EXPECT_EQ(NamesOf(DesignTimeUtilities::GetReferencedAssemblies(ide.Provider())),
             (Names{kCore, kDesigned, kWidgets, kCore}));
   EXPECT_EQ(ide.log->calls, Join(kUpToReferences, kWalk));
+}
+
+// A thread cancelled while the host is being asked (here blocked in a read, a cancellation point)
+// unwinds out of the discovery and ends as cancelled; the discovery's guard lets the unwinding
+// pass instead of ending the process.
+TEST_F(DesignTimeUtilitiesTest, AThreadCancelledWhileTheHostIsAskedEndsAsCancelled) {
+  struct Blocked {
+    FakeIde ide;
+    int entered[2] = {-1, -1};
+    int never[2] = {-1, -1};
+    bool returned = false;
+  } blocked;
+  ASSERT_EQ(::pipe(blocked.entered), 0);
+  ASSERT_EQ(::pipe(blocked.never), 0);
+  Standard(blocked.ide);
+  blocked.ide.log->onCall = [&blocked](const std::string& call) {
+    if (call != "Project.Properties")
+      return;
+    char byte = 1;
+    EXPECT_EQ(::write(blocked.entered[1], &byte, 1), 1);
+    // Nothing is ever written here: the read ends only by the thread's cancellation.
+    EXPECT_EQ(::read(blocked.never[0], &byte, 1), 0);
+  };
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, nullptr,
+                [](void* data) -> void* {
+                  auto& state = *static_cast<Blocked*>(data);
+                  DesignTimeUtilities::GetReferencedAssemblies(state.ide.Provider());
+                  state.returned = true;
+                  return nullptr;
+                },
+                &blocked),
+            0);
+  char byte = 0;
+  ASSERT_EQ(::read(blocked.entered[0], &byte, 1), 1);
+  ASSERT_EQ(pthread_cancel(thread), 0);
+  void* result = nullptr;
+  ASSERT_EQ(pthread_join(thread, &result), 0);
+  EXPECT_EQ(result, PTHREAD_CANCELED);
+  EXPECT_FALSE(blocked.returned);
+  EXPECT_EQ(blocked.ide.log->calls, UpTo("Project.Properties"));
+  for (const int fd : {blocked.entered[0], blocked.entered[1], blocked.never[0], blocked.never[1]})
+    ::close(fd);
 }
 
 TEST(DesignTimeUtilitiesModuleTest, TheAssemblyPropertysNameIsNotStoredInTheClear) {

@@ -1,9 +1,17 @@
 // The stack snapshot and GetInstantiatingAssembly, across the real modules A, B and C, the
 // platform, the common module and a plug-in loaded by name.
 #include <dlfcn.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -101,14 +109,61 @@ TEST(StackTrace, AFunctionThatNoSymbolCoversHasNoName) {
   EXPECT_EQ(trace.GetFrame(1)->GetMethod()->Name(), u"assembly_a::SnapshotFromHidden()");
 }
 
+// Skips from none to past the end of the stack, the edges of the 32-bit range among them: a
+// skip past the stack gives no frames, a skip of 0 or less gives every frame.
 TEST(StackTrace, SkippedFramesAreLeftOut) {
   const StackTrace full;
   const StackTrace skipped(1);
   ASSERT_EQ(skipped.FrameCount(), full.FrameCount() - 1);
   EXPECT_EQ(skipped.GetFrame(0)->GetMethod()->DeclaringType(),
             full.GetFrame(1)->GetMethod()->DeclaringType());
-  EXPECT_EQ(StackTrace(1 << 20).FrameCount(), 0);
-  EXPECT_EQ(StackTrace(-5).FrameCount(), full.FrameCount());
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    std::int32_t skip;
+    std::int32_t frames;
+  } cases[] = {
+      {0, full.FrameCount()},
+      {-5, full.FrameCount()},
+      {kMin, full.FrameCount()},
+      {full.FrameCount() - 1, 1},
+      {full.FrameCount(), 0},
+      {1 << 20, 0},
+      {kMax - 2, 0},
+      {kMax - 1, 0},
+      {kMax, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StackTrace(c.skip).FrameCount(), c.frames) << "skip " << c.skip;
+}
+
+// One thread takes snapshots while another loads a module whose static initialisation asks for
+// its instantiating assembly, inside dlopen. A snapshot that asked the loader while holding a
+// lock that the loading module waits for would hang both threads; the sanitizers cannot see the
+// loader's lock, so the stress runs in a program of its own, stopped and failed after a time
+// limit.
+TEST(StackTrace, SnapshotsWhileAModuleIsLoadedFromAnotherThreadDoNotHang) {
+  const std::string program = LOADER_STRESS_PROGRAM;
+  const std::string module = LOADER_LOCK_MODULE;
+  const std::string loads = "2000";
+  char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(module.c_str()),
+                             const_cast<char*>(loads.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+  constexpr auto kLimit = std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the stress program hung: still running after " << kLimit.count() << " s";
+  }
+  ASSERT_EQ(ended, child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 void SnapshotInto(void* trace) {

@@ -37,9 +37,10 @@ class BRACKENMOOR_COMMON_API DesignTimeUtilities final {
   /// assembly of each of the project's references that loads, in the project's order. Every
   /// name is loaded with ReflectionUtilities::LoadAssembly; an assembly reached twice is listed
   /// twice. `serviceProvider` may be null. Raises nothing: a failure of the provider or of an
-  /// IDE object ends the discovery, and the list keeps what was found before it.
+  /// IDE object ends the discovery, and the list keeps what was found before it. A thread
+  /// cancelled while the host is asked goes on unwinding to the caller.
   static std::vector<const platform::Assembly*> GetReferencedAssemblies(
-      const platform::IServiceProvider* serviceProvider) noexcept;
+      const platform::IServiceProvider* serviceProvider);
 
   /// The public top-level types of every assembly that GetReferencedAssemblies lists, in a
   /// discovery of their own, sorted by full name under the default comparison of texts (the

@@ -23,9 +23,10 @@ class BRACKENMOOR_COMMON_API ReflectionUtilities final {
  public:
   /// The module that platform::Assembly::Load loads for `name` (passed unchanged), or null
   /// when the load fails for any reason: a null, empty or malformed name (a path, "..", a NUL),
-  /// a name that no module answers, a file that is not a module. Never raises. A module that is
-  /// already loaded gives its handle, the same on every call.
-  static const platform::Assembly* LoadAssembly(platform::TextView name) noexcept;
+  /// a name that no module answers, a file that is not a module. Raises nothing; a thread's
+  /// cancellation (its forced unwinding) is not stopped here but passes on to the caller. A
+  /// module that is already loaded gives its handle, the same on every call.
+  static const platform::Assembly* LoadAssembly(platform::TextView name);
 
   /// The first public instance property of `type`, in the order of
   /// Type::GetProperties(Instance | Public | GetProperty) (the type's own properties in the

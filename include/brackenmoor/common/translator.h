@@ -102,7 +102,9 @@ class BRACKENMOOR_COMMON_API Translator {
 
   /// Asks a question (Yes and No, Question icon) with the translated `text` under the
   /// translated `caption` (see ShowError); gives back the answer unchanged (DialogResult::None
-  /// when nobody can answer).
+  /// for a box given up unanswered). Where nobody can answer (no display and no terminal), the
+  /// platform's box raises InvalidOperationException, which passes unchanged; the three other
+  /// families, whose boxes have only an OK button, are then written to standard error.
   platform::DialogResult ShowQuestion(platform::TextView caption, platform::TextView text) const;
   /// Asks a question with the translated `textFormat` composed with `arg0`.
   platform::DialogResult ShowQuestion(platform::TextView caption, platform::TextView textFormat,

@@ -52,7 +52,8 @@ class BRACKENMOOR_QT_API TableModel : public QAbstractTableModel {
 
   /// The list under the model.
   const std::shared_ptr<platform::IBindingList>& List() const noexcept;
-  /// The property shown in `column`; null outside the columns.
+  /// The property shown in `column`; null outside the columns. Valid until the columns are read
+  /// again (in a reset of a model without a fixed item type).
   const platform::PropertyDescriptor* Property(int column) const;
 
   /// The number of items, as last announced to the views; 0 under a valid parent.
@@ -83,11 +84,14 @@ class BRACKENMOOR_QT_API TableModel : public QAbstractTableModel {
   void OnReset();
   bool CanInsertRow() const { return _columnsKnown; }
   void ReadColumns();
+  // The descriptor of `column`, held; null outside the columns.
+  std::shared_ptr<const platform::PropertyDescriptor> Column(int column) const;
   platform::ObjectRef ItemAt(const QModelIndex& index) const;
 
   const platform::Type* _itemType;
-  std::shared_ptr<const platform::PropertyDescriptorCollection> _properties;
-  std::vector<const platform::PropertyDescriptor*> _columns;  // the browsable ones
+  // The browsable descriptors, each held: a call into one may replace the list's items, and
+  // the reset that follows reads the columns again while the descriptor still runs.
+  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> _columns;
   bool _columnsKnown = false;
   std::unique_ptr<detail::RowSignalsOf<TableModel>> _signals;
   std::unique_ptr<detail::Binding> _binding;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 namespace brackenmoor::platform::detail {
@@ -42,7 +41,7 @@ LoaderCounters ReadCounters() {
   return counters;
 }
 
-const ModuleTable* MakeTable() {
+ModuleTable* MakeTable() {
   struct Collected {
     ModuleTable* table;
     std::vector<std::uintptr_t> firstSegment;  // an address in each module, for its Assembly
@@ -87,25 +86,36 @@ const ModuleTable* MakeTable() {
 
 }  // namespace
 
-// Made again only when the loader's counters moved. Tables replaced stay allocated, since
-// frames of older snapshots still point at them.
+// Made again only when the loader's counters moved. No lock is held while a table is made: the
+// making asks the loader (its walks of the modules), which may wait for the loader's locks, and
+// code that runs under those (a static constructor of a module being loaded) takes snapshots
+// too. Threads that find the table out of date each make one and publish it unless a table at
+// least as recent was published meanwhile. Tables replaced stay allocated, since frames of older
+// snapshots still point at them; each keeps the one it replaced.
 const ModuleTable* CurrentModuleTable() {
   static std::atomic<const ModuleTable*> current{nullptr};
-  static std::mutex* const mutex = new std::mutex;
-  static auto* const retired = new std::vector<const ModuleTable*>;
   const LoaderCounters counters = ReadCounters();
-  const ModuleTable* table = current.load(std::memory_order_acquire);
-  if (table != nullptr && table->adds == counters.adds && table->subs == counters.subs)
-    return table;
-  std::lock_guard lock(*mutex);
-  table = current.load(std::memory_order_relaxed);
-  if (table == nullptr || table->adds != counters.adds || table->subs != counters.subs) {
-    if (table != nullptr)
-      retired->push_back(table);
-    table = MakeTable();
-    current.store(table, std::memory_order_release);
+  const auto isCurrent = [&counters](const ModuleTable* table) {
+    return table != nullptr && table->adds == counters.adds && table->subs == counters.subs;
+  };
+  const ModuleTable* published = current.load(std::memory_order_acquire);
+  if (isCurrent(published))
+    return published;
+  ModuleTable* made = MakeTable();
+  // The counters only grow: a table whose counters are no smaller describes a later state.
+  const auto isNoOlder = [made](const ModuleTable* table) {
+    return table != nullptr && table->adds >= made->adds && table->subs >= made->subs;
+  };
+  for (;;) {
+    if (isNoOlder(published)) {
+      delete made;
+      return published;
+    }
+    made->replaced = published;
+    if (current.compare_exchange_weak(published, made, std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+      return made;
   }
-  return table;
 }
 
 }  // namespace brackenmoor::platform::detail

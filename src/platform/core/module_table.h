@@ -10,7 +10,8 @@
 namespace brackenmoor::platform::detail {
 
 /// The code segments of the loaded modules, sorted by address, as they were when the loader's
-/// counters of added and removed modules had the values kept here. Never destroyed.
+/// counters of added and removed modules had the values kept here. Never destroyed: each table
+/// keeps the one it replaced, which frames of older snapshots may still point at.
 struct ModuleTable {
   struct Segment {
     std::uintptr_t begin;
@@ -20,13 +21,15 @@ struct ModuleTable {
   unsigned long long adds = 0;
   unsigned long long subs = 0;
   std::vector<Segment> segments;
+  const ModuleTable* replaced = nullptr;
 
   /// The module whose code holds `address`, or null.
   const Assembly* Find(const void* address) const noexcept;
 };
 
 /// The table of the loaded modules as they are now: the last one made, or a new one when
-/// modules were loaded or unloaded since. Safe from any thread.
+/// modules were loaded or unloaded since. Safe from any thread, and from code that the loader
+/// runs (static constructors): no lock is held while the loader is asked.
 const ModuleTable* CurrentModuleTable();
 
 }  // namespace brackenmoor::platform::detail

@@ -1,10 +1,11 @@
 #include "brackenmoor/platform/core/type.h"
 
 #include <cxxabi.h>
-#include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -146,23 +147,49 @@ class Registry {
   }
 
   const Assembly* AssemblyOf(const void* address) {
-    Dl_info info{};
-    link_map* map = nullptr;
-    if (address == nullptr ||
-        dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
-        map == nullptr) {
+    // The module is found, and its start and file read, during the loader's walk of its
+    // modules: a module that another thread unloads cannot be freed under the reading, as the
+    // loader's record of it could be once dladdr has returned it.
+    struct Module {
+      std::uintptr_t address;
+      const void* start = nullptr;
+      std::string file;
+      bool found = false;
+    } module{reinterpret_cast<std::uintptr_t>(address), nullptr, {}, false};
+    if (address == nullptr)
       return nullptr;
-    }
-    std::filesystem::path location;
-    if (map->l_name != nullptr && map->l_name[0] != '\0') {
-      location = map->l_name;
-    } else {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+          auto& sought = *static_cast<Module*>(data);
+          std::uintptr_t start = UINTPTR_MAX;
+          bool holds = false;
+          for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+            const auto& header = info->dlpi_phdr[i];
+            if (header.p_type != PT_LOAD)
+              continue;
+            const std::uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+            start = std::min(start, begin);
+            holds = holds || (sought.address >= begin && sought.address - begin < header.p_memsz);
+          }
+          if (!holds)
+            return 0;
+          sought.start = reinterpret_cast<const void*>(start);
+          sought.file = info->dlpi_name != nullptr ? info->dlpi_name : "";
+          sought.found = true;
+          return 1;
+        },
+        &module);
+    if (!module.found)
+      return nullptr;
+    // The program itself is the one module that the loader names with an empty text.
+    std::filesystem::path location = module.file;
+    if (location.empty()) {
       std::error_code error;
       location = std::filesystem::read_symlink("/proc/self/exe", error);
-      if (error && info.dli_fname != nullptr)
-        location = info.dli_fname;
+      if (error)
+        location = program_invocation_name;
     }
-    const auto key = std::make_pair(info.dli_fbase, location.string());
+    const auto key = std::make_pair(module.start, location.string());
     {
       std::shared_lock lock(_mutex);
       if (const auto found = _assemblies.find(key); found != _assemblies.end()) {

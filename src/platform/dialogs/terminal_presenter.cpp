@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/formatting/composite_format.h"
 #include "platform/dialogs/detail/platform_texts.h"
@@ -105,6 +106,21 @@ std::vector<Button> Buttons(const std::vector<DialogResult>& results) {
   return buttons;
 }
 
+// The answer to a box that nobody can answer, after `note` says why: a box whose one button is
+// OK only informs, and counts as read; any other box asks a question that no answer may be
+// made up for.
+DialogResult NobodyAnswers(const std::vector<Button>& buttons, int output, std::u16string_view note,
+                           std::u16string_view why) {
+  WriteAll(output, std::u16string(note) + u"\n");
+  if (buttons.size() == 1)
+    return buttons[0].result;
+  throw InvalidOperationException(
+      u"A message box that asks for an answer was shown where nobody can answer it: " +
+      std::u16string(why) +
+      u". Show such a box only where a user can answer (a display with a dialog tool, or a "
+      u"terminal on standard input), or choose an answer without asking.");
+}
+
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(int input, int output) noexcept
@@ -139,17 +155,19 @@ DialogResult TerminalPresenter::Show(const MessageBoxRequest& request) {
   }
 
   if (::isatty(_input) != 1) {
-    WriteAll(_output,
-             box + Translate(u"(nobody can answer: there is no terminal to read from)") + u"\n");
-    return DialogResult::None;
+    WriteAll(_output, box);
+    return NobodyAnswers(buttons, _output,
+                         Translate(u"(nobody can answer: there is no terminal to read from)"),
+                         u"there is no display, and the input is not a terminal");
   }
   WriteAll(_output, box);
   for (;;) {
     WriteAll(_output, prompt);
     const Text line = ReadLine(_input);
     if (!line) {
-      WriteAll(_output, u"\n" + Translate(u"(nobody answered: the input ended)") + u"\n");
-      return DialogResult::None;
+      return NobodyAnswers(buttons, _output,
+                           u"\n" + Translate(u"(nobody answered: the input ended)"),
+                           u"the input ended before an answer");
     }
     const std::u16string_view answer = Trim(*line);
     // A box with one button takes any line; otherwise an empty line is the default button.

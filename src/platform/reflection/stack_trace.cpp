@@ -31,7 +31,7 @@ namespace {
 
 struct Unwinding {
   std::vector<StackFrame>* frames;
-  std::int32_t skip;
+  std::int64_t skip;  // wide enough for the function's own frames on top of any skip asked for
   const ModuleTable* table;
 };
 
@@ -55,7 +55,8 @@ _Unwind_Reason_Code Collect(_Unwind_Context* context, void* data) {
 // Walks the stack from its own caller outward: the first frame it sees is its own, then the
 // constructor's, then the constructor's caller.
 BRACKENMOOR_KEEP_FRAME void Unwind(std::vector<StackFrame>& frames, std::int32_t skipFrames) {
-  Unwinding unwinding{&frames, 1 + 1 + std::max<std::int32_t>(skipFrames, 0), CurrentModuleTable()};
+  Unwinding unwinding{&frames, std::int64_t{1} + 1 + std::max<std::int32_t>(skipFrames, 0),
+                      CurrentModuleTable()};
   frames.reserve(64);
   _Unwind_Backtrace(&Collect, &unwinding);
   // Keeps this call from being a jump that would leave no frame to skip.

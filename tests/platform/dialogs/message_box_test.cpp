@@ -236,7 +236,6 @@ TEST_F(MessageBoxTest, TheTerminalPromptReadsTheAnswer) {
       {MessageBoxButtons::RetryCancel, "retry\n", DialogResult::Retry},
       {MessageBoxButtons::OK, "whatever\n", DialogResult::OK},
       {MessageBoxButtons::OK, "\n", DialogResult::OK},
-      {MessageBoxButtons::YesNo, "\x04", DialogResult::None},  // the input ends
   };
   for (const auto& c : cases) {
     const PseudoTerminal pty;
@@ -346,9 +345,9 @@ TEST_F(MessageBoxTest, TheTerminalPromptSpeaksTheUsersLanguage) {
   int input[2], output[2];
   ASSERT_EQ(::pipe(input), 0);
   ASSERT_EQ(::pipe(output), 0);
-  EXPECT_EQ(TerminalPresenter(input[0], output[1])
-                .Show({u"t", u"c", MessageBoxButtons::YesNo, MessageBoxIcon::None}),
-            DialogResult::None);
+  EXPECT_THROW(TerminalPresenter(input[0], output[1])
+                   .Show({u"t", u"c", MessageBoxButtons::YesNo, MessageBoxIcon::None}),
+               InvalidOperationException);
   ::close(output[1]);
   std::string shown;
   char buffer[512];
@@ -359,24 +358,62 @@ TEST_F(MessageBoxTest, TheTerminalPromptSpeaksTheUsersLanguage) {
     ::close(fd);
 }
 
-TEST_F(MessageBoxTest, WithoutATerminalNobodyCanAnswerAndShowReturnsAtOnce) {
-  int input[2], output[2];
-  ASSERT_EQ(::pipe(input), 0);
-  ASSERT_EQ(::pipe(output), 0);
-  TerminalPresenter presenter(input[0], output[1]);
-  // The input stays open and empty: a presenter that read it would wait for ever.
-  EXPECT_EQ(
-      presenter.Show({u"Save?", u"Editor", MessageBoxButtons::YesNo, MessageBoxIcon::Question}),
-      DialogResult::None);
-  ::close(output[1]);
-  std::string shown;
-  char buffer[512];
-  for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
-    shown.append(buffer, static_cast<std::size_t>(got));
-  EXPECT_NE(shown.find("[Question] Editor\nSave?\n"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("nobody can answer"), std::string::npos) << shown;
-  for (int fd : {input[0], input[1], output[0]})
-    ::close(fd);
+// Without a terminal, or once the input ends, nobody can answer: the box is written with a note
+// and Show returns at once (the input stays open and empty: a presenter that read it would wait
+// for ever). A box with only an OK button counts as read; a box that asks for an answer raises,
+// rather than give an answer that is none of its buttons.
+TEST_F(MessageBoxTest, WhereNobodyCanAnswerOnlyABoxWithJustOKReturns) {
+  const struct {
+    MessageBoxButtons buttons;
+    bool answered;  // OK, or else InvalidOperationException
+  } cases[] = {
+      {MessageBoxButtons::OK, true},           {MessageBoxButtons::OKCancel, false},
+      {MessageBoxButtons::YesNo, false},       {MessageBoxButtons::YesNoCancel, false},
+      {MessageBoxButtons::RetryCancel, false}, {MessageBoxButtons::AbortRetryIgnore, false},
+  };
+  const MessageBoxRequest request{u"Save?", u"Editor", MessageBoxButtons::OK,
+                                  MessageBoxIcon::Question};
+  const auto show = [](TerminalPresenter& presenter, MessageBoxRequest request, bool answered) {
+    if (answered) {
+      EXPECT_EQ(presenter.Show(request), DialogResult::OK);
+      return;
+    }
+    try {
+      presenter.Show(request);
+      ADD_FAILURE() << "no error";
+    } catch (const InvalidOperationException& e) {
+      EXPECT_NE(ToUtf8(e.Message()).find("nobody can answer"), std::string::npos)
+          << ToUtf8(e.Message());
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    auto box = request;
+    box.buttons = c.buttons;
+    // No terminal to read from.
+    int input[2], output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    TerminalPresenter presenter(input[0], output[1]);
+    show(presenter, box, c.answered);
+    ::close(output[1]);
+    std::string shown;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+      shown.append(buffer, static_cast<std::size_t>(got));
+    EXPECT_NE(shown.find("[Question] Editor\nSave?\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("nobody can answer"), std::string::npos) << shown;
+    for (int fd : {input[0], input[1], output[0]})
+      ::close(fd);
+    // A terminal whose input ends before an answer.
+    const PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    pty.Type("\x04");
+    TerminalPresenter prompt(pty.Terminal(), pty.Terminal());
+    show(prompt, box, c.answered);
+    const std::string screen = pty.Screen();
+    EXPECT_NE(screen.find("(nobody answered: the input ended)"), std::string::npos) << screen;
+  }
 }
 
 TEST_F(MessageBoxTest, TheDialogToolsGetTheTextsLiterallyAndTheButtonsAsLabels) {

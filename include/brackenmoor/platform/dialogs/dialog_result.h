@@ -7,8 +7,8 @@
 
 namespace brackenmoor::platform {
 
-/// The button with which the user closed a box. None: nobody answered (no display and no
-/// terminal, or the box was given up).
+/// The button with which the user closed a box. None: nobody answered (the box was given up,
+/// or the desktop's dialog tool could not show it).
 enum class DialogResult : int {
   None = 0,
   OK = 1,

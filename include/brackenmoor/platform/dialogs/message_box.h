@@ -20,9 +20,11 @@ class BRACKENMOOR_PLATFORM_API MessageBox final {
   MessageBox() = delete;
 
   /// Shows a box with `text` and `caption` (null shows as empty), `buttons` and `icon`, and
-  /// blocks until it is closed. Gives back the button chosen, or DialogResult::None when nobody
-  /// can answer (no desktop and no terminal). Raises ArgumentException for a `buttons` or `icon`
-  /// value outside its enumeration, and whatever the presenter raises.
+  /// blocks until it is closed. Gives back the button chosen (DialogResult::None for a box that
+  /// the desktop's dialog tool gave up or could not show). Where nobody can answer (no desktop and
+  /// no terminal), a box with only an OK button is written to standard error and answered OK, and
+  /// any other box raises InvalidOperationException. Raises ArgumentException for a `buttons` or
+  /// `icon` value outside its enumeration, and whatever the presenter raises.
   static DialogResult Show(TextView text, TextView caption, MessageBoxButtons buttons,
                            MessageBoxIcon icon);
 

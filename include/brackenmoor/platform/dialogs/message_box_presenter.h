@@ -26,7 +26,9 @@ class BRACKENMOOR_PLATFORM_API IMessageBoxPresenter {
  public:
   virtual ~IMessageBoxPresenter();
   /// Shows `request` and waits until it is answered; gives back the button chosen, or
-  /// DialogResult::None when nobody can answer.
+  /// DialogResult::None when the box was given up unanswered. Where nobody can answer at all, a
+  /// box with only an OK button may count as read; any other box raises
+  /// InvalidOperationException.
   virtual DialogResult Show(const MessageBoxRequest& request) = 0;
 };
 
