@@ -32,7 +32,8 @@ namespace detail {
 // search and removal, and the plain append and erase. It is the one door to them: everything in
 // it is private, and only CollectionBase and the library's own collection classes are its
 // friends, so a class that a user derives from CollectionBase can neither call it nor name it.
-// The library's classes call its static members with the list (`detail::ListEngine::AddItem(*this, x)`).
+// The library's classes call its static members with the list:
+// `detail::ListEngine::AddItem(*this, x)`.
 class BRACKENMOOR_PLATFORM_API ListEngine {
  private:
   friend class platform::CollectionBase;
