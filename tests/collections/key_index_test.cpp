@@ -230,7 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first entry gives the table 11 slots, and a tag below 2^32 has the first slot tag % 11; so
 // tags 0, 11 and 22 share slot 0, and 10, 21 and 32 share slot 10, the last.
-constexpr std::uint32_t kSlots = 11;
 
 // Small tables entered by tags, whose keys are told apart by their tags.
 class SmallTable {
