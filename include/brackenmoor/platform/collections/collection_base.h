@@ -84,7 +84,9 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   static ObjectRef ItemAt(const CollectionBase& list, std::int32_t index);
   // Lets `item` go, or parks it while a CallOutScope is open.
   static void Release(const CollectionBase& list, ObjectRef& item) noexcept;
+  // Keeps `item` until the last CallOutScope ends (without room to keep it, it goes now).
   static void Park(const CollectionBase& list, ObjectRef& item) noexcept;
+  // Lets the parked items go.
   static void ReleaseParked(const CollectionBase& list) noexcept;
   // Whether the hooks are known to be quiet and the completion hooks are idle, in one read.
   static bool KnownPlain(const CollectionBase& list) noexcept;
@@ -100,6 +102,7 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   // Makes room for one more item at the end, so that the next append does not move the
   // storage. When the storage moves, the version changes (iterators learn of it that way).
   static void MakeRoomForAppend(CollectionBase& list);
+  // Grows the storage as push_back would, and moves the version.
   static void GrowForAppend(CollectionBase& list);
   // Whether a single change would call nothing but the list itself at present: the hooks are
   // quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
@@ -138,7 +141,7 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   // error, so that the caller can tell whether the item is still held without asking its Equals.
   static bool RemoveItem(CollectionBase& list, const ObjectRef& value, std::int32_t hint,
                          bool& intact);
-
+  // A reference to `list` when std::shared_ptr owns it, null otherwise.
   static std::shared_ptr<const CollectionBase> KeepAlive(const CollectionBase& list);
 };
 
