@@ -27,7 +27,7 @@ const platform::TypeRegistration kBindingCollectionBase{
 BindingCollectionBase::BindingCollectionBase() {
   // Without subscribers the completion hooks would only hand records to OnListChanged, which
   // drops them (for the classes whose hooks are quiet, where the list base asks).
-  SetCompletionIdle(true);
+  detail::ListEngine::SetCompletionIdle(*this, true);
 }
 BindingCollectionBase::~BindingCollectionBase() = default;
 
@@ -42,7 +42,7 @@ void BindingCollectionBase::SuspendChangeNotification() {
 void BindingCollectionBase::ResumeChangeNotification(bool notifyNow) {
   if (_suspendChangeNotificationCount <= 0)
     return;
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   --_suspendChangeNotificationCount;
   // Handed on at every level: this class delivers it only at level 0, while a derived
   // OnListChanged sees each one.
@@ -56,7 +56,7 @@ void BindingCollectionBase::ResumeChangeNotification() {
 
 void BindingCollectionBase::OnValidate(const ObjectRef&) {}
 
-bool BindingCollectionBase::HooksAreQuiet() const noexcept {
+bool BindingCollectionBase::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
   return typeid(*this) == typeid(BindingCollectionBase);
 }
 
@@ -81,7 +81,7 @@ void BindingCollectionBase::OnListChanged(const ListChangedEventArgs& e) {
     return;
   // A subscriber may drop the collection's last owner; a collection owned by shared_ptr stays
   // alive until the delivery and the change around it have returned.
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   // The snapshot keeps the subscribers of this delivery alive and unchanged, whatever
   // subscriptions are made or ended meanwhile, also by the subscribers themselves.
   std::shared_ptr<const Subscribers> subscribers;
@@ -108,7 +108,7 @@ platform::ListChangedSubscription BindingCollectionBase::BindingListSubscribeLis
   next->push_back({id, std::move(handler)});
   _listChangedHandlers = std::move(next);
   _hasSubscribers.store(true, std::memory_order_release);
-  SetCompletionIdle(false);
+  detail::ListEngine::SetCompletionIdle(*this, false);
   return platform::ListChangedSubscription(id);
 }
 
@@ -133,7 +133,7 @@ void BindingCollectionBase::BindingListUnsubscribeListChanged(
     next = std::move(remaining);
   }
   _hasSubscribers.store(next != nullptr, std::memory_order_release);
-  SetCompletionIdle(next == nullptr);
+  detail::ListEngine::SetCompletionIdle(*this, next == nullptr);
   previous = std::exchange(_listChangedHandlers, std::move(next));
 }
 

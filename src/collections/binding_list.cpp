@@ -23,23 +23,23 @@ BindingList::BindingList() = default;
 BindingList::~BindingList() = default;
 
 ObjectRef BindingList::Item(std::int32_t index) const {
-  return ItemAt(index);
+  return detail::ListEngine::ItemAt(*this, index);
 }
 
 void BindingList::AddItems(const platform::IEnumerable& items) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this,
                    [&] { detail::ForEachItem(items, [&](const ObjectRef& item) { Add(item); }); });
 }
 
 void BindingList::RemoveItems(const platform::IEnumerable& items) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(
       *this, [&] { detail::ForEachItem(items, [&](const ObjectRef& item) { Remove(item); }); });
 }
 
 void BindingList::SetItems(const platform::IEnumerable& items) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     Clear();
     detail::ForEachItem(items, [&](const ObjectRef& item) { Add(item); });
@@ -47,7 +47,7 @@ void BindingList::SetItems(const platform::IEnumerable& items) {
 }
 
 void BindingList::Set(ObjectRef item) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     Clear();
     if (item)
@@ -73,7 +73,7 @@ std::vector<ObjectRef> BindingList::GetItems() const {
   return detail::CopyItems(List());
 }
 
-bool BindingList::HooksAreQuiet() const noexcept {
+bool BindingList::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
   return typeid(*this) == typeid(BindingList);
 }
 

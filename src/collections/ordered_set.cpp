@@ -55,22 +55,22 @@ const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) con
 }
 
 ObjectRef OrderedSet::Item(std::int32_t index) const {
-  return ItemAt(index);
+  return detail::ListEngine::ItemAt(*this, index);
 }
 
 bool OrderedSet::KeysEqual(const ObjectRef& key, const platform::Object& stored) const {
   // The call may change the set, or drop its last owner: the set stays alive, and a key that
   // the index lets go of meanwhile, `stored` among them, is parked until the call returns.
-  const CallOutScope callOut(*this);
+  const detail::ListEngine::CallOutScope callOut(*this);
   const std::uint64_t modifications = _keyIndex.Modifications();
   const bool equal = key->Equals(stored);
   if (_keyIndex.Modifications() != modifications)
-    ThrowChangedByCallback();
+    detail::ListEngine::ThrowChangedByCallback();
   return equal;
 }
 
 void OrderedSet::AddByKey(const ObjectRef& value) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
   const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
@@ -83,20 +83,20 @@ void OrderedSet::AddNew(const ObjectRef& value, const ObjectRef& key, std::uint3
                         std::size_t slot) {
   // While the append calls no one, no scope is needed: the key that a failure lets go of is a
   // box (Add) or under the caller's scope (AddByKey).
-  std::optional<ChangeScope> scope;
-  if (!ChangesArePlain())
+  std::optional<detail::ListEngine::ChangeScope> scope;
+  if (!detail::ListEngine::ChangesArePlain(*this))
     scope.emplace(*this);
   // Room first, so that the append's change of the version is its only one; growing the
   // storage moves the version too, but changes no item.
   const bool own = HoldsOwnChanges();
-  MakeRoomForAppend();
+  detail::ListEngine::MakeRoomForAppend(*this);
   if (own)
-    _ownVersion = Version();
+    _ownVersion = detail::ListEngine::Version(*this);
   const std::int32_t position = Count();
-  const std::uint64_t before = Version();
+  const std::uint64_t before = detail::ListEngine::Version(*this);
   slot = _keyIndex.Enter(slot, key, tag, position);
   try {
-    AddItem(value);
+    detail::ListEngine::AddItem(*this, value);
     NoteOwnChange(before);
   } catch (...) {
     // Withdraw the key only when the append did not happen or was undone, and the entry is
@@ -108,7 +108,7 @@ void OrderedSet::AddNew(const ObjectRef& value, const ObjectRef& key, std::uint3
       slot = _keyIndex.Locate(key.get(), tag, slot);
       if (slot != detail::KeyIndex::kNone && _keyIndex.PositionAt(slot) == position) {
         ObjectRef withdrawn = _keyIndex.Erase(slot);
-        Release(withdrawn);
+        detail::ListEngine::Release(*this, withdrawn);
       }
     }
     throw;
@@ -116,14 +116,14 @@ void OrderedSet::AddNew(const ObjectRef& value, const ObjectRef& key, std::uint3
 }
 
 void OrderedSet::AddItems(const platform::IEnumerable& items) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Add(item); });
   });
 }
 
 void OrderedSet::RemoveItems(const platform::IEnumerable& items) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Remove(item); });
   });
@@ -142,11 +142,11 @@ void OrderedSet::ClearListAndKeys() {
 }
 
 void OrderedSet::ClearKeys() noexcept {
-  _keyIndex.Clear([&](ObjectRef& key) { Release(key); });
+  _keyIndex.Clear([&](ObjectRef& key) { detail::ListEngine::Release(*this, key); });
 }
 
 void OrderedSet::SetItems(const platform::IEnumerable& items) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     ClearListAndKeys();
     detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Add(item); });
@@ -154,7 +154,7 @@ void OrderedSet::SetItems(const platform::IEnumerable& items) {
 }
 
 void OrderedSet::Set(ObjectRef item) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
     ClearListAndKeys();
     OrderedSet::Add(item);
@@ -162,7 +162,7 @@ void OrderedSet::Set(ObjectRef item) {
 }
 
 std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
   const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
@@ -174,19 +174,20 @@ std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, s
   const std::int32_t remembered = _keyIndex.PositionAt(slot);
   if (HoldsOwnChanges() && KeyedByOwnBox(value)) {
     // The only item equal to `value` is the stored box itself, found without a call of Equals.
-    const std::int32_t position = PositionOfObject(_keyIndex.KeyAt(slot).get(), remembered);
+    const std::int32_t position =
+        detail::ListEngine::PositionOfObject(*this, _keyIndex.KeyAt(slot).get(), remembered);
     if (position >= 0) {
       _keyIndex.PositionAt(slot) = position;
       return position;
     }
   }
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   // The stored key, held across the search, by which the entry is found again without a call.
   const ObjectRef stored = _keyIndex.KeyAt(slot);
   // Stale, or not the stored item itself: a removal before it, a change through the list
   // contract, or a key shared with an unequal item. The list base tries the remembered position
   // first; its search raises an error if an Equals changes the list.
-  const std::int32_t position = IndexOfItem(value, remembered);
+  const std::int32_t position = detail::ListEngine::IndexOfItem(*this, value, remembered);
   if (position == remembered)
     return position;
   // The Equals that the search called may have changed the key index: the entry is found again
@@ -199,7 +200,7 @@ std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, s
 }
 
 void OrderedSet::RemoveByKey(const ObjectRef& value) {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
   const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
@@ -209,31 +210,32 @@ void OrderedSet::RemoveByKey(const ObjectRef& value) {
   // The key goes first, so that the deletion's notification already finds the item absent; it
   // is kept to enter it again should the removal fail.
   const std::int32_t remembered = _keyIndex.PositionAt(found.slot);
-  if (ChangesArePlain() && HoldsOwnChanges() && KeyedByOwnBox(value)) {
+  if (detail::ListEngine::ChangesArePlain(*this) && HoldsOwnChanges() && KeyedByOwnBox(value)) {
     // A stale position of a boxed item in a set whose changes call no one (Remove tried the
     // remembered one): its item is the stored box itself, found by address and erased plainly.
-    const std::int32_t position = PositionOfObject(_keyIndex.KeyAt(found.slot).get(), remembered);
+    const std::int32_t position =
+        detail::ListEngine::PositionOfObject(*this, _keyIndex.KeyAt(found.slot).get(), remembered);
     if (position >= 0) {
       RemovePlainly(found.slot, static_cast<std::size_t>(position));
       return;
     }
   }
-  const std::uint64_t before = Version();
+  const std::uint64_t before = detail::ListEngine::Version(*this);
   ObjectRef removed = _keyIndex.Erase(found.slot);
   const std::uint64_t modifications = _keyIndex.Modifications();
   bool intact = true;
   try {
-    if (RemoveItem(value, remembered, intact))
+    if (detail::ListEngine::RemoveItem(*this, value, remembered, intact))
       NoteOwnChange(before);
   } catch (...) {
     // Only the list base knows whether the list is as it was; asking the item's Equals again
     // could fail, or answer otherwise, and lose the key of an item still held.
     if (intact)
       Reenter(removed, tag, remembered, modifications);
-    Release(removed);
+    detail::ListEngine::Release(*this, removed);
     throw;
   }
-  Release(removed);
+  detail::ListEngine::Release(*this, removed);
 }
 
 void OrderedSet::Reenter(const ObjectRef& key, std::uint32_t tag, std::int32_t position,
@@ -255,7 +257,7 @@ void OrderedSet::Reenter(const ObjectRef& key, std::uint32_t tag, std::int32_t p
 }
 
 bool OrderedSet::ContainsByKey(const ObjectRef& value) const {
-  const ChangeScope scope(*this);
+  const detail::ListEngine::ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
   return Find(key, detail::KeyIndex::TagOf(key->GetHashCode())).present;
@@ -265,7 +267,7 @@ std::vector<ObjectRef> OrderedSet::GetItems() const {
   return detail::CopyItems(List());
 }
 
-bool OrderedSet::HooksAreQuiet() const noexcept {
+bool OrderedSet::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
   return typeid(*this) == typeid(OrderedSet);
 }
 
@@ -273,7 +275,7 @@ void OrderedSet::OnClearComplete() {
   ClearKeys();
   // List and index are empty together: what the set's own operations leave from here on.
   if (Count() == 0)
-    _ownVersion = Version();
+    _ownVersion = detail::ListEngine::Version(*this);
   BindingCollectionBase::OnClearComplete();
 }
 

@@ -23,6 +23,9 @@ class ScopedListChangedSubscription;
 
 namespace detail {
 
+// The engine of the list base, which the library's collection classes open (see CollectionBase).
+using platform::detail::ListEngine;
+
 /// What a collection shares with its scoped subscriptions: the collection while it is there,
 /// null once it is being destroyed. The mutex is held while a subscription is ended through
 /// it, so that the collection's destruction waits for that to finish; it is recursive because
@@ -99,11 +102,12 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   /// they subscribed and with this collection as the sender, unless notification is suspended.
   /// An error of a subscriber ends the delivery and reaches the caller.
   virtual void OnListChanged(const platform::ListChangedEventArgs& e);
-  /// True for an object of exactly this class, whose hooks only notify.
-  bool HooksAreQuiet() const noexcept override;
 
  private:
   friend class ScopedListChangedSubscription;
+
+  // True for an object of exactly this class, whose hooks only notify.
+  bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
 
   struct Subscriber {
     std::uint64_t id;

@@ -66,7 +66,9 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
   /// The item at `index`. Raises ArgumentOutOfRangeException for a position outside the list.
   platform::ObjectRef Item(std::int32_t index) const;
   /// Appends `value` (null allowed); notifies ItemAdded with its position.
-  virtual void Add(platform::ObjectRef value) { AddItem(std::move(value)); }
+  virtual void Add(platform::ObjectRef value) {
+    detail::ListEngine::AddItem(*this, std::move(value));
+  }
   /// Appends every item of `items`, in order, through Add; one Reset at the end.
   virtual void AddItems(const platform::IEnumerable& items);
   /// Removes every item of `items`, in order, through Remove; one Reset at the end.
@@ -94,14 +96,14 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
   using BatchRanges::RemoveItems;
   using BatchRanges::SetItems;
 
- protected:
-  /// True for an object of exactly this class, whose hooks only notify.
-  bool HooksAreQuiet() const noexcept override;
-
  private:
+  // True for an object of exactly this class, whose hooks only notify.
+  bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
+
   void FillOnConstruction(const platform::IEnumerable& items) {
     BindingList::AddItems(items);
-    ForgetHooks();  // learnt while the object was a BindingList, whatever class is being made
+    // Learnt while the object was a BindingList, whatever class is being made.
+    detail::ListEngine::ForgetHooks(*this);
   }
 };
 

@@ -133,11 +133,11 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// taken when it equals `value`, so that no search is needed while positions are exact. If
   /// the removal fails and leaves the list as it was, the key is entered again.
   void Remove(const platform::ObjectRef& value) {
-    if (KeyedByOwnBox(value) && ChangesArePlain()) {
+    if (KeyedByOwnBox(value) && detail::ListEngine::ChangesArePlain(*this)) {
       // Inline, as in Contains. A boxed item in a set whose changes call no one needs no scope,
       // and the item at its remembered position is removed as a plain erase when it equals
-      // `value`, as RemoveItem would take it there. A box's GetHashCode, Equals and destructor
-      // are the platform's own.
+      // `value`, as ListEngine::RemoveItem would take it there. A box's GetHashCode, Equals and
+      // destructor are the platform's own.
       const std::uint32_t tag = TagOfBox(*value);
       const auto found = FindBox(value, tag);
       if (!found.present)
@@ -186,10 +186,11 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
 
   /// Empties the key index, then notifies Reset through BindingCollectionBase.
   void OnClearComplete() override;
-  /// True for an object of exactly this class, whose hooks only notify and empty the key index.
-  bool HooksAreQuiet() const noexcept override;
 
  private:
+  // True for an object of exactly this class, whose hooks only notify and empty the key index.
+  bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
+
   enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };
 
   // The key that this class's own GetKey gives, without copying the reference.
@@ -242,22 +243,24 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   std::int32_t PositionOf(const platform::ObjectRef& value, std::uint32_t tag, std::size_t slot);
   // Whether the list holds exactly what the set's own operations left (see _ownVersion): each
   // boxed key is then its own item, held once, and an item only ever moves towards the front,
-  // so that PositionOfObject finds it at its remembered position or before it.
-  bool HoldsOwnChanges() const noexcept { return Version() == _ownVersion; }
+  // so that ListEngine::PositionOfObject finds it at its remembered position or before it.
+  bool HoldsOwnChanges() const noexcept {
+    return detail::ListEngine::Version(*this) == _ownVersion;
+  }
   // Records a change of the set's own that began at list version `before`: the list still
   // holds only the set's own changes when it did before and this one was the only change since.
   void NoteOwnChange(std::uint64_t before) noexcept {
-    if (before == _ownVersion && Version() == before + 1)
+    if (before == _ownVersion && detail::ListEngine::Version(*this) == before + 1)
       _ownVersion = before + 1;
   }
   // Takes out the key entered in `slot` and, as a plain erase, the item at `position`: for a set
-  // whose changes are plain (ChangesArePlain) and a boxed key whose item that is.
+  // whose changes are plain (ListEngine::ChangesArePlain) and a boxed key whose item that is.
   void RemovePlainly(std::size_t slot, std::size_t position) noexcept {
-    const std::uint64_t before = Version();
+    const std::uint64_t before = detail::ListEngine::Version(*this);
     platform::ObjectRef key = _keyIndex.Erase(slot);
-    RemovePlainlyAt(position);
+    detail::ListEngine::RemovePlainlyAt(*this, position);
     NoteOwnChange(before);
-    Release(key);
+    detail::ListEngine::Release(*this, key);
   }
   // Enters `key` again after a failed removal took it out, unless the key index holds it or an
   // equal key meanwhile.
@@ -274,7 +277,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     // the key source found meanwhile is forgotten: a derived class's GetKey is found on the
     // first use after construction.
     _keySource.store(KeySource::kUnknown, std::memory_order_relaxed);
-    ForgetHooks();  // likewise
+    detail::ListEngine::ForgetHooks(*this);  // likewise
   }
 
   detail::KeyIndex _keyIndex;

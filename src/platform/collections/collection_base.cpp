@@ -10,6 +10,8 @@
 namespace brackenmoor::platform {
 namespace {
 
+using Engine = detail::ListEngine;
+
 const TypeRegistration kICollection{RegisterType<ICollection>()};
 const TypeRegistration kIList{RegisterType<IList>()};
 const TypeRegistration kCollectionBase{RegisterType<CollectionBase>().Base<Object>()};
@@ -105,13 +107,13 @@ bool FindBoxedValue(std::span<const ObjectRef> items, std::int32_t hint, const O
 class CollectionBase::Enumerator final : public detail::CopyingEnumerator {
  public:
   explicit Enumerator(const CollectionBase& owner) noexcept
-      : _owner(owner), _version(owner._version) {}
+      : _owner(owner), _version(owner._state._version) {}
 
   bool MoveNext() override {
-    if (_version != _owner._version)
+    if (_version != _owner._state._version)
       detail::ThrowCollectionModified();
-    if (_next < _owner._items.size())
-      return Advance(_owner._items[_next++]);
+    if (_next < _owner._state._items.size())
+      return Advance(_owner._state._items[_next++]);
     return End();
   }
 
@@ -144,61 +146,62 @@ void CollectionBase::ThrowBadIndex() {
   ThrowIndexOutOfRange();
 }
 
-void CollectionBase::ThrowChangedByCallback() {
+void detail::ListEngine::ThrowChangedByCallback() {
   throw InvalidOperationException(
       u"The collection was changed by code that it called during an operation on it.");
 }
 
 void CollectionBase::CheckUnchanged(std::uint64_t version) const {
-  if (_version != version)
-    ThrowChangedByCallback();
+  if (_state._version != version)
+    Engine::ThrowChangedByCallback();
 }
 
-std::shared_ptr<const CollectionBase> CollectionBase::KeepAlive() const {
+std::shared_ptr<const CollectionBase> detail::ListEngine::KeepAlive(const CollectionBase& list) {
   // Once owned by std::shared_ptr, a list stays so until it is destroyed; shared_from_this then
   // takes the reference without the copy of the weak one that weak_from_this makes.
-  if (_owned) {
+  if (list._state._owned) {
     try {
-      return shared_from_this();
+      return list.shared_from_this();
     } catch (const std::bad_weak_ptr&) {
       return nullptr;  // a change made by a derived class's destructor: nothing to keep alive
     }
   }
-  auto self = weak_from_this().lock();
-  _owned = self != nullptr;
+  auto self = list.weak_from_this().lock();
+  list._state._owned = self != nullptr;
   return self;
 }
 
-bool CollectionBase::HooksAreQuiet() const noexcept {
+bool CollectionBase::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
   return false;
 }
 
 bool CollectionBase::LearnHooks() noexcept {
-  _hooks = HooksAreQuiet() ? Hooks::kQuiet : Hooks::kCalled;
-  if (_hooks == Hooks::kQuiet)
-    _plainness.fetch_or(kQuiet, std::memory_order_relaxed);
-  return _hooks == Hooks::kQuiet;
+  _state._hooks = HooksAreQuiet({}) ? Hooks::kQuiet : Hooks::kCalled;
+  if (_state._hooks == Hooks::kQuiet)
+    _state._plainness.fetch_or(Engine::State::kQuiet, std::memory_order_relaxed);
+  return _state._hooks == Hooks::kQuiet;
 }
 
-void CollectionBase::GrowForAppend() {
+void detail::ListEngine::GrowForAppend(CollectionBase& list) {
   // The growth that push_back would make.
-  _items.reserve(_items.size() + std::max<std::size_t>(_items.size(), 1));
-  ++_version;
+  std::vector<ObjectRef>& items = list._state._items;
+  items.reserve(items.size() + std::max<std::size_t>(items.size(), 1));
+  ++list._state._version;
 }
 
 std::int32_t CollectionBase::InsertAppended() {
-  // The item that AddItem appended, taken back out (nothing has run since, and the storage
-  // stays where it is) and inserted through the hooks.
-  ObjectRef value = std::move(_items.back());
-  _items.pop_back();
+  // The item that ListEngine::AddItem appended, taken back out (nothing has run since, and the
+  // storage stays where it is) and inserted through the hooks.
+  ObjectRef value = std::move(_state._items.back());
+  _state._items.pop_back();
   const std::int32_t index = Count();
   InsertItem(index, std::move(value));
   return index;
 }
 
 void CollectionBase::Clear() {
-  const ChangeScope scope(*this);
-  const std::uint64_t version = _version;
+  const Engine::ChangeScope scope(*this);
+  const std::uint64_t version = _state._version;
   if (!Quiet()) {
     OnClear();
     CheckUnchanged(version);
@@ -206,22 +209,22 @@ void CollectionBase::Clear() {
   // The items are released with the list already empty, so that what their destructors see is
   // the cleared list; the storage is kept for the items to come unless they changed the list.
   std::vector<ObjectRef> removed;
-  removed.swap(_items);
-  ++_version;
-  if (_callOuts.load(std::memory_order_relaxed) > 0) {
+  removed.swap(_state._items);
+  ++_state._version;
+  if (_state._callOuts.load(std::memory_order_relaxed) > 0) {
     for (ObjectRef& item : removed)
-      Release(item);
+      Engine::Release(*this, item);
   }
   removed.clear();
-  if (_items.empty())
-    _items.swap(removed);
+  if (_state._items.empty())
+    _state._items.swap(removed);
   OnClearComplete();
 }
 
 void CollectionBase::RemoveAt(std::int32_t index) {
-  const ChangeScope scope(*this);
+  const Engine::ChangeScope scope(*this);
   CheckIndex(index);
-  const std::uint64_t version = _version;
+  const std::uint64_t version = _state._version;
   bool restored = false;
   if (Quiet()) {
     RemoveItemAt(index, version, restored);
@@ -229,7 +232,7 @@ void CollectionBase::RemoveAt(std::int32_t index) {
   }
   {
     // A copy: the hook may change the list, and the item must outlive it.
-    const ObjectRef value = _items[static_cast<std::size_t>(index)];
+    const ObjectRef value = _state._items[static_cast<std::size_t>(index)];
     OnValidate(value);
   }
   CheckUnchanged(version);
@@ -245,87 +248,89 @@ void CollectionBase::CollectionCopyTo(std::span<ObjectRef> array, std::int32_t i
     throw ArgumentOutOfRangeException(u"index", u"Non-negative number required.");
   }
   if (static_cast<std::size_t>(index) > array.size() ||
-      array.size() - static_cast<std::size_t>(index) < _items.size()) {
+      array.size() - static_cast<std::size_t>(index) < _state._items.size()) {
     throw ArgumentException(
         u"Destination array is not long enough to copy all the items in the collection.", u"array");
   }
-  std::copy(_items.begin(), _items.end(), array.begin() + index);
+  std::copy(_state._items.begin(), _state._items.end(), array.begin() + index);
 }
 
 ObjectRef CollectionBase::ListItem(std::int32_t index) const {
-  return ItemAt(index);
+  return Engine::ItemAt(*this, index);
 }
 
 void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
-  const ChangeScope scope(*this);
+  const Engine::ChangeScope scope(*this);
   CheckIndex(index);
-  const std::uint64_t version = _version;
+  const std::uint64_t version = _state._version;
   const bool quiet = Quiet();
   if (!quiet) {
     OnValidate(value);
     CheckUnchanged(version);
   }
   const auto position = static_cast<std::size_t>(index);
-  ObjectRef oldValue = _items[position];
+  ObjectRef oldValue = _state._items[position];
   if (!quiet) {
     OnSet(index, oldValue, value);
     CheckUnchanged(version);
   }
-  _items[position] = value;
-  const std::uint64_t changed = ++_version;
-  if (quiet && Idle()) {
-    Release(oldValue);
+  _state._items[position] = value;
+  const std::uint64_t changed = ++_state._version;
+  if (quiet && Engine::Idle(*this)) {
+    Engine::Release(*this, oldValue);
     return;
   }
   try {
     OnSetComplete(index, oldValue, value);
   } catch (...) {
     // Restore the old item unless a hook has changed the list since.
-    if (_version == changed) {
-      _items[position] = std::move(oldValue);
-      ++_version;
+    if (_state._version == changed) {
+      _state._items[position] = std::move(oldValue);
+      ++_state._version;
     }
-    Release(oldValue);
+    Engine::Release(*this, oldValue);
     throw;
   }
-  Release(oldValue);
+  Engine::Release(*this, oldValue);
 }
 
 std::int32_t CollectionBase::ListAdd(ObjectRef value) {
-  return AddItem(std::move(value));
+  return Engine::AddItem(*this, std::move(value));
 }
 
 std::int32_t CollectionBase::ListIndexOf(const ObjectRef& value) const {
-  return IndexOfItem(value, -1);
+  return Search(value, -1, false);
 }
 
-std::int32_t CollectionBase::IndexOfItem(const ObjectRef& value, std::int32_t hint) const {
-  return Search(value, hint, false);
+std::int32_t detail::ListEngine::IndexOfItem(const CollectionBase& list, const ObjectRef& value,
+                                             std::int32_t hint) {
+  return list.Search(value, hint, false);
 }
 
-std::int32_t CollectionBase::PositionOfObject(const Object* item,
-                                              std::int32_t hint) const noexcept {
-  return Find<Order::kNearest>(_items, hint, [item](const Object* held) { return held == item; });
+std::int32_t detail::ListEngine::PositionOfObject(const CollectionBase& list, const Object* item,
+                                                  std::int32_t hint) noexcept {
+  return Find<Order::kNearest>(list._state._items, hint,
+                               [item](const Object* held) { return held == item; });
 }
 
 std::int32_t CollectionBase::Search(const ObjectRef& value, std::int32_t hint, bool nearest) const {
   const Object* const wanted = value.get();
   if (wanted == nullptr) {
     const auto isNull = [](const Object* item) { return item == nullptr; };
-    return nearest ? Find<Order::kNearest>(_items, hint, isNull)
-                   : Find<Order::kFirst>(_items, hint, isNull);
+    return nearest ? Find<Order::kNearest>(_state._items, hint, isNull)
+                   : Find<Order::kFirst>(_state._items, hint, isNull);
   }
   std::int32_t found = -1;
-  if (nearest ? FindBoxedValue<Order::kNearest>(_items, hint, *wanted, found)
-              : FindBoxedValue<Order::kFirst>(_items, hint, *wanted, found)) {
+  if (nearest ? FindBoxedValue<Order::kNearest>(_state._items, hint, *wanted, found)
+              : FindBoxedValue<Order::kFirst>(_state._items, hint, *wanted, found)) {
     return found;
   }
   // Any other Equals is someone else's code: it may change the list, which ends the search, or
   // drop the list's last owner, which the reference taken here outlives.
   // Items that it removes meanwhile are parked until the search ends, so that no Equals, and
   // not `value` itself, finds its object destroyed under it.
-  const CallOutScope callOut(*this);
-  const std::uint64_t version = _version;
+  const Engine::CallOutScope callOut(*this);
+  const std::uint64_t version = _state._version;
   const auto equal = [&](const Object* item) {
     if (item == wanted)
       return true;
@@ -335,8 +340,8 @@ std::int32_t CollectionBase::Search(const ObjectRef& value, std::int32_t hint, b
     CheckUnchanged(version);
     return answer;
   };
-  return nearest ? Find<Order::kNearest>(_items, hint, equal)
-                 : Find<Order::kFirst>(_items, hint, equal);
+  return nearest ? Find<Order::kNearest>(_state._items, hint, equal)
+                 : Find<Order::kFirst>(_state._items, hint, equal);
 }
 
 void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
@@ -347,26 +352,27 @@ void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
 
 void CollectionBase::ListRemove(const ObjectRef& value) {
   bool intact = true;
-  RemoveItem(value, -1, intact);
+  Engine::RemoveItem(*this, value, -1, intact);
 }
 
-bool CollectionBase::RemoveItem(const ObjectRef& value, std::int32_t hint, bool& intact) {
-  const ChangeScope scope(*this);
-  const std::uint64_t version = _version;
+bool detail::ListEngine::RemoveItem(CollectionBase& list, const ObjectRef& value, std::int32_t hint,
+                                    bool& intact) {
+  const ChangeScope scope(list);
+  const std::uint64_t version = list._state._version;
   bool restored = false;
   try {
-    if (!Quiet()) {
-      OnValidate(value);
-      CheckUnchanged(version);
+    if (!list.Quiet()) {
+      list.OnValidate(value);
+      list.CheckUnchanged(version);
     }
-    const std::int32_t index = Search(value, hint, hint >= 0);
+    const std::int32_t index = list.Search(value, hint, hint >= 0);
     if (index < 0) {
       intact = true;
       return false;
     }
-    RemoveItemAt(index, version, restored);
+    list.RemoveItemAt(index, version, restored);
   } catch (...) {
-    intact = _version == version || restored;
+    intact = list._state._version == version || restored;
     throw;
   }
   intact = false;
@@ -374,42 +380,42 @@ bool CollectionBase::RemoveItem(const ObjectRef& value, std::int32_t hint, bool&
 }
 
 void CollectionBase::InsertItem(std::int32_t index, ObjectRef&& value) {
-  const ChangeScope scope(*this);
+  const Engine::ChangeScope scope(*this);
   const auto position = static_cast<std::size_t>(index);
   if (Quiet()) {
     // The completion hook keeps nothing of the item, so the list's reference is the only one
     // needed: the caller's is moved in.
-    _items.insert(_items.begin() + index, std::move(value));
-    const std::uint64_t changed = ++_version;
-    if (Idle())
+    _state._items.insert(_state._items.begin() + index, std::move(value));
+    const std::uint64_t changed = ++_state._version;
+    if (Engine::Idle(*this))
       return;
     try {
-      OnInsertComplete(index, _items[position]);
+      OnInsertComplete(index, _state._items[position]);
     } catch (...) {
-      if (_version == changed) {
-        ObjectRef added = std::move(_items[position]);
-        _items.erase(_items.begin() + index);
-        ++_version;
-        Release(added);
+      if (_state._version == changed) {
+        ObjectRef added = std::move(_state._items[position]);
+        _state._items.erase(_state._items.begin() + index);
+        ++_state._version;
+        Engine::Release(*this, added);
       }
       throw;
     }
     return;
   }
-  const std::uint64_t version = _version;
+  const std::uint64_t version = _state._version;
   OnValidate(value);
   CheckUnchanged(version);
   OnInsert(index, value);
   CheckUnchanged(version);
-  _items.insert(_items.begin() + index, value);
-  const std::uint64_t changed = ++_version;
+  _state._items.insert(_state._items.begin() + index, value);
+  const std::uint64_t changed = ++_state._version;
   try {
     OnInsertComplete(index, value);
   } catch (...) {
-    if (_version == changed) {
-      _items.erase(_items.begin() + index);
-      ++_version;
-      Release(value);
+    if (_state._version == changed) {
+      _state._items.erase(_state._items.begin() + index);
+      ++_state._version;
+      Engine::Release(*this, value);
     }
     throw;
   }
@@ -421,48 +427,48 @@ void CollectionBase::RemoveItemAt(std::int32_t index, std::uint64_t version, boo
   const bool quiet = Quiet();
   if (quiet) {
     // Nothing reads the list before the removal: the item is moved out of it.
-    value = std::move(_items[position]);
+    value = std::move(_state._items[position]);
   } else {
     // A copy: the hooks may change the list, and the item must outlive them.
-    value = _items[position];
+    value = _state._items[position];
     OnRemove(index, value);
     CheckUnchanged(version);
   }
   // The list lets go of the item before it closes the gap, so that no destructor runs while the
   // list is rearranged.
-  _items[position].reset();
-  _items.erase(_items.begin() + index);
-  const std::uint64_t changed = ++_version;
-  if (quiet && Idle()) {
-    Release(value);
+  _state._items[position].reset();
+  _state._items.erase(_state._items.begin() + index);
+  const std::uint64_t changed = ++_state._version;
+  if (quiet && Engine::Idle(*this)) {
+    Engine::Release(*this, value);
     return;
   }
   try {
     OnRemoveComplete(index, value);
   } catch (...) {
-    if (_version == changed) {
-      _items.insert(_items.begin() + index, std::move(value));
-      ++_version;
+    if (_state._version == changed) {
+      _state._items.insert(_state._items.begin() + index, std::move(value));
+      ++_state._version;
       restored = true;
     }
-    Release(value);
+    Engine::Release(*this, value);
     throw;
   }
-  Release(value);
+  Engine::Release(*this, value);
 }
 
-void CollectionBase::Park(ObjectRef& item) const noexcept {
+void detail::ListEngine::Park(const CollectionBase& list, ObjectRef& item) noexcept {
   if (!item)
     return;
   try {
-    _parked.push_back(std::move(item));
+    list._state._parked.push_back(std::move(item));
   } catch (...) {  // NOLINT(bugprone-empty-catch): without room to park it, the item goes now
   }
 }
 
-void CollectionBase::ReleaseParked() const noexcept {
+void detail::ListEngine::ReleaseParked(const CollectionBase& list) noexcept {
   std::vector<ObjectRef> parked;
-  parked.swap(_parked);
+  parked.swap(list._state._parked);
 }
 
 }  // namespace brackenmoor::platform

@@ -112,7 +112,8 @@ class KeyIndex {
     ++_modifications;
     return key;
   }
-  /// Removes every entry; `release` is then handed each key, the table already empty.
+  /// Removes every entry; `release` is then handed each key to take (leaving it null), the table
+  /// already empty.
   template <class Release>
   void Clear(Release&& release) noexcept {
     Slot* const storage = _slots;

@@ -15,7 +15,137 @@
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/object.h"
 
+namespace brackenmoor::common {
+class BindingCollectionBase;
+class BindingList;
+class OrderedSet;
+}  // namespace brackenmoor::common
+
 namespace brackenmoor::platform {
+
+class CollectionBase;
+
+namespace detail {
+
+// The engine behind CollectionBase: the storage and its version, the one byte that says whether
+// a change is plain, the change and call-out scopes, the parking of released items, the hinted
+// search and removal, and the plain append and erase. It is the one door to them: everything in
+// it is private, and only CollectionBase and the library's own collection classes are its
+// friends, so a class that a user derives from CollectionBase can neither call it nor name it.
+// The library's classes call its static members with the list:
+// `detail::ListEngine::AddItem(*this, x)`.
+class BRACKENMOOR_PLATFORM_API ListEngine {
+ private:
+  friend class platform::CollectionBase;
+  friend class common::BindingCollectionBase;
+  friend class common::BindingList;
+  friend class common::OrderedSet;
+
+  // The parameter of CollectionBase::HooksAreQuiet: a type that only the engine's friends can
+  // name, so that only they override the question.
+  struct Key {};
+
+  // What a CollectionBase holds of the engine.
+  struct State {
+    std::vector<ObjectRef> _items;
+    // Changes on every change of _items; enumerators, iterators and the hooks' callers compare
+    // it, and iterators rely on it to know that _items has not moved or changed size.
+    std::uint64_t _version = 0;
+    mutable int _changeDepth = 0;  // the ChangeScopes open
+    mutable bool _owned = false;   // found owned by std::shared_ptr once, so it is until destroyed
+    enum class Hooks : std::uint8_t { kUnknown, kQuiet, kCalled };
+    Hooks _hooks = Hooks::kUnknown;  // HooksAreQuiet(), asked once
+    // Whether a single change is plain, as one byte that an append reads once: kQuiet while
+    // _hooks is kQuiet, kIdle while the completion hooks are idle (SetCompletionIdle).
+    static constexpr std::uint8_t kQuiet = 1;
+    static constexpr std::uint8_t kIdle = 2;
+    static constexpr std::uint8_t kPlain = kQuiet | kIdle;
+    std::atomic<std::uint8_t> _plainness = 0;
+    // The CallOutScopes open (searches calling the items' Equals, and the library's calls of
+    // someone else's code), and the items let go of meanwhile, released when the last one ends.
+    mutable std::atomic<int> _callOuts = 0;
+    mutable std::vector<ObjectRef> _parked;
+  };
+
+  // Marks the length of one operation of the list: while the outermost scope lasts, a list
+  // owned by std::shared_ptr holds a reference to itself. Nested scopes cost a count. A read
+  // that calls someone else's code opens one too, hence the const owner.
+  class ChangeScope;
+  // Marks a call of someone else's code during a read (an item's Equals, a key's): the list
+  // stays alive as in a ChangeScope, and the items that the list lets go of meanwhile (through
+  // Release) are parked until the last such call has returned, so that no object that the call
+  // was handed is destroyed under it.
+  class CallOutScope;
+
+  // A number that changes with every change of the items, so that code which called out can
+  // tell whether the list is still the one it looked at.
+  static std::uint64_t Version(const CollectionBase& list) noexcept;
+  // List().Item(index), without the dispatch of the list contract.
+  static ObjectRef ItemAt(const CollectionBase& list, std::int32_t index);
+  // Lets `item` go, or parks it while a CallOutScope is open.
+  static void Release(const CollectionBase& list, ObjectRef& item) noexcept;
+  // Keeps `item` until the last CallOutScope ends (without room to keep it, it goes now).
+  static void Park(const CollectionBase& list, ObjectRef& item) noexcept;
+  // Lets the parked items go.
+  static void ReleaseParked(const CollectionBase& list) noexcept;
+  // Whether the hooks are known to be quiet and the completion hooks are idle, in one read.
+  static bool KnownPlain(const CollectionBase& list) noexcept;
+  // Whether the completion hooks are idle (SetCompletionIdle).
+  static bool Idle(const CollectionBase& list) noexcept;
+  // Raises the InvalidOperationException that tells that code called during an operation
+  // changed the collection.
+  [[noreturn]] static void ThrowChangedByCallback();
+
+  // List().Add(value): appends `value` through the hooks and gives its position, without the
+  // dispatch of the list contract.
+  static std::int32_t AddItem(CollectionBase& list, ObjectRef value);
+  // Makes room for one more item at the end, so that the next append does not move the
+  // storage. When the storage moves, the version changes (iterators learn of it that way).
+  static void MakeRoomForAppend(CollectionBase& list);
+  // Grows the storage as push_back would, and moves the version.
+  static void GrowForAppend(CollectionBase& list);
+  // Whether a single change would call nothing but the list itself at present: the hooks are
+  // quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
+  static bool ChangesArePlain(CollectionBase& list) noexcept;
+  // Removes the item at `index` (within the list) as a plain erase, without a scope and
+  // without hooks. Only for a caller that found ChangesArePlain true and knows that letting the
+  // item go runs no code of anyone else (a boxed item): nothing can then end the list meanwhile.
+  static void RemovePlainlyAt(CollectionBase& list, std::size_t index) noexcept;
+  // Tells the list whether the completion hooks of single changes (OnInsertComplete,
+  // OnRemoveComplete, OnSetComplete) would do nothing at present; while they would and the
+  // hooks are quiet (HooksAreQuiet), the list leaves out their calls. False at first. May be
+  // called from any thread.
+  static void SetCompletionIdle(CollectionBase& list, bool idle) noexcept;
+  // Forgets what HooksAreQuiet answered. A base class's constructor that changes the list calls
+  // it when done: while it runs, the object is of the base class whatever class is being made,
+  // and the answer learnt then would leave out a derived class's hooks.
+  static void ForgetHooks(CollectionBase& list) noexcept;
+
+  // The position of the first item equal to `value` (by `value`'s Equals; null equals only
+  // null), trying the position `hint` before the search from 0; -1 when none is equal. Raises
+  // InvalidOperationException when an Equals changes the list.
+  static std::int32_t IndexOfItem(const CollectionBase& list, const ObjectRef& value,
+                                  std::int32_t hint);
+  // The position of the object `item` itself, compared by address and calling no one, in the
+  // order in which RemoveItem searches: `hint` first, then the positions before it from both
+  // ends inwards, then those after it; -1 when the list does not hold it.
+  static std::int32_t PositionOfObject(const CollectionBase& list, const Object* item,
+                                       std::int32_t hint) noexcept;
+  // Removes an item equal to `value`, with the hooks and arguments of List().Remove(value): the
+  // one at `hint` when it is equal, otherwise one before it, searched from both ends of that
+  // range inwards, otherwise the nearest after it (for a hint of -1, the first). While the list
+  // holds no two equal items, that is the item that List().Remove(value) removes; the search is
+  // short when the item is near the front, or when positions have only moved towards the front
+  // by a few removals since `hint` was right. Gives back whether an item was removed. `intact`
+  // is set to whether the list is as it was before the call: also when the call raises an
+  // error, so that the caller can tell whether the item is still held without asking its Equals.
+  static bool RemoveItem(CollectionBase& list, const ObjectRef& value, std::int32_t hint,
+                         bool& intact);
+  // A reference to `list` when std::shared_ptr owns it, null otherwise.
+  static std::shared_ptr<const CollectionBase> KeepAlive(const CollectionBase& list);
+};
+
+}  // namespace detail
 
 /// The base of hooked lists: positions from 0, duplicates and null items allowed. Every change,
 /// whether made through List(), Clear(), RemoveAt() or the list contract, runs the hooks:
@@ -61,6 +191,10 @@ namespace brackenmoor::platform {
 /// comes from this class's base std::enable_shared_from_this<CollectionBase>; a derived class
 /// must not add another such base, which would leave both unset. Items that an Equals removes
 /// during a search stay alive until the search has ended, so the Equals may still read them.
+//
+// For maintainers: the storage and the fast paths are the engine's (detail::ListEngine, above),
+// which only this class and the library's collection classes may open; this class keeps the
+// hooked steps.
 class BRACKENMOOR_PLATFORM_API CollectionBase
     : public Object,
       public virtual IList,
@@ -79,7 +213,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   CollectionBase& operator=(const CollectionBase&) = delete;
 
   /// The number of items.
-  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_items.size()); }
+  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(_state._items.size()); }
   /// Removes every item: OnClear, the removal, then OnClearComplete.
   void Clear();
   /// Removes the item at `index` through the hooks. Raises ArgumentOutOfRangeException for a
@@ -94,15 +228,15 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// An iterator past the last item. Costs nothing; never raises.
   const_iterator end() const noexcept;
   /// The number of items, as Count().
-  std::size_t size() const noexcept { return _items.size(); }
+  std::size_t size() const noexcept { return _state._items.size(); }
   /// Whether there are no items.
-  bool empty() const noexcept { return _items.empty(); }
+  bool empty() const noexcept { return _state._items.empty(); }
   /// The item at `index`, read without hooks. Raises ArgumentOutOfRangeException for a
   /// position outside the list.
   const ObjectRef& operator[](std::size_t index) const {
-    if (index >= _items.size()) [[unlikely]]
+    if (index >= _state._items.size()) [[unlikely]]
       CheckIndex(-1);  // raises the out-of-range error; -1 because `index` may not fit
-    return _items[index];
+    return _state._items[index];
   }
 
   /// A read-only random-access iterator over the items; see the class comment for when it
@@ -179,13 +313,13 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
     // iterator therefore keeps beside the version.
     const_iterator(const CollectionBase* owner, difference_type position) noexcept
         : _owner(owner),
-          _items(owner->_items.data()),
-          _size(owner->_items.size()),
+          _items(owner->_state._items.data()),
+          _size(owner->_state._items.size()),
           _position(position),
-          _version(owner->_version) {}
+          _version(owner->_state._version) {}
 
     void CheckVersion() const {
-      if (_version != _owner->_version) [[unlikely]]
+      if (_version != _owner->_state._version) [[unlikely]]
         detail::ThrowCollectionModified();
     }
 
@@ -205,135 +339,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// The list itself, read only.
   const IList& List() const noexcept { return *this; }
   /// The items, read without hooks or copies.
-  std::span<const ObjectRef> InnerList() const noexcept { return _items; }
-  /// A number that changes with every change of the items, so that code which called out can
-  /// tell whether the list is still the one it looked at.
-  std::uint64_t Version() const noexcept { return _version; }
-
-  /// Marks the length of one operation of the list: while the outermost scope lasts, a list
-  /// owned by std::shared_ptr holds a reference to itself. Nested scopes cost a count. A read
-  /// that calls someone else's code opens one too, hence the const owner.
-  class ChangeScope {
-   public:
-    explicit ChangeScope(const CollectionBase& owner) : _owner(owner) {
-      // A list not owned by shared_ptr has an empty weak reference, and costs no atomic step.
-      if (owner._changeDepth++ == 0 && (owner._owned || !owner.weak_from_this().expired()))
-        _keepAlive = owner.KeepAlive();
-    }
-    ~ChangeScope() { --_owner._changeDepth; }  // _keepAlive goes last, and may end the owner
-    ChangeScope(const ChangeScope&) = delete;
-    ChangeScope& operator=(const ChangeScope&) = delete;
-
-   private:
-    const CollectionBase& _owner;
-    std::shared_ptr<const CollectionBase> _keepAlive;
-  };
-
-  /// Marks a call of someone else's code during a read (an item's Equals, a key's): the list
-  /// stays alive as in a ChangeScope, and the items that the list lets go of meanwhile
-  /// (through Release) are parked until the last such call has returned, so that no object
-  /// that the call was handed is destroyed under it.
-  class CallOutScope {
-   public:
-    explicit CallOutScope(const CollectionBase& owner) : _scope(owner), _owner(owner) {
-      // One thread at a time uses the list, so the count is kept by plain steps.
-      owner._callOuts.store(owner._callOuts.load(std::memory_order_relaxed) + 1,
-                            std::memory_order_relaxed);
-    }
-    ~CallOutScope() {
-      const int left = _owner._callOuts.load(std::memory_order_relaxed) - 1;
-      _owner._callOuts.store(left, std::memory_order_relaxed);
-      if (left == 0 && !_owner._parked.empty()) [[unlikely]]
-        _owner.ReleaseParked();
-    }
-    CallOutScope(const CallOutScope&) = delete;
-    CallOutScope& operator=(const CallOutScope&) = delete;
-
-   private:
-    const ChangeScope _scope;
-    const CollectionBase& _owner;
-  };
-
-  /// Lets `item` go, or parks it while a CallOutScope is open (see there).
-  void Release(ObjectRef& item) const noexcept {
-    if (_callOuts.load(std::memory_order_relaxed) > 0) [[unlikely]]
-      Park(item);
-    item.reset();
-  }
-  /// Raises the InvalidOperationException that tells that code called during an operation
-  /// changed the collection.
-  [[noreturn]] static void ThrowChangedByCallback();
-
-  /// List().Add(value): appends `value` through the hooks and gives its position, without the
-  /// dispatch of the list contract.
-  std::int32_t AddItem(ObjectRef value) {
-    // The item goes in first, into room made beforehand, so that on the common path it stays
-    // in registers: a change that runs hooks takes it back out before any of them is called.
-    MakeRoomForAppend();
-    _items.push_back(std::move(value));
-    if (KnownPlain()) [[likely]] {
-      // No hook would do anything, and nothing else is called: a plain append. (Hooks not yet
-      // known are learnt by the hooked path, once the item is out again.)
-      ++_version;
-      return Count() - 1;
-    }
-    return InsertAppended();
-  }
-  /// Makes room for one more item at the end, so that the next append does not move the
-  /// storage. When the storage moves, the version changes (iterators learn of it that way).
-  void MakeRoomForAppend() {
-    if (_items.size() == _items.capacity()) [[unlikely]]
-      GrowForAppend();
-  }
-  /// Whether a single change would call nothing but the list itself at present: the hooks are
-  /// quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
-  bool ChangesArePlain() noexcept {
-    return KnownPlain() || (_hooks == Hooks::kUnknown && LearnHooks() && Idle());
-  }
-  /// Removes the item at `index` (within the list) as a plain erase, without a scope and without
-  /// hooks. Only for a caller that found ChangesArePlain() true and knows that letting the item
-  /// go runs no code of anyone else (a boxed item): nothing can then end the list meanwhile.
-  void RemovePlainlyAt(std::size_t index) noexcept {
-    ObjectRef value = std::move(_items[index]);
-    _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(index));
-    ++_version;
-    Release(value);
-  }
-  /// List().Item(index), without the dispatch of the list contract.
-  ObjectRef ItemAt(std::int32_t index) const {
-    CheckIndex(index);
-    return _items[static_cast<std::size_t>(index)];
-  }
-
-  /// Tells the list whether the completion hooks of single changes (OnInsertComplete,
-  /// OnRemoveComplete, OnSetComplete) would do nothing at present; while they would and the
-  /// hooks are quiet (HooksAreQuiet), the list leaves out their calls. False at first. May be
-  /// called from any thread.
-  void SetCompletionIdle(bool idle) noexcept {
-    if (idle)
-      _plainness.fetch_or(kIdle, std::memory_order_release);
-    else
-      _plainness.fetch_and(static_cast<std::uint8_t>(~kIdle), std::memory_order_release);
-  }
-
-  /// The position of the first item equal to `value` (by `value`'s Equals; null equals only
-  /// null), trying the position `hint` before the search from 0; -1 when none is equal. Raises
-  /// InvalidOperationException when an Equals changes the list.
-  std::int32_t IndexOfItem(const ObjectRef& value, std::int32_t hint) const;
-  /// The position of the object `item` itself, compared by address and calling no one, in the
-  /// order in which RemoveItem searches: `hint` first, then the positions before it from both
-  /// ends inwards, then those after it; -1 when the list does not hold it.
-  std::int32_t PositionOfObject(const Object* item, std::int32_t hint) const noexcept;
-  /// Removes an item equal to `value`, with the hooks and arguments of List().Remove(value):
-  /// the one at `hint` when it is equal, otherwise one before it, searched from both ends of
-  /// that range inwards, otherwise the nearest after it (for a hint of -1, the first). While the
-  /// list holds no two equal items, that is the item that List().Remove(value) removes; the
-  /// search is short when the item is near the front, or when positions have only moved
-  /// towards the front by a few removals since `hint` was right. Gives back whether an item
-  /// was removed. `intact` is set to whether the list is as it was before the call: also when the
-  /// call raises an error, so that the caller can tell whether the item is still held without
-  /// asking its Equals.
-  bool RemoveItem(const ObjectRef& value, std::int32_t hint, bool& intact);
+  std::span<const ObjectRef> InnerList() const noexcept { return _state._items; }
 
   /// Called before every change with the item concerned. By default refuses a null item with
   /// ArgumentNullException.
@@ -355,21 +361,6 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   virtual void OnClear();
   /// Called after every item was removed.
   virtual void OnClearComplete();
-
-  /// Whether this object's hooks are known to be quiet: OnValidate, OnInsert, OnRemove, OnSet
-  /// and OnClear do nothing, and the completion hooks keep no reference to the items they are
-  /// given. The list then leaves out the calls of the first and passes the second the stored
-  /// items themselves, which saves a copy of each. Asked once, at the first change; false by
-  /// default. A class that answers true for its own exact type only (typeid(*this)) stays
-  /// correct for classes derived from it.
-  virtual bool HooksAreQuiet() const noexcept;
-  /// Forgets what HooksAreQuiet answered. A base class's constructor that changes the list
-  /// calls it when done: while it runs, the object is of the base class whatever class is being
-  /// made, and the answer learnt then would leave out a derived class's hooks.
-  void ForgetHooks() noexcept {
-    _hooks = Hooks::kUnknown;
-    _plainness.fetch_and(static_cast<std::uint8_t>(~kQuiet), std::memory_order_relaxed);
-  }
 
  private:
   class Enumerator;
@@ -396,16 +387,24 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   bool ListIsReadOnly() const final { return false; }
   bool ListIsFixedSize() const final { return false; }
 
+  friend class detail::ListEngine;
+  using Hooks = detail::ListEngine::State::Hooks;
+
+  // Whether this object's hooks are known to be quiet: OnValidate, OnInsert, OnRemove, OnSet and
+  // OnClear do nothing, and the completion hooks keep no reference to the items they are given.
+  // The list then leaves out the calls of the first and passes the second the stored items
+  // themselves, which saves a copy of each. Asked once, at the first change; false by default.
+  // Only the library's own classes can override it (the parameter is the engine's); each
+  // answers true for its own exact type only (typeid(*this)), so that it stays correct for
+  // classes derived from it.
+  virtual bool HooksAreQuiet(detail::ListEngine::Key) const noexcept;
+
   void InsertItem(std::int32_t index, ObjectRef&& value);
   void RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored);
   bool Quiet() noexcept {
-    return _hooks == Hooks::kQuiet || (_hooks == Hooks::kUnknown && LearnHooks());
+    return _state._hooks == Hooks::kQuiet || (_state._hooks == Hooks::kUnknown && LearnHooks());
   }
   bool LearnHooks() noexcept;
-  bool Idle() const noexcept { return (_plainness.load(std::memory_order_acquire) & kIdle) != 0; }
-  // Whether the hooks are known to be quiet and the completion hooks are idle, in one read.
-  bool KnownPlain() const noexcept { return _plainness.load(std::memory_order_acquire) == kPlain; }
-  void GrowForAppend();
   std::int32_t InsertAppended();
   std::int32_t Search(const ObjectRef& value, std::int32_t hint, bool nearest) const;
   void CheckIndex(std::int32_t index) const {
@@ -414,28 +413,8 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   }
   [[noreturn]] static void ThrowBadIndex();
   void CheckUnchanged(std::uint64_t version) const;
-  std::shared_ptr<const CollectionBase> KeepAlive() const;
-  void Park(ObjectRef& item) const noexcept;
-  void ReleaseParked() const noexcept;
 
-  std::vector<ObjectRef> _items;
-  // Changes on every change of _items; enumerators, iterators and the hooks' callers compare
-  // it, and iterators rely on it to know that _items has not moved or changed size.
-  std::uint64_t _version = 0;
-  mutable int _changeDepth = 0;  // the ChangeScopes open
-  mutable bool _owned = false;   // found owned by std::shared_ptr once, so it is until destroyed
-  enum class Hooks : std::uint8_t { kUnknown, kQuiet, kCalled };
-  Hooks _hooks = Hooks::kUnknown;  // HooksAreQuiet(), asked once
-  // Whether a single change is plain, as one byte that an append reads once: kQuiet while
-  // _hooks is kQuiet, kIdle while the completion hooks are idle (SetCompletionIdle).
-  static constexpr std::uint8_t kQuiet = 1;
-  static constexpr std::uint8_t kIdle = 2;
-  static constexpr std::uint8_t kPlain = kQuiet | kIdle;
-  std::atomic<std::uint8_t> _plainness = 0;
-  // The CallOutScopes open (searches calling the items' Equals, and derived classes' calls of
-  // someone else's code), and the items let go of meanwhile, released when the last one ends.
-  mutable std::atomic<int> _callOuts = 0;
-  mutable std::vector<ObjectRef> _parked;
+  detail::ListEngine::State _state;
 };
 
 inline CollectionBase::const_iterator CollectionBase::begin() const noexcept {
@@ -443,8 +422,120 @@ inline CollectionBase::const_iterator CollectionBase::begin() const noexcept {
 }
 
 inline CollectionBase::const_iterator CollectionBase::end() const noexcept {
-  return const_iterator(this, static_cast<difference_type>(_items.size()));
+  return const_iterator(this, static_cast<difference_type>(_state._items.size()));
 }
+
+namespace detail {
+
+class ListEngine::ChangeScope {
+ public:
+  explicit ChangeScope(const CollectionBase& owner) : _owner(owner) {
+    // A list not owned by shared_ptr has an empty weak reference, and costs no atomic step.
+    if (owner._state._changeDepth++ == 0 &&
+        (owner._state._owned || !owner.weak_from_this().expired()))
+      _keepAlive = KeepAlive(owner);
+  }
+  ~ChangeScope() { --_owner._state._changeDepth; }  // _keepAlive goes last, and may end the owner
+  ChangeScope(const ChangeScope&) = delete;
+  ChangeScope& operator=(const ChangeScope&) = delete;
+
+ private:
+  const CollectionBase& _owner;
+  std::shared_ptr<const CollectionBase> _keepAlive;
+};
+
+class ListEngine::CallOutScope {
+ public:
+  explicit CallOutScope(const CollectionBase& owner) : _scope(owner), _owner(owner) {
+    // One thread at a time uses the list, so the count is kept by plain steps.
+    std::atomic<int>& callOuts = owner._state._callOuts;
+    callOuts.store(callOuts.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+  ~CallOutScope() {
+    std::atomic<int>& callOuts = _owner._state._callOuts;
+    const int left = callOuts.load(std::memory_order_relaxed) - 1;
+    callOuts.store(left, std::memory_order_relaxed);
+    if (left == 0 && !_owner._state._parked.empty()) [[unlikely]]
+      ReleaseParked(_owner);
+  }
+  CallOutScope(const CallOutScope&) = delete;
+  CallOutScope& operator=(const CallOutScope&) = delete;
+
+ private:
+  const ChangeScope _scope;
+  const CollectionBase& _owner;
+};
+
+inline std::uint64_t ListEngine::Version(const CollectionBase& list) noexcept {
+  return list._state._version;
+}
+
+inline ObjectRef ListEngine::ItemAt(const CollectionBase& list, std::int32_t index) {
+  list.CheckIndex(index);
+  return list._state._items[static_cast<std::size_t>(index)];
+}
+
+inline void ListEngine::Release(const CollectionBase& list, ObjectRef& item) noexcept {
+  if (list._state._callOuts.load(std::memory_order_relaxed) > 0) [[unlikely]]
+    Park(list, item);
+  item.reset();
+}
+
+inline bool ListEngine::KnownPlain(const CollectionBase& list) noexcept {
+  return list._state._plainness.load(std::memory_order_acquire) == State::kPlain;
+}
+
+inline bool ListEngine::Idle(const CollectionBase& list) noexcept {
+  return (list._state._plainness.load(std::memory_order_acquire) & State::kIdle) != 0;
+}
+
+inline std::int32_t ListEngine::AddItem(CollectionBase& list, ObjectRef value) {
+  // The item goes in first, into room made beforehand, so that on the common path it stays in
+  // registers: a change that runs hooks takes it back out before any of them is called.
+  MakeRoomForAppend(list);
+  list._state._items.push_back(std::move(value));
+  if (KnownPlain(list)) [[likely]] {
+    // No hook would do anything, and nothing else is called: a plain append. (Hooks not yet
+    // known are learnt by the hooked path, once the item is out again.)
+    ++list._state._version;
+    return list.Count() - 1;
+  }
+  return list.InsertAppended();
+}
+
+inline void ListEngine::MakeRoomForAppend(CollectionBase& list) {
+  if (list._state._items.size() == list._state._items.capacity()) [[unlikely]]
+    GrowForAppend(list);
+}
+
+inline bool ListEngine::ChangesArePlain(CollectionBase& list) noexcept {
+  return KnownPlain(list) ||
+         (list._state._hooks == State::Hooks::kUnknown && list.LearnHooks() && Idle(list));
+}
+
+inline void ListEngine::RemovePlainlyAt(CollectionBase& list, std::size_t index) noexcept {
+  std::vector<ObjectRef>& items = list._state._items;
+  ObjectRef value = std::move(items[index]);
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+  ++list._state._version;
+  Release(list, value);
+}
+
+inline void ListEngine::SetCompletionIdle(CollectionBase& list, bool idle) noexcept {
+  if (idle)
+    list._state._plainness.fetch_or(State::kIdle, std::memory_order_release);
+  else
+    list._state._plainness.fetch_and(static_cast<std::uint8_t>(~State::kIdle),
+                                     std::memory_order_release);
+}
+
+inline void ListEngine::ForgetHooks(CollectionBase& list) noexcept {
+  list._state._hooks = State::Hooks::kUnknown;
+  list._state._plainness.fetch_and(static_cast<std::uint8_t>(~State::kQuiet),
+                                   std::memory_order_relaxed);
+}
+
+}  // namespace detail
 
 static_assert(std::ranges::random_access_range<const CollectionBase>);
 static_assert(std::ranges::sized_range<const CollectionBase>);
