@@ -67,12 +67,15 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
       public std::enable_shared_from_this<CollectionBase> {
  public:
   class const_iterator;
+  /// The member types of a standard container whose items are read only.
+  /// @{
   using iterator = const_iterator;
   using value_type = ObjectRef;
   using size_type = std::size_t;
   using difference_type = std::ptrdiff_t;
   using reference = const ObjectRef&;
   using const_reference = const ObjectRef&;
+  /// @}
 
   ~CollectionBase() override;
   CollectionBase(const CollectionBase&) = delete;
@@ -109,12 +112,15 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// raises InvalidOperationException.
   class const_iterator {
    public:
+    /// The member types of a standard random-access iterator.
+    /// @{
     using iterator_concept = std::random_access_iterator_tag;
     using iterator_category = std::random_access_iterator_tag;
     using value_type = ObjectRef;
     using difference_type = std::ptrdiff_t;
     using reference = const ObjectRef&;
     using pointer = const ObjectRef*;
+    /// @}
 
     /// An iterator of no collection; only assignment and comparison are valid on it.
     const_iterator() noexcept = default;
@@ -127,10 +133,14 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
         _owner->CheckIndex(-1);  // raises the out-of-range error
       return _items[_position];
     }
+    /// The item, as operator* reads it.
     pointer operator->() const { return &**this; }
     /// The item `n` places on.
     reference operator[](difference_type n) const { return *(*this + n); }
 
+    /// Steps of a random-access iterator. Moving raises InvalidOperationException after a
+    /// change of the collection; moving past either end is allowed, reading there is not.
+    /// @{
     const_iterator& operator++() {
       CheckVersion();
       ++_position;
@@ -163,7 +173,10 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
     friend difference_type operator-(const const_iterator& a, const const_iterator& b) noexcept {
       return a._position - b._position;
     }
+    /// @}
 
+    /// Iterators compare by position.
+    /// @{
     friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
       return a._position == b._position;
     }
@@ -171,6 +184,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
                                             const const_iterator& b) noexcept {
       return a._position <=> b._position;
     }
+    /// @}
 
    private:
     friend class CollectionBase;
@@ -215,6 +229,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// that calls someone else's code opens one too, hence the const owner.
   class ChangeScope {
    public:
+    /// Opens a scope of `owner`.
     explicit ChangeScope(const CollectionBase& owner) : _owner(owner) {
       // A list not owned by shared_ptr has an empty weak reference, and costs no atomic step.
       if (owner._changeDepth++ == 0 && (owner._owned || !owner.weak_from_this().expired()))
@@ -235,6 +250,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// that the call was handed is destroyed under it.
   class CallOutScope {
    public:
+    /// Opens a call-out scope of `owner`.
     explicit CallOutScope(const CollectionBase& owner) : _scope(owner), _owner(owner) {
       // One thread at a time uses the list, so the count is kept by plain steps.
       owner._callOuts.store(owner._callOuts.load(std::memory_order_relaxed) + 1,

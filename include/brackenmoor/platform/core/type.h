@@ -31,8 +31,8 @@ enum class BindingFlags : std::int32_t;  // reflection/binding_flags.h
 
 /// An event that a type raises, as design tools show it: its name and what it tells.
 struct EventDescription {
-  std::u16string name;
-  std::u16string description;
+  std::u16string name;         ///< The event's name.
+  std::u16string description;  ///< What the event tells, for people to read.
 };
 
 namespace detail {
@@ -298,6 +298,7 @@ class TypeBuilder {
   ///       .Property(u"Name", &Widget::Name, &Widget::SetName).DefaultValue(u"")
   ///       .Property(u"Id", &Widget::Id)
   ///       .Property(u"Tag", &Widget::Tag, &Widget::SetTag).Browsable(false)
+  /// @{
   template <class Getter>
   TypeBuilder& Property(std::u16string_view name, Getter getter) {
     return AddProperty<false>(name, std::move(getter), nullptr);
@@ -306,8 +307,10 @@ class TypeBuilder {
   TypeBuilder& Property(std::u16string_view name, Getter getter, Setter setter) {
     return AddProperty<false>(name, std::move(getter), std::move(setter));
   }
+  /// @}
   /// Declares a public static property of T: `getter` is invocable with no argument and gives
   /// a V, `setter` (optional) takes a V.
+  /// @{
   template <class Getter>
   TypeBuilder& StaticProperty(std::u16string_view name, Getter getter) {
     return AddProperty<true>(name, std::move(getter), nullptr);
@@ -316,6 +319,7 @@ class TypeBuilder {
   TypeBuilder& StaticProperty(std::u16string_view name, Getter getter, Setter setter) {
     return AddProperty<true>(name, std::move(getter), std::move(setter));
   }
+  /// @}
   /// Declares the property declared last as not public: only NonPublic listings show it.
   TypeBuilder& Internal() {
     Last().isPublic = false;
@@ -478,6 +482,7 @@ TypeBuilder<T> RegisterType(std::u16string_view fullName = {}) {
 /// registration of a class wins; later ones are ignored.
 class TypeRegistration {
  public:
+  /// Registers the type that `builder` describes.
   template <class T>
   explicit TypeRegistration(const TypeBuilder<T>& builder) {
     detail::RegisterType(builder.Description(), this);
