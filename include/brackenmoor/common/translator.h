@@ -122,6 +122,7 @@ class BRACKENMOOR_COMMON_API Translator {
   /// The forms above with values and texts as arguments, boxed for the caller
   /// (`Translate(u"{0} files", 3)`, `ShowQuestion(u"Editor", u"Save {0}?", "notes.txt")`):
   /// each argument that is not an item already is boxed as platform::ToItem does.
+  /// @{
   template <class... Args>
   requires detail::BoxingArguments<Args...> std::u16string Translate(platform::TextView format,
                                                                      Args&&... args)
@@ -147,6 +148,7 @@ class BRACKENMOOR_COMMON_API Translator {
   requires detail::BoxingArguments<Args...> platform::DialogResult ShowQuestion(
       platform::TextView caption, platform::TextView textFormat, Args&&... args)
   const { return ShowQuestion(caption, textFormat, platform::ToItem(std::forward<Args>(args))...); }
+  /// @}
 
  private:
   friend struct detail::TranslatorAccess;

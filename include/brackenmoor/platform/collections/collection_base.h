@@ -201,12 +201,15 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
       public std::enable_shared_from_this<CollectionBase> {
  public:
   class const_iterator;
+  /// The member types of a standard container whose items are read only.
+  /// @{
   using iterator = const_iterator;
   using value_type = ObjectRef;
   using size_type = std::size_t;
   using difference_type = std::ptrdiff_t;
   using reference = const ObjectRef&;
   using const_reference = const ObjectRef&;
+  /// @}
 
   ~CollectionBase() override;
   CollectionBase(const CollectionBase&) = delete;
@@ -243,12 +246,15 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   /// raises InvalidOperationException.
   class const_iterator {
    public:
+    /// The member types of a standard random-access iterator.
+    /// @{
     using iterator_concept = std::random_access_iterator_tag;
     using iterator_category = std::random_access_iterator_tag;
     using value_type = ObjectRef;
     using difference_type = std::ptrdiff_t;
     using reference = const ObjectRef&;
     using pointer = const ObjectRef*;
+    /// @}
 
     /// An iterator of no collection; only assignment and comparison are valid on it.
     const_iterator() noexcept = default;
@@ -261,10 +267,14 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
         _owner->CheckIndex(-1);  // raises the out-of-range error
       return _items[_position];
     }
+    /// The item, as operator* reads it.
     pointer operator->() const { return &**this; }
     /// The item `n` places on.
     reference operator[](difference_type n) const { return *(*this + n); }
 
+    /// Steps of a random-access iterator. Moving raises InvalidOperationException after a
+    /// change of the collection; moving past either end is allowed, reading there is not.
+    /// @{
     const_iterator& operator++() {
       CheckVersion();
       ++_position;
@@ -297,7 +307,10 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
     friend difference_type operator-(const const_iterator& a, const const_iterator& b) noexcept {
       return a._position - b._position;
     }
+    /// @}
 
+    /// Iterators compare by position.
+    /// @{
     friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept {
       return a._position == b._position;
     }
@@ -305,6 +318,7 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
                                             const const_iterator& b) noexcept {
       return a._position <=> b._position;
     }
+    /// @}
 
    private:
     friend class CollectionBase;

@@ -63,12 +63,21 @@ class BRACKENMOOR_PLATFORM_API PropertyDescriptorCollection final : public Objec
   /// Iterates the descriptors as `const PropertyDescriptor&`; invalidated by changes.
   class const_iterator {
    public:
+    /// The member types of a standard forward iterator.
+    /// @{
     using value_type = PropertyDescriptor;
     using reference = const PropertyDescriptor&;
     using difference_type = std::ptrdiff_t;
+    /// @}
+    /// An iterator of no collection; only assignment and comparison are valid on it.
     const_iterator() = default;
+    /// The descriptor.
+    /// @{
     reference operator*() const { return static_cast<const PropertyDescriptor&>(**_position); }
     const PropertyDescriptor* operator->() const { return &**this; }
+    /// @}
+    /// Steps to the next descriptor.
+    /// @{
     const_iterator& operator++() {
       ++_position;
       return *this;
@@ -78,6 +87,8 @@ class BRACKENMOOR_PLATFORM_API PropertyDescriptorCollection final : public Objec
       ++_position;
       return copy;
     }
+    /// @}
+    /// Iterators compare by position.
     bool operator==(const const_iterator&) const = default;
 
    private:
@@ -86,8 +97,12 @@ class BRACKENMOOR_PLATFORM_API PropertyDescriptorCollection final : public Objec
         : _position(position) {}
     std::vector<ObjectRef>::const_iterator _position;
   };
+  /// The first descriptor and the end of the descriptors, for range-for and the algorithms.
+  /// @{
   const_iterator begin() const noexcept { return const_iterator(_items.begin()); }
   const_iterator end() const noexcept { return const_iterator(_items.end()); }
+  /// @}
+  /// The number of descriptors, as Count() gives it.
   std::size_t size() const noexcept { return _items.size(); }
 
  private:

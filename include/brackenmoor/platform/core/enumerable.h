@@ -143,6 +143,7 @@ class RangeEnumerable final : public IEnumerable {
   R& _range;
 };
 
+/// A RangeEnumerable over a range named by an lvalue refers to it: `RangeEnumerable(items)`.
 template <class R>
 RangeEnumerable(R&) -> RangeEnumerable<R>;
 

@@ -7,8 +7,8 @@ namespace brackenmoor::platform {
 
 /// An event that a type raises, as design tools show it: its name and what it tells.
 struct EventDescription {
-  std::u16string name;
-  std::u16string description;
+  std::u16string name;         ///< The event's name.
+  std::u16string description;  ///< What the event tells, for people to read.
 };
 
 }  // namespace brackenmoor::platform

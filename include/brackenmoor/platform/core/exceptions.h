@@ -34,8 +34,11 @@ class BRACKENMOOR_PLATFORM_API Exception {
  protected:
   /// An error with `message`.
   explicit Exception(std::u16string_view message);
+  /// Errors are copied with their message, as every std exception is.
+  /// @{
   Exception(const Exception&) = default;
   Exception& operator=(const Exception&) = default;
+  /// @}
 
  private:
   std::u16string _message;

@@ -29,8 +29,11 @@ class BRACKENMOOR_PLATFORM_API Object {
 
  protected:
   Object() = default;
+  /// A derived class copies as its own members say; an object has no state of its own.
+  /// @{
   Object(const Object&) = default;
   Object& operator=(const Object&) = default;
+  /// @}
 };
 
 /// A reference to an item; null is an empty pointer.
@@ -57,11 +60,13 @@ inline std::size_t GetHashCode(const ObjectRef& value) {
 
 /// Hash functor for unordered containers of items, using the items' own hash.
 struct ObjectRefHash {
+  /// The hash code of `value`, 0 for null.
   std::size_t operator()(const ObjectRef& value) const { return GetHashCode(value); }
 };
 
 /// Equality functor for unordered containers of items, using the items' own equality.
 struct ObjectRefEqual {
+  /// Whether `a` and `b` are equal items (two nulls are).
   bool operator()(const ObjectRef& a, const ObjectRef& b) const { return Equals(a, b); }
 };
 

@@ -81,6 +81,7 @@ class TypeBuilder {
   ///       .Property(u"Name", &Widget::Name, &Widget::SetName).DefaultValue(u"")
   ///       .Property(u"Id", &Widget::Id)
   ///       .Property(u"Tag", &Widget::Tag, &Widget::SetTag).Browsable(false)
+  /// @{
   template <class Getter>
   TypeBuilder& Property(std::u16string_view name, Getter getter) {
     return AddProperty<false>(name, std::move(getter), nullptr);
@@ -89,8 +90,10 @@ class TypeBuilder {
   TypeBuilder& Property(std::u16string_view name, Getter getter, Setter setter) {
     return AddProperty<false>(name, std::move(getter), std::move(setter));
   }
+  /// @}
   /// Declares a public static property of T: `getter` is invocable with no argument and gives
   /// a V, `setter` (optional) takes a V.
+  /// @{
   template <class Getter>
   TypeBuilder& StaticProperty(std::u16string_view name, Getter getter) {
     return AddProperty<true>(name, std::move(getter), nullptr);
@@ -99,6 +102,7 @@ class TypeBuilder {
   TypeBuilder& StaticProperty(std::u16string_view name, Getter getter, Setter setter) {
     return AddProperty<true>(name, std::move(getter), std::move(setter));
   }
+  /// @}
   /// Declares the property declared last as not public: only NonPublic listings show it.
   TypeBuilder& Internal() {
     Last().isPublic = false;

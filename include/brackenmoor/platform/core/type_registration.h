@@ -11,6 +11,7 @@ namespace brackenmoor::platform {
 /// registration of a class wins; later ones are ignored.
 class TypeRegistration {
  public:
+  /// Registers the type that `builder` describes.
   template <class T>
   explicit TypeRegistration(const TypeBuilder<T>& builder) {
     detail::RegisterType(builder.Description(), this);

@@ -12,11 +12,12 @@ namespace brackenmoor::platform {
 
 /// One message box to show: its text, caption, buttons and icon (both checked valid).
 struct MessageBoxRequest {
-  std::u16string text;
-  std::u16string caption;
-  MessageBoxButtons buttons = MessageBoxButtons::OK;
-  MessageBoxIcon icon = MessageBoxIcon::None;
+  std::u16string text;                                ///< The message.
+  std::u16string caption;                             ///< The title of the box.
+  MessageBoxButtons buttons = MessageBoxButtons::OK;  ///< The buttons it offers.
+  MessageBoxIcon icon = MessageBoxIcon::None;         ///< The icon beside the text.
 
+  /// Two requests are equal when all four parts are.
   bool operator==(const MessageBoxRequest&) const = default;
 };
 

@@ -44,6 +44,8 @@ BRACKENMOOR_PLATFORM_API std::u16string FormatNumber(T value, std::u16string_vie
 template <NumberType T>
 BRACKENMOOR_PLATFORM_API T ParseNumber(std::u16string_view text, NumberStyles style);
 
+/// @cond
+// The instantiations that the platform layer exports.
 extern template std::u16string FormatNumber<std::int8_t>(std::int8_t, std::u16string_view);
 extern template std::u16string FormatNumber<std::uint8_t>(std::uint8_t, std::u16string_view);
 extern template std::u16string FormatNumber<std::int16_t>(std::int16_t, std::u16string_view);
@@ -63,5 +65,6 @@ extern template std::uint32_t ParseNumber<std::uint32_t>(std::u16string_view, Nu
 extern template std::int64_t ParseNumber<std::int64_t>(std::u16string_view, NumberStyles);
 extern template std::uint64_t ParseNumber<std::uint64_t>(std::u16string_view, NumberStyles);
 extern template double ParseNumber<double>(std::u16string_view, NumberStyles);
+/// @endcond
 
 }  // namespace brackenmoor::platform

@@ -39,10 +39,13 @@ class BRACKENMOOR_PLATFORM_API SortKey final {
   /// Negative, zero or positive as `a` sorts before, with or after `b`.
   static int Compare(const SortKey& a, const SortKey& b) noexcept;
 
+  /// Keys compare by their bytes, as Compare does.
+  /// @{
   friend bool operator==(const SortKey& a, const SortKey& b) = default;
   friend std::strong_ordering operator<=>(const SortKey& a, const SortKey& b) noexcept {
     return a._data <=> b._data;
   }
+  /// @}
 
  private:
   friend class CompareInfo;
