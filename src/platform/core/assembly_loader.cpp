@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -40,6 +41,22 @@ const std::filesystem::path& ApplicationDirectory() {
 
 constexpr bool IsLetterOrDigit(char16_t c) noexcept {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Whether `text` is the version after a module file's ".so": dots, each followed by digits.
+constexpr bool IsVersion(std::string_view text) noexcept {
+  if (text.empty())
+    return false;
+  while (!text.empty()) {
+    if (text.front() != '.')
+      return false;
+    text.remove_prefix(1);
+    const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+    if (digits == 0)
+      return false;
+    text.remove_prefix(digits);
+  }
+  return true;
 }
 
 const Assembly* LoadedModuleNamed(std::u16string_view name) {
@@ -95,6 +112,19 @@ bool Assembly::IsValidName(TextView name) noexcept {
       return false;
   }
   return name->find(u"..") == std::u16string_view::npos;
+}
+
+std::u16string Assembly::NameOfModuleFile(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  // A version holds no "so", so the last ".so" is the one before the version, if any.
+  if (const auto so = name.rfind(".so");
+      so != std::string::npos && so > 0 &&
+      (so + 3 == name.size() || IsVersion(std::string_view(name).substr(so + 3)))) {
+    name.erase(so);
+  }
+  if (name.size() > 3 && name.starts_with("lib"))
+    name.erase(0, 3);
+  return FromUtf8(name);
 }
 
 const Assembly* Assembly::Load(TextView name) {

@@ -55,6 +55,16 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   /// Whether `name` is a well-formed assembly name for Load (see there); false for null.
   static bool IsValidName(TextView name) noexcept;
 
+  /// The assembly name of the module file `file`, the one Name() gives for a module loaded from
+  /// it: the file name less a ".so" at its end, or a ".so" and a version after it (".so.1",
+  /// ".so.1.2.3": dots, each followed by digits), and less a "lib" at its start. Only that one
+  /// ".so" is taken off, and either part only where something is left. The folders of `file`
+  /// play no part, and nothing is read from the disk.
+  ///
+  ///   libplugin.solver.so -> plugin.solver     libfoo.so.1.2.3 -> foo     foo.so -> foo
+  ///   libfoo.sox -> foo.sox     libfoo.so.bak -> foo.so.bak     lib.so -> lib     .so -> .so
+  static std::u16string NameOfModuleFile(const std::filesystem::path& file);
+
   /// Adds `directory` to the folders that Load searches, after those added before (as a host
   /// adds its plug-in folder). A folder already in the list is not added again. Raises
   /// ArgumentException for an empty path. Safe to call from any thread.
@@ -63,8 +73,8 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   /// The folders added with AddSearchDirectory, in the order Load searches them.
   static std::vector<std::filesystem::path> SearchDirectories();
 
-  /// The module's name: its file name without "lib" and ".so" and the version after it
-  /// ("brackenmoor-platform" for libbrackenmoor-platform.so.0).
+  /// The module's name, NameOfModuleFile(Location()): "brackenmoor-platform" for
+  /// libbrackenmoor-platform.so.0.
   const std::u16string& Name() const noexcept { return _name; }
   /// The module's file.
   const std::filesystem::path& Location() const noexcept { return _location; }
