@@ -130,15 +130,22 @@ std::u16string Assembly::NameOfModuleFile(const std::filesystem::path& file) {
 const Assembly* Assembly::Load(TextView name) {
   if (!name)
     throw ArgumentNullException(u"name");
-  if (!IsValidName(name)) {
+  const auto malformed = [] {
     // The name itself is left out of the message: it may hold anything.
-    throw ArgumentException(
-        u"An assembly name is 1 to 200 letters, digits, '_', '-', '+' and '.', begins with a "
-        u"letter, a digit or '_', holds no \"..\" and is never a path.",
+    return ArgumentException(
+        u"An assembly name is never a path, and a module that is not loaded is looked for by a "
+        u"name of 1 to 200 letters, digits, '_', '-', '+' and '.' that begins with a letter, a "
+        u"digit or '_' and holds no \"..\".",
         u"name");
-  }
+  };
+  // A loaded module is found by the name its file gives it, whatever that holds ("my tool"),
+  // but never by a path, nor by the empty name of a module whose file is not known.
+  if (name->empty() || name->find(u'/') != std::u16string_view::npos)
+    throw malformed();
   if (const Assembly* loaded = LoadedModuleNamed(*name))
     return loaded;
+  if (!IsValidName(name))
+    throw malformed();
 
   // The name holds only ASCII characters that no path gives a meaning to, checked above.
   const std::string file = "lib" + ToUtf8(*name) + ".so";
