@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "brackenmoor/platform/core/text.h"
-
 namespace brackenmoor::ide::detail {
 
 std::string WithoutVersion(const std::string& path) {
@@ -21,18 +19,6 @@ std::string WithoutVersion(const std::string& path) {
 bool IsSharedObject(const std::filesystem::path& file) {
   const std::string name = WithoutVersion(file.filename().string());
   return name.size() > 3 && name.ends_with(".so");
-}
-
-// The same rule as the platform's loader applies to the modules it loads.
-std::u16string ModuleName(const std::filesystem::path& file) {
-  std::string name = file.filename().string();
-  if (const auto so = name.find(".so");
-      so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.')) {
-    name.erase(so);
-  }
-  if (name.size() > 3 && name.starts_with("lib"))
-    name.erase(0, 3);
-  return platform::FromUtf8(name);
 }
 
 }  // namespace brackenmoor::ide::detail

@@ -91,7 +91,9 @@ class TargetProperties final : public envdte::Properties {
     const std::u16string& text = name->Value();
     if (text == u"AssemblyName") {
       return std::make_shared<TargetProperty>(
-          target.artifacts.empty() ? nullptr : Box(ModuleName(target.artifacts.front())));
+          target.artifacts.empty()
+              ? nullptr
+              : Box(platform::Assembly::NameOfModuleFile(target.artifacts.front())));
     }
     if (text == u"OutputType") {
       return std::make_shared<TargetProperty>(Box(std::u16string(ide::ToString(target.type))));
@@ -144,7 +146,8 @@ class TargetReferences final : public vslangproj::References {
  public:
   explicit TargetReferences(const Host& host) : _items(std::make_shared<std::vector<ObjectRef>>()) {
     for (const fs::path& module : host.ReferencedModules()) {
-      _items->push_back(std::make_shared<TargetReference>(ModuleName(module)));
+      _items->push_back(
+          std::make_shared<TargetReference>(platform::Assembly::NameOfModuleFile(module)));
     }
   }
 

@@ -85,6 +85,18 @@ TEST_F(DesignTimeThroughTheHost, ListsThePublicTopLevelTypesSortedUnderTheCurren
                           u"machine::Machine", u"plugin::Plugin", u"ratchet::Ratchet"));
 }
 
+TEST_F(DesignTimeThroughTheHost, FindsAModuleWhoseFileNameHasSoInside) {
+  const ServiceProvider provider = ServiceProvider::ForTarget(_tree, u"hoist");
+  const auto assemblies = DesignTimeUtilities::GetReferencedAssemblies(&provider);
+  EXPECT_THAT(Names(assemblies), ElementsAre(u"brackenmoor-platform", u"hoist",
+                                             u"brackenmoor-platform", u"plugin.solver"));
+  ASSERT_EQ(assemblies.size(), 4u);
+  EXPECT_EQ(fs::canonical(assemblies[3]->Location()),
+            fs::canonical(kBuild / "lib/libplugin.solver.so"));
+  EXPECT_THAT(ProjectNames(DesignTimeUtilities::GetReferencedTypeNames(&provider)),
+              ElementsAre(u"hoist::Hoist", u"solver::Solver"));
+}
+
 TEST_F(DesignTimeThroughTheHost, LeavesOutAModuleDeletedAfterTheBuild) {
   const ScratchTree scratch(kBuild);
   fs::remove(scratch.Tree() / "pulley/libpulley.so");

@@ -102,6 +102,16 @@ TEST(ServiceProvider, LetsTheLoaderFindTheModulesByName) {
   EXPECT_EQ(platform::Assembly::Load(u"machine")->Name(), u"machine");
 }
 
+TEST(ServiceProvider, NamesAModuleWhoseFileNameHasSoInsideByAllButItsLastSo) {
+  const auto tree = Tree();
+  const ServiceProvider solver = ServiceProvider::ForTarget(tree, u"solver");
+  EXPECT_EQ(platform::ToString(PropertyValue(*ProjectOf(solver), Box(u"AssemblyName"))),
+            u"plugin.solver");
+  const ServiceProvider hoist = ServiceProvider::ForTarget(tree, u"hoist");
+  EXPECT_THAT(ReferenceNames(*ProjectOf(hoist)),
+              ElementsAre(u"brackenmoor-platform", u"plugin.solver"));
+}
+
 TEST(ServiceProvider, ServesTheTargetThatHoldsASourceFile) {
   const ServiceProvider provider = ServiceProvider::ForSource(Tree(), kSource / "crane.cpp");
   EXPECT_EQ(provider.Target().name, u"crane");

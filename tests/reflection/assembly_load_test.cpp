@@ -1,5 +1,6 @@
 // Loading modules by name: the name check, the search folders, modules already loaded, files
 // that are not modules, and the listing of a module's types.
+#include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
 
@@ -94,6 +95,19 @@ const std::vector<MalformedName>& MalformedNames() {
   return names;
 }
 
+// Load of `name` raises the error of a malformed name, and LoadAssembly gives null.
+void ExpectMalformed(const std::u16string& name) {
+  try {
+    Assembly::Load(name);
+    ADD_FAILURE() << "no error";
+  } catch (const ArgumentNullException&) {
+    ADD_FAILURE() << "a name is not null";
+  } catch (const ArgumentException& e) {
+    EXPECT_EQ(e.ParamName(), u"name");
+  }
+  EXPECT_EQ(ReflectionUtilities::LoadAssembly(name), nullptr);
+}
+
 TEST(AssemblyLoad, RefusesNullAndEveryMalformedNameWithoutLoadingAnything) {
   const auto before = LoadedModuleCount();
   EXPECT_THROW(Assembly::Load(std::nullopt), ArgumentNullException);
@@ -101,15 +115,7 @@ TEST(AssemblyLoad, RefusesNullAndEveryMalformedNameWithoutLoadingAnything) {
   for (const auto& [label, name] : MalformedNames()) {
     SCOPED_TRACE(label);
     EXPECT_FALSE(Assembly::IsValidName(name));
-    try {
-      Assembly::Load(name);
-      ADD_FAILURE() << "no error";
-    } catch (const ArgumentNullException&) {
-      ADD_FAILURE() << "a name is not null";
-    } catch (const ArgumentException& e) {
-      EXPECT_EQ(e.ParamName(), u"name");
-    }
-    EXPECT_EQ(ReflectionUtilities::LoadAssembly(name), nullptr);
+    ExpectMalformed(name);
   }
   EXPECT_EQ(ReflectionUtilities::LoadAssembly(std::nullopt), nullptr);
   EXPECT_EQ(LoadedModuleCount(), before);
@@ -132,6 +138,33 @@ TEST(AssemblyLoad, AModuleAlreadyLoadedGivesItsHandleEveryTime) {
     EXPECT_EQ(Assembly::Load(u"brackenmoor-platform"), &core);
     EXPECT_EQ(ReflectionUtilities::LoadAssembly(u"brackenmoor-test-widgets"), &widgets);
     EXPECT_EQ(ReflectionUtilities::LoadAssembly(widgets.Name()), &widgets);
+  }
+  EXPECT_EQ(LoadedModuleCount(), before);
+}
+
+TEST(AssemblyLoad, ALoadedModuleIsFoundByItsNameThoughThatNameBreaksTheRules) {
+  // Opened by its path, as a host may: "libmy module.so" is named "my module".
+  void* handle = dlopen(SPACED_MODULE_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  const Assembly* spaced = Assembly::Of(dlsym(handle, "brackenmoor_test_spaced_marker"));
+  ASSERT_NE(spaced, nullptr);
+  ASSERT_EQ(spaced->Name(), u"my module");
+  EXPECT_FALSE(Assembly::IsValidName(spaced->Name()));
+
+  const auto before = LoadedModuleCount();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Assembly::Load(u"my module"), spaced);
+    EXPECT_EQ(ReflectionUtilities::LoadAssembly(u"my module"), spaced);
+  }
+  EXPECT_EQ(LoadedModuleCount(), before);
+
+  // Never a path, though the path leads to that very module; and a name outside the rules that
+  // no loaded module has is refused as before, with nothing looked for.
+  for (const std::u16string& name :
+       {FromUtf8(SPACED_MODULE_PATH), std::u16string(u"test-spaced/my module"),
+        std::u16string(u"my other module"), std::u16string(u"My module")}) {
+    SCOPED_TRACE(ToUtf8(name));
+    ExpectMalformed(name);
   }
   EXPECT_EQ(LoadedModuleCount(), before);
 }

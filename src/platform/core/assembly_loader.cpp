@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -40,6 +41,22 @@ const std::filesystem::path& ApplicationDirectory() {
 
 constexpr bool IsLetterOrDigit(char16_t c) noexcept {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Whether `text` is the version after a module file's ".so": dots, each followed by digits.
+constexpr bool IsVersion(std::string_view text) noexcept {
+  if (text.empty())
+    return false;
+  while (!text.empty()) {
+    if (text.front() != '.')
+      return false;
+    text.remove_prefix(1);
+    const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+    if (digits == 0)
+      return false;
+    text.remove_prefix(digits);
+  }
+  return true;
 }
 
 const Assembly* LoadedModuleNamed(std::u16string_view name) {
@@ -97,18 +114,38 @@ bool Assembly::IsValidName(TextView name) noexcept {
   return name->find(u"..") == std::u16string_view::npos;
 }
 
+std::u16string Assembly::NameOfModuleFile(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  // A version holds no "so", so the last ".so" is the one before the version, if any.
+  if (const auto so = name.rfind(".so");
+      so != std::string::npos && so > 0 &&
+      (so + 3 == name.size() || IsVersion(std::string_view(name).substr(so + 3)))) {
+    name.erase(so);
+  }
+  if (name.size() > 3 && name.starts_with("lib"))
+    name.erase(0, 3);
+  return FromUtf8(name);
+}
+
 const Assembly* Assembly::Load(TextView name) {
   if (!name)
     throw ArgumentNullException(u"name");
-  if (!IsValidName(name)) {
+  const auto malformed = [] {
     // The name itself is left out of the message: it may hold anything.
-    throw ArgumentException(
-        u"An assembly name is 1 to 200 letters, digits, '_', '-', '+' and '.', begins with a "
-        u"letter, a digit or '_', holds no \"..\" and is never a path.",
+    return ArgumentException(
+        u"An assembly name is never a path, and a module that is not loaded is looked for by a "
+        u"name of 1 to 200 letters, digits, '_', '-', '+' and '.' that begins with a letter, a "
+        u"digit or '_' and holds no \"..\".",
         u"name");
-  }
+  };
+  // A loaded module is found by the name its file gives it, whatever that holds ("my tool"),
+  // but never by a path, nor by the empty name of a module whose file is not known.
+  if (name->empty() || name->find(u'/') != std::u16string_view::npos)
+    throw malformed();
   if (const Assembly* loaded = LoadedModuleNamed(*name))
     return loaded;
+  if (!IsValidName(name))
+    throw malformed();
 
   // The name holds only ASCII characters that no path gives a meaning to, checked above.
   const std::string file = "lib" + ToUtf8(*name) + ".so";

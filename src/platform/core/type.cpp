@@ -69,17 +69,6 @@ std::size_t NameOffset(std::u16string_view fullName) {
   return offset;
 }
 
-std::u16string ModuleName(const std::filesystem::path& location) {
-  std::string name = location.filename().string();
-  if (const auto so = name.find(".so");
-      so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.')) {
-    name.erase(so);
-  }
-  if (name.size() > 3 && name.starts_with("lib"))
-    name.erase(0, 3);
-  return FromUtf8(name);
-}
-
 }  // namespace
 
 // The program-wide tables of types and assemblies. Never destroyed, so that registrations and
@@ -360,7 +349,7 @@ bool Type::IsSubclassOf(const Type& other) const noexcept {
 }
 
 Assembly::Assembly(std::filesystem::path location)
-    : _location(std::move(location)), _name(detail::ModuleName(_location)) {}
+    : _location(std::move(location)), _name(NameOfModuleFile(_location)) {}
 
 const Assembly* Assembly::Of(const void* address) {
   return detail::Registry::Instance().AssemblyOf(address);

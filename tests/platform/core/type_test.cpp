@@ -115,5 +115,49 @@ TEST(Assembly, AnAddressOutsideEveryModuleHasNone) {
   EXPECT_EQ(Assembly::Of(nullptr), nullptr);
 }
 
+TEST(Assembly, AModuleFilesNameLosesItsLastSoWithTheVersionAndALibPrefix) {
+  const struct {
+    const char* file;
+    std::u16string name;
+  } cases[] = {
+      {"libfoo.so", u"foo"},
+      {"libplugin.solver.so", u"plugin.solver"},  // ".so" inside stays
+      {"libplugin.solver.so.2", u"plugin.solver"},
+      {"libfoo.so.1", u"foo"},
+      {"libfoo.so.1.2.3", u"foo"},
+      {"/usr/lib/x86_64-linux-gnu/libfoo.so.6", u"foo"},  // the folders play no part
+      {"dir.so/libfoo.so", u"foo"},
+      {"foo.so", u"foo"},  // no "lib"
+      {"foo.so.1.2", u"foo"},
+      {"libfoo.so.so", u"foo.so"},       // only the last ".so"
+      {"libfoo.so.1.so", u"foo.so.1"},   // the version is not taken off on its own
+      {"libfoo.sox", u"foo.sox"},        // not a ".so" at the end
+      {"libfoo.so.bak", u"foo.so.bak"},  // not a version
+      {"libfoo.so.", u"foo.so."},
+      {"libfoo.so.1.", u"foo.so.1."},
+      {"libfoo.so..1", u"foo.so..1"},
+      {"libfoo.so.1a", u"foo.so.1a"},
+      {"libfoo.SO", u"foo.SO"},  // the suffix is lower case
+      {"libfoo", u"foo"},        // a program whose name begins with "lib"
+      {"foo", u"foo"},
+      {"my tool", u"my tool"},
+      {"lib.so", u"lib"},  // nothing would be left without "lib"
+      {"lib", u"lib"},
+      {"liblib.so", u"lib"},
+      {"Libfoo.so", u"Libfoo"},
+      {".so", u".so"},
+      {"lib.so.1", u"lib"},
+      {"libbrackenmoor-platform.so.0", u"brackenmoor-platform"},
+  };
+  for (const auto& [file, name] : cases)
+    EXPECT_EQ(Assembly::NameOfModuleFile(file), name) << file;
+
+  // The modules loaded here are named by the same rule.
+  const Assembly& widgets = Type::Of<widgets::Widget>().Assembly();
+  EXPECT_EQ(widgets.Name(), Assembly::NameOfModuleFile(widgets.Location()));
+  const Assembly& core = Type::Of<Type>().Assembly();
+  EXPECT_EQ(core.Name(), Assembly::NameOfModuleFile(core.Location()));
+}
+
 }  // namespace
 }  // namespace brackenmoor::platform

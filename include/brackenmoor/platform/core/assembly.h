@@ -38,22 +38,36 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
 
   /// Loads the module whose assembly name is `name` (the name that Name() gives: "widgets" for
   /// libwidgets.so) and gives its handle, never null. A module of that name that is already
-  /// loaded gives its handle, the same on every call. Otherwise lib<name>.so is looked for in
+  /// loaded gives its handle, the same on every call, whatever characters its name holds (a
+  /// program copied to "my tool" is found as "my tool"). Otherwise lib<name>.so is looked for in
   /// the application's own folder (that of the program file), then in the folders added with
   /// AddSearchDirectory in the order they were added, then on the system's library path (as
   /// the dynamic loader searches it). A loaded module is never unloaded, so its handle and its
   /// types stay valid for the program's life. Loading runs the module's static registrations.
   ///
-  /// A name is never a path: it is 1 to 200 characters from A-Z, a-z, 0-9, '_', '-', '+' and
-  /// '.', begins with a letter, a digit or '_', and holds no "..". Raises ArgumentNullException
-  /// for a null name, ArgumentException for any other name outside these rules (nothing is
-  /// looked for then), FileNotFoundException when no module answers to the name, and
-  /// BadImageFormatException, with the loader's message, for a file of that name that is not a
-  /// module that can be loaded. Safe to call from any thread.
+  /// A name is never a path: one that is empty or holds a '/' is refused at once, loaded module
+  /// or not. A name looked for on the disk is 1 to 200 characters from A-Z, a-z, 0-9, '_', '-',
+  /// '+' and '.', begins with a letter, a digit or '_', and holds no "..". Raises
+  /// ArgumentNullException for a null name, ArgumentException for any other name outside these
+  /// rules that no loaded module has (nothing is looked for on the disk then),
+  /// FileNotFoundException when no module answers to the name, and BadImageFormatException,
+  /// with the loader's message, for a file of that name that is not a module that can be
+  /// loaded. Safe to call from any thread.
   static const Assembly* Load(TextView name);
 
-  /// Whether `name` is a well-formed assembly name for Load (see there); false for null.
+  /// Whether `name` is a well-formed assembly name for Load to look for on the disk (see there);
+  /// false for null.
   static bool IsValidName(TextView name) noexcept;
+
+  /// The assembly name of the module file `file`, the one Name() gives for a module loaded from
+  /// it: the file name less a ".so" at its end, or a ".so" and a version after it (".so.1",
+  /// ".so.1.2.3": dots, each followed by digits), and less a "lib" at its start. Only that one
+  /// ".so" is taken off, and either part only where something is left. The folders of `file`
+  /// play no part, and nothing is read from the disk.
+  ///
+  ///   libplugin.solver.so -> plugin.solver     libfoo.so.1.2.3 -> foo     foo.so -> foo
+  ///   libfoo.sox -> foo.sox     libfoo.so.bak -> foo.so.bak     lib.so -> lib     .so -> .so
+  static std::u16string NameOfModuleFile(const std::filesystem::path& file);
 
   /// Adds `directory` to the folders that Load searches, after those added before (as a host
   /// adds its plug-in folder). A folder already in the list is not added again. Raises
@@ -63,8 +77,8 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   /// The folders added with AddSearchDirectory, in the order Load searches them.
   static std::vector<std::filesystem::path> SearchDirectories();
 
-  /// The module's name: its file name without "lib" and ".so" and the version after it
-  /// ("brackenmoor-platform" for libbrackenmoor-platform.so.0).
+  /// The module's name, NameOfModuleFile(Location()): "brackenmoor-platform" for
+  /// libbrackenmoor-platform.so.0.
   const std::u16string& Name() const noexcept { return _name; }
   /// The module's file.
   const std::filesystem::path& Location() const noexcept { return _location; }
