@@ -180,7 +180,8 @@ elseif(CASE STREQUAL "pkg-config")
 elseif(CASE STREQUAL "subproject")
   # The library built from its source inside another project: its tests and examples stay off.
   run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/subproject -B ${work} ${compile}
-      -DHOW=${HOW} -DBRACKENMOOR_SOURCE_DIR=${SOURCE_DIR} -DBRACKENMOOR_BUILD_QT=OFF)
+      "-DCMAKE_SHARED_LINKER_FLAGS=${SHARED_LINKER_FLAGS}" -DHOW=${HOW}
+      -DBRACKENMOOR_SOURCE_DIR=${SOURCE_DIR} -DBRACKENMOOR_BUILD_QT=OFF)
   foreach(folder tests examples)
     file(GLOB configured ${work}/brackenmoor/${folder} ${work}/_deps/*-build/${folder})
     if(configured)
