@@ -6,7 +6,8 @@
 # and every package that .ci/run installs. Fails, naming the package and what needs it, when the
 # README's install lines lack one, when they name a package that nothing needs, when the first
 # line lacks one that the first commands always need, and when the table lacks a row for
-# something found (or holds one that nothing uses).
+# something found (or holds one that nothing uses), and when the README's table of build options
+# lacks an option() of the build.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> [-DREADME=<file>] -P ${CMAKE_CURRENT_LIST_FILE}")
@@ -23,6 +24,7 @@ endmacro()
 
 # --- what the tree needs: "kind name" items, each with the file that needs it ----------------
 set(found "")
+set(options "")
 macro(found kind name where)
   list(APPEND found "${kind} ${name}")
   list(APPEND "where_${kind}_${name}" "${where}")
@@ -77,6 +79,13 @@ foreach(file IN LISTS cmake_files)
       string(REGEX REPLACE "[<>=].*" "" module "${module}")
       found(pkg_check_modules ${module} ${file})
     endforeach()
+  endforeach()
+  # The build's options, which the README's table documents
+  string(REGEX MATCHALL "option\\([ \t\n]*BRACKENMOOR_[A-Z_]+" calls "${text}")
+  foreach(call IN LISTS calls)
+    string(REGEX REPLACE "option\\([ \t\n]*" "" name "${call}")
+    list(APPEND options ${name})
+    set(option_where_${name} ${file})
   endforeach()
   # Qt platforms that tests set
   string(REGEX MATCHALL "QT_QPA_PLATFORM=[a-z]+" settings "${text}")
@@ -213,6 +222,14 @@ endforeach()
 foreach(package IN LISTS listed)
   if(NOT package IN_LIST needed)
     problem("the README's install lines name ${package}, which nothing here needs")
+  endif()
+endforeach()
+
+# Every option of the build is in the README's table of options.
+foreach(option IN LISTS options)
+  string(FIND "${readme}" "| `${option}` |" at)
+  if(at EQUAL -1)
+    problem("the README's table of build options lacks ${option} (${option_where_${option}})")
   endif()
 endforeach()
 
