@@ -854,7 +854,8 @@ int main(int argc, char** argv) {
   }
   brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintTables(reporter);
+  if (reporter.Ran())
+    PrintTables(reporter);
   benchmark::Shutdown();
   return 0;
 }

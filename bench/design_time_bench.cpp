@@ -141,12 +141,16 @@ int main(int argc, char** argv) {
   Assembly::AddSearchDirectory(BENCH_MODULE_DIRECTORY);
   const std::size_t types =
       DesignTimeUtilities::GetReferencedTypeNames(Project().Provider()).size();
-  std::printf("GetReferencedTypeNames lists %zu types\n", types);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
   brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!reporter.Ran()) {
+    benchmark::Shutdown();
+    return 0;
+  }
+  std::printf("GetReferencedTypeNames lists %zu types\n", types);
   reporter.PrintComparisons(
       "Sort by sort keys against std::sort collating each pair",
       {{"sort 1,000 names", "sort/SortKeys/1000", "sort/CollatorPerPair/1000"},

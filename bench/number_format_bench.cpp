@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     return 1;
   brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintGrouped("Number formatting and parsing against charconv", 1, "ours");
+  if (reporter.Ran())
+    reporter.PrintGrouped("Number formatting and parsing against charconv", 1, "ours");
   benchmark::Shutdown();
   return 0;
 }

@@ -326,6 +326,8 @@ int main(int argc, char** argv) {
   brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  if (!reporter.Ran())
+    return 0;
   reporter.PrintGrouped("One column, models bound to a QTableView", 1, "OrderedSet+ListModel");
   reporter.PrintGrouped("Two columns, models bound to a QTableView", 1, "OrderedSet+TableModel");
   reporter.PrintComparisons(

@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter.perItem);
+  if (!reporter.perItem.empty())  // not when the program only lists its benchmarks
+    PrintRatios(reporter.perItem);
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,8 @@
 //
 //   brackenmoor::bench::RatioReporter reporter;
 //   benchmark::RunSpecifiedBenchmarks(&reporter);
+//   if (!reporter.Ran())  // --benchmark_list_tests, or a filter that matched none
+//     return 0;
 //   reporter.PrintGrouped("Speed against each contender", 2, "ToHex");
 //   reporter.PrintComparisons("Goals", {{"ToHex 1 KiB vs memset", "encode/ToHex/1024",
 //                                        "encode/memset/1024", 0.7}});
@@ -85,6 +87,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto found = _index.find(std::string(name));
     return found == _index.end() ? 0 : _entries[found->second].samples.size();
   }
+
+  /// Whether any benchmark ran: not when the program only lists its benchmarks
+  /// (--benchmark_list_tests) or the filter matched none, so that the caller prints no tables.
+  bool Ran() const noexcept { return !_entries.empty(); }
 
   /// The names of the benchmarks that ran, in the order they were first reported.
   std::vector<std::string> Names() const {

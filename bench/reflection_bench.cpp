@@ -241,6 +241,10 @@ int main(int argc, char** argv) {
     return 1;
   brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!reporter.Ran()) {
+    benchmark::Shutdown();
+    return 0;
+  }
   using brackenmoor::bench::Comparison;
   std::vector<Comparison> comparisons;
   for (const int depth : kDepths) {

@@ -352,6 +352,10 @@ int main(int argc, char** argv) {
     return 1;
   brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!reporter.Ran()) {
+    benchmark::Shutdown();
+    return 0;
+  }
   reporter.PrintGrouped("ToHex against each contender", 2, "ToHex");
   reporter.PrintGrouped("FromHex against each contender", 2, "FromHex");
   reporter.PrintGrouped("Strip against each contender", 2, "Strip");

@@ -1,4 +1,5 @@
-// A program outside the tree, built against the installed package.
+// A program outside the tree, built against the component Common (find_package) or the
+// library built beside it (add_subdirectory, FetchContent).
 #include <iostream>
 
 #include "brackenmoor/common.h"

@@ -1,4 +1,4 @@
-// A program outside the tree, built against the installed Qt module.
+// A program outside the tree, built against the component Qt.
 #include <QCoreApplication>
 
 #include <iostream>
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   list->Add(platform::Box(u"a"));
   qt::ListModel model(list);
   list->Add(platform::Box(u"b"));
-  std::cout << "consumer_qt: " << model.rowCount() << " rows, "
+  std::cout << "qt_consumer: " << model.rowCount() << " rows, "
             << model.data(model.index(1)).toString().toStdString() << "\n";
   return model.rowCount() == 2 ? 0 : 1;
 }
