@@ -284,31 +284,41 @@ TEST_F(OrderedSetTest, AFailedAppendWithdrawsItsKeyAgain) {
 }
 
 TEST_F(OrderedSetTest, AFailedRemovalEntersItsKeyAgain) {
-  Fill({u"a", u"b", u"c"});
-  recorder.during = [](const ListChangedEventArgs& e) {
-    if (e.ListChangedType() == ListChangedType::ItemDeleted)
-      throw TestError("subscriber failed");
+  const struct {
+    const char* name;
+    std::function<void()> remove;
+  } removals[] = {
+      {"Remove", [&] { set.Remove(Box(u"b")); }},
+      {"RemoveAt", [&] { set.RemoveAt(1); }},
   };
-  EXPECT_THROW(set.Remove(Box(u"b")), TestError);
-  EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));  // the list base put it back
-  EXPECT_TRUE(set.Contains(Box(u"b")));
-  EXPECT_EQ(set.IndexOf(Box(u"b")), 1);
-  set.Add(Box(u"b"));
-  EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));
-  recorder.during = nullptr;
-  set.Remove(Box(u"b"));
-  EXPECT_THAT(Shown(), ElementsAre("a", "c"));
-  EXPECT_FALSE(set.Contains(Box(u"b")));
+  for (const auto& removal : removals) {
+    SCOPED_TRACE(removal.name);
+    set.SetItems(SpanEnumerable(Items({u"a", u"b", u"c"})));
+    recorder.during = [](const ListChangedEventArgs& e) {
+      if (e.ListChangedType() == ListChangedType::ItemDeleted)
+        throw TestError("subscriber failed");
+    };
+    EXPECT_THROW(removal.remove(), TestError);
+    EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));  // the list base put it back
+    EXPECT_TRUE(set.Contains(Box(u"b")));
+    EXPECT_EQ(set.IndexOf(Box(u"b")), 1);
+    set.Add(Box(u"b"));
+    EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));
+    recorder.during = nullptr;
+    removal.remove();
+    EXPECT_THAT(Shown(), ElementsAre("a", "c"));
+    EXPECT_FALSE(set.Contains(Box(u"b")));
+    recorder.Take();
+  }
 }
 
 TEST_F(OrderedSetTest, ANullKeyFromADerivedGetKeyIsRefusedAndChangesNothing) {
   Fill({u"a"});
   set.nullKeys = true;
   const std::function<void()> calls[] = {
-      [&] { set.Add(Box(u"b")); },
-      [&] { set.Remove(Box(u"a")); },
-      [&] { set.Contains(Box(u"a")); },
-      [&] { set.IndexOf(Box(u"a")); },
+      [&] { set.Add(Box(u"b")); },      [&] { set.Remove(Box(u"a")); },
+      [&] { set.Contains(Box(u"a")); }, [&] { set.IndexOf(Box(u"a")); },
+      [&] { set.RemoveAt(0); },
   };
   for (const auto& call : calls)
     EXPECT_THROW(call(), platform::InvalidOperationException);
@@ -332,6 +342,17 @@ TEST_F(OrderedSetTest, ADerivedKeyDecidesSamenessEverywhere) {
   EXPECT_FALSE(set.Contains(Box(u"banana")));
   set.RemoveItems(SpanEnumerable(Items({u"apple"})));
   EXPECT_THAT(Shown(), ElementsAre("banana"));
+  // RemoveAt derives the key of the item it removes, and withdraws it; banana, whose key went
+  // above, goes alone.
+  set.AddItems(SpanEnumerable(Items({u"cherry", u"date"})));
+  set.RemoveAt(1);
+  EXPECT_THAT(Shown(), ElementsAre("banana", "date"));
+  EXPECT_FALSE(set.Contains(Box(u"coconut")));
+  EXPECT_TRUE(set.Contains(Box(u"dill")));
+  set.RemoveAt(0);
+  EXPECT_THAT(Shown(), ElementsAre("date"));
+  EXPECT_TRUE(set.Contains(Box(u"dill")));
+  EXPECT_EQ(set.IndexOf(Box(u"date")), 0);
 }
 
 // The set's own RemoveAt keeps the key index, as Remove does; the list contract's bypasses it.
@@ -596,6 +617,8 @@ TEST(OrderedSetPlainTest, BoxedItemsChangeAsInANotifiedSet) {
         case 6:
           if (set->Count() > 3 && draw % 4 == 0)
             contract.RemoveAt(0);
+          else if (set->Count() > 0 && draw % 4 == 1)
+            set->RemoveAt(static_cast<std::int32_t>((draw / 8) % set->size()));
           break;
         default:
           break;
@@ -711,6 +734,23 @@ class AuditedSet : public OrderedSet {
     log.push_back(std::string("after base, contains a: ") + (Contains(Box(u"a")) ? "yes" : "no"));
   }
 };
+
+// A derived clear hook that fails before it calls the base's.
+class FailingClearSet : public OrderedSet {
+ protected:
+  void OnClearComplete() override { throw TestError("clear hook failed"); }
+};
+
+TEST(OrderedSetHookTest, TheSetsOwnClearEmptiesTheIndexWhenADerivedClearHookFails) {
+  FailingClearSet set;
+  set.AddItems(SpanEnumerable(Items({u"a", u"b"})));
+  EXPECT_THROW(set.Clear(), TestError);
+  EXPECT_EQ(set.Count(), 0);  // a clear is not undone
+  EXPECT_FALSE(set.Contains(Box(u"a")));
+  set.Add(Box(u"b"));
+  EXPECT_THAT(Texts(set.GetItems()), ElementsAre("b"));
+  EXPECT_EQ(set.IndexOf(Box(u"b")), 0);
+}
 
 TEST(OrderedSetHookTest, ADerivedClearHookCallsTheBaseToKeepTheReset) {
   AuditedSet set;
