@@ -302,9 +302,9 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
 
   detail::KeyIndex _keyIndex;
   // The list's version after the last change made by the set's own Add, Remove, RemoveAt or
-  // clear while
-  // the list held only such changes. Any other change (through IList&, or by code that a change
-  // calls) moves the version past it, until a clear empties list and index together.
+  // clear while the list held only such changes. Any other change (through IList&, or by code
+  // that a change calls) moves the version past it, until a clear empties list and index
+  // together.
   std::uint64_t _ownVersion = 0;
   // Whether GetKey is this class's own, found from the dynamic type on first use.
   mutable std::atomic<KeySource> _keySource = KeySource::kUnknown;
