@@ -100,6 +100,11 @@ bool WalkOutward(const Type* first, Visit visit) {
   return false;
 }
 
+// The full name that `description` gives its type.
+std::u16string FullNameOf(const TypeDescription& description) {
+  return description.fullName.empty() ? Demangle(*description.typeInfo) : description.fullName;
+}
+
 std::u16string RefusalOf(std::u16string_view fullName) {
   return u"The registration of the type '" + std::u16string(fullName) + u"' is refused.";
 }
@@ -164,8 +169,7 @@ class Registry {
   void Register(const TypeDescription& description, const Assembly* assembly) {
     const Type& type = TypeOf(*description.typeInfo);
     auto record = std::make_unique<TypeRecord>();
-    record->fullName =
-        description.fullName.empty() ? Demangle(*description.typeInfo) : description.fullName;
+    record->fullName = FullNameOf(description);
     if (!description.refusals.empty()) {
       std::u16string message = RefusalOf(record->fullName);
       for (const auto& refusal : description.refusals)
@@ -215,9 +219,7 @@ class Registry {
   void RecordFailure(const Assembly& assembly, const TypeDescription& description,
                      const std::exception_ptr& error) noexcept {
     try {
-      const std::u16string fullName =
-          description.fullName.empty() ? Demangle(*description.typeInfo) : description.fullName;
-      auto failure = AsTypeLoadError(fullName, error);
+      auto failure = AsTypeLoadError(FullNameOf(description), error);
       std::unique_lock lock(_mutex);
       const_cast<Assembly&>(assembly)._registrationFailures.push_back(std::move(failure));
     } catch (...) {

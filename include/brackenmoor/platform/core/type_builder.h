@@ -198,8 +198,8 @@ class TypeBuilder {
       if (ObjectRef boxed = _numberDefault.box(static_cast<long double>(value)))
         return boxed;
       std::array<char, 64> digits{};
-      const auto shown = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-      Refuse(property.name, u"The default value " + std::u16string(digits.data(), shown) +
+      char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+      Refuse(property.name, u"The default value " + std::u16string(digits.data(), end) +
                                 u" does not fit the property's type, " +
                                 std::u16string(_numberDefault.typeName) + u".");
       return std::nullopt;
