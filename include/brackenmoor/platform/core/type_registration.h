@@ -13,10 +13,10 @@ namespace brackenmoor::platform {
 /// A registration is refused, and registers nothing, when its builder refused something (see
 /// TypeBuilder) or when it would nest the type in itself (NestedIn the type itself, or closing
 /// a cycle of types nested in each other, whichever of them is registered last). A static
-/// object raises nothing: a refusal, like any other failure of its registration, is recorded
-/// with its module, whose Assembly::GetTypes then raises ReflectionTypeLoadException naming it,
-/// and loading the module goes on. An object made at run time (on the stack or the heap)
-/// raises InvalidOperationException for a refusal.
+/// object (a function's static object too) raises nothing: a refusal, like any other failure of its
+/// registration, is recorded with its module, whose Assembly::GetTypes then raises
+/// ReflectionTypeLoadException naming it, and loading the module goes on. An object made at run
+/// time (on the stack or the heap) raises InvalidOperationException for a refusal.
 class TypeRegistration {
  public:
   template <class T>
