@@ -4,7 +4,8 @@
 //
 // The text type Text is a std::optional of a standard string, which std::formatter may not be
 // specialised for: format View(text). This header is empty where the standard library has no
-// <format>.
+// <format>. Neither standard library that this library is built and tested with (GCC 12's,
+// clang 14's libc++) provides <format>, so these specialisations are not compiled by its tests.
 #pragma once
 
 #include <version>

@@ -59,7 +59,8 @@ struct Utf16Conversion {
 /// The converted text lives until the end of the full-expression that makes the view, which is
 /// the whole call when the view is made for a parameter: pass UTF-8 straight to the function,
 /// and do not keep a TextView made from UTF-8 in a variable (`TextView v = "abc";` dangles at
-/// the semicolon).
+/// the semicolon). It writes itself to a std::ostream as UTF-8 (operator<< below) and to
+/// std::format where the standard library has it (formatters.h).
 class TextView : public std::optional<std::u16string_view> {
   using Base = std::optional<std::u16string_view>;
 
