@@ -1,11 +1,11 @@
 // std::formatter for the platform's texts, items and enumerations, where the standard library
-// has <format> (__cpp_lib_format): std::format("{}", value) writes what operator<< writes, as
+// has `<format>` (__cpp_lib_format): std::format("{}", value) writes what operator<< writes, as
 // UTF-8, with the width, fill and alignment of a std::string_view.
 //
 // The text type Text is a std::optional of a standard string, which std::formatter may not be
 // specialised for: format View(text). This header is empty where the standard library has no
-// <format>. Neither standard library that this library is built and tested with (GCC 12's,
-// clang 14's libc++) provides <format>, so these specialisations are not compiled by its tests.
+// `<format>`. Neither standard library that this library is built and tested with (GCC 12's,
+// clang 14's libc++) provides `<format>`, so these specialisations are not compiled by its tests.
 #pragma once
 
 #include <version>
