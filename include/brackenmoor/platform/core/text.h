@@ -54,7 +54,8 @@ struct Utf16Conversion {
 /// `std::u8string_view`, `std::u8string`, so narrow and u8 literals) is converted once, as
 /// FromUtf8Strict does: ill-formed UTF-8 raises ArgumentException, never a silent U+FFFD. A
 /// `const char*` or `const char8_t*` ends at its first NUL and a null one gives null; a view or
-/// string keeps every byte, NUL included.
+/// string keeps every byte, NUL included. The constructors are implicit on purpose: a
+/// parameter of this type takes any of these as it is.
 ///
 /// The converted text lives until the end of the full-expression that makes the view, which is
 /// the whole call when the view is made for a parameter: pass UTF-8 straight to the function,
@@ -70,38 +71,32 @@ class TextView : public std::optional<std::u16string_view> {
   /// Null.
   constexpr TextView() noexcept = default;
   /// The view held by `view`, or null.
-  constexpr TextView(Base view) noexcept : Base(view) {}  // NOLINT(google-explicit-constructor)
+  constexpr TextView(Base view) noexcept : Base(view) {}
   /// Null.
-  constexpr TextView(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
+  constexpr TextView(std::nullptr_t) noexcept {}
   /// The NUL-terminated `text`; null for a null pointer.
-  constexpr TextView(const char16_t* text) noexcept  // NOLINT(google-explicit-constructor)
+  constexpr TextView(const char16_t* text) noexcept
       : Base(text ? Base(std::u16string_view(text)) : Base()) {}
 
   /// The NUL-terminated UTF-8 `utf8`, converted; null for a null pointer. Raises
   /// ArgumentException for ill-formed UTF-8.
-  TextView(const char* utf8,  // NOLINT(google-explicit-constructor)
-           detail::Utf16Conversion&& conversion = {})
+  TextView(const char* utf8, detail::Utf16Conversion&& conversion = {})
       : Base(utf8 ? Base(conversion.Convert(utf8)) : Base()) {}
   /// The UTF-8 `utf8`, converted. Raises ArgumentException for ill-formed UTF-8.
-  TextView(std::string_view utf8,  // NOLINT(google-explicit-constructor)
-           detail::Utf16Conversion&& conversion = {})
+  TextView(std::string_view utf8, detail::Utf16Conversion&& conversion = {})
       : Base(conversion.Convert(utf8)) {}
   /// The UTF-8 `utf8`, converted. Raises ArgumentException for ill-formed UTF-8.
-  TextView(const std::string& utf8,  // NOLINT(google-explicit-constructor)
-           detail::Utf16Conversion&& conversion = {})
+  TextView(const std::string& utf8, detail::Utf16Conversion&& conversion = {})
       : Base(conversion.Convert(utf8)) {}
   /// The NUL-terminated UTF-8 `utf8`, converted; null for a null pointer. Raises
   /// ArgumentException for ill-formed UTF-8.
-  TextView(const char8_t* utf8,  // NOLINT(google-explicit-constructor)
-           detail::Utf16Conversion&& conversion = {})
+  TextView(const char8_t* utf8, detail::Utf16Conversion&& conversion = {})
       : Base(utf8 ? Base(conversion.Convert(AsChars(std::u8string_view(utf8)))) : Base()) {}
   /// The UTF-8 `utf8`, converted. Raises ArgumentException for ill-formed UTF-8.
-  TextView(std::u8string_view utf8,  // NOLINT(google-explicit-constructor)
-           detail::Utf16Conversion&& conversion = {})
+  TextView(std::u8string_view utf8, detail::Utf16Conversion&& conversion = {})
       : Base(conversion.Convert(AsChars(utf8))) {}
   /// The UTF-8 `utf8`, converted. Raises ArgumentException for ill-formed UTF-8.
-  TextView(const std::u8string& utf8,  // NOLINT(google-explicit-constructor)
-           detail::Utf16Conversion&& conversion = {})
+  TextView(const std::u8string& utf8, detail::Utf16Conversion&& conversion = {})
       : Base(conversion.Convert(AsChars(utf8))) {}
 
  private:
