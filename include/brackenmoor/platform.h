@@ -21,6 +21,7 @@
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/flag_operators.h"
+#include "brackenmoor/platform/core/formatters.h"
 #include "brackenmoor/platform/core/formattable.h"
 #include "brackenmoor/platform/core/number_styles.h"
 #include "brackenmoor/platform/core/object.h"

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brackenmoor/platform/core/box.h"
@@ -17,6 +19,7 @@
 #include "brackenmoor/platform/dialogs/terminal_presenter.h"
 #include "brackenmoor/platform/globalization/culture_info.h"
 #include "messages/detail/translator_access.h"
+#include "messages/literal_forms.h"
 
 namespace messages_test {
 class Catalogs {};
@@ -122,6 +125,63 @@ TEST_F(TranslatorTest, ValuesAndTextsAsArgumentsAreBoxedForTheCaller) {
   EXPECT_EQ(translator.ShowQuestion(u"Editor", u"Save {0}?", "notes.txt"), DialogResult::Yes);
   translator.ShowError(u"Editor", u"{0} of {1}", 1, 2);
   EXPECT_EQ(log.back().substr(0, 14), u"box text=2: 1 ");
+}
+
+TEST_F(TranslatorTest, KeysAndCaptionsWrittenInUtf8AreTheSameKeys) {
+  const Translator translator = Make(
+      {{u"Gr\u00fc\u00dfe", u"Greetings"}, {u"{0} of {1}", u"{1}: {0}"}, {u"Title", u"Titel"}});
+  const std::string key =
+      "Gr\xc3\xbc\xc3\x9f"
+      "e";
+  EXPECT_EQ(translator.Translate("Gr\xc3\xbc\xc3\x9f"
+                                 "e"),
+            Text(u"Greetings"));
+  EXPECT_EQ(translator.Translate(u8"Gr\u00fc\u00dfe"), Text(u"Greetings"));
+  EXPECT_EQ(translator.Translate(key), Text(u"Greetings"));
+  EXPECT_EQ(translator.Translate(std::string_view(key)), Text(u"Greetings"));
+  EXPECT_EQ(translator.Translate("Unknown"), Text(u"Unknown"));
+  const char* const null = nullptr;
+  EXPECT_EQ(translator.Translate(null), Text());
+  EXPECT_EQ(translator.Translate("{0} of {1}", 3, "pear"), u"pear: 3");
+  EXPECT_EQ(translator.Translate(u8"{0} of {1}", Box(3), Box(4)), u"4: 3");
+  Answer(DialogResult::No);
+  EXPECT_EQ(translator.ShowQuestion("Title", "Save {0}?", "notes.txt"), DialogResult::No);
+  translator.ShowMessage("Title", "{0} of {1}", 1, 2);
+  EXPECT_EQ(log.back(), u"box text=2: 1 caption=Titel buttons=0 icon=64");
+  translator.ShowWarning(u8"Title", std::string("Plain"));
+  EXPECT_EQ(log.back(), u"box text=Plain caption=Titel buttons=0 icon=48");
+  // The lookup sees the converted key, once per call.
+  EXPECT_EQ(std::count(log.begin(), log.end(), u"lookup Gr\u00fc\u00dfe"), 4);
+}
+
+TEST_F(TranslatorTest, EveryLiteralFormOfAKeyFindsTheSameEntry) {
+  const Translator translator = Make({{u"Open the file", u"Datei \u00f6ffnen"},
+                                      {u"{0} files", u"{0} Dateien"},
+                                      {u"Editor", u"Bearbeiter"},
+                                      {u"Saved", u"Gespeichert"}});
+  const Text open(u"Datei \u00f6ffnen");
+  const Text files(u"3 Dateien");
+  EXPECT_EQ(messages_test::TranslateInEveryForm(translator),
+            (std::vector<Text>{open, open, open, files, files, files}));
+  Answer(DialogResult::OK);
+  log.clear();
+  messages_test::ShowInEveryForm(translator);
+  EXPECT_EQ(log,
+            (Log{u"lookup Cannot save {0}", u"lookup Editor",
+                 u"box text=Cannot save notes.txt caption=Bearbeiter buttons=0 icon=16",
+                 u"lookup Disk almost full", u"lookup Editor",
+                 u"box text=Disk almost full caption=Bearbeiter buttons=0 icon=48", u"lookup Saved",
+                 u"lookup Editor", u"box text=Gespeichert caption=Bearbeiter buttons=0 icon=64"}));
+}
+
+TEST_F(TranslatorTest, IllFormedUtf8KeysRaiseBeforeAnyLookupOrBox) {
+  const Translator translator = Make({});
+  Answer(DialogResult::Yes);
+  EXPECT_THROW(translator.Translate("bad \xff"), ArgumentException);
+  EXPECT_THROW(translator.Translate("bad \xc3 {0}", 1), ArgumentException);
+  EXPECT_THROW(translator.ShowError("Caption \xed\xa0\x80", u"Text"), ArgumentException);
+  EXPECT_THROW(translator.ShowQuestion(u"Caption", "Text \x80"), ArgumentException);
+  EXPECT_EQ(log, Log{});
 }
 
 TEST_F(TranslatorTest, FormattingFailuresOfTheTranslatedFormatReachTheCaller) {

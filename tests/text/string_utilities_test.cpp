@@ -100,6 +100,26 @@ TEST(StringUtilitiesStrip, WithoutASetDropsAsciiWhiteSpace) {
   EXPECT_EQ(StringUtilities::Strip(u"a\u00a0b"), u"a\u00a0b");
 }
 
+TEST(StringUtilitiesUtf8, EveryTextParameterTakesUtf8AndRefusesItIllFormed) {
+  using namespace std::string_literals;
+  EXPECT_EQ(StringUtilities::Trim(" Gr\xc3\xbc\xc3\x9f"
+                                  "e\xe3\x80\x80"),
+            Text(u"Gr\u00fc\u00dfe"));
+  EXPECT_EQ(StringUtilities::Trim(u8"\u00a0x "), Text(u"x"));
+  EXPECT_TRUE(StringUtilities::IsBlank(std::string("\xc2\xa0\t")));
+  EXPECT_EQ(StringUtilities::BlankToNull(std::string_view(" ")), Text());
+  EXPECT_EQ(StringUtilities::Strip("(555) 123-4567", u"() -"), Text(u"5551234567"));
+  EXPECT_EQ(StringUtilities::Strip(u"a\u00e9-b", "\xc3\xa9-"), Text(u"ab"));
+  EXPECT_EQ(StringUtilities::Strip("a\0b"s), Text(u"a\0b"s));  // a NUL is a character
+  EXPECT_EQ(StringUtilities::FirstLine("Subject\r\nBody"s), Text(u"Subject"));
+  EXPECT_EQ(StringUtilities::FromHex("dead-beef"), (ByteArray{0xDE, 0xAD, 0xBE, 0xEF}));
+  const char* const null = nullptr;
+  EXPECT_EQ(StringUtilities::Trim(null), Text());
+  EXPECT_THROW(StringUtilities::Trim("a\xff"), platform::ArgumentException);
+  EXPECT_THROW(StringUtilities::Strip(u"abc", "\xc0\x80"), platform::ArgumentException);
+  EXPECT_THROW(StringUtilities::FromHex("de\xad"), platform::ArgumentException);
+}
+
 TEST(StringUtilitiesFirstLine, StopsAtTheFirstCarriageReturnOrLineFeed) {
   const std::pair<TextView, Text> cases[] = {
       {std::nullopt, std::nullopt},

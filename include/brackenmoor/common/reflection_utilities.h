@@ -18,7 +18,9 @@
 namespace brackenmoor::common {
 
 /// Stateless operations over the platform's reflection and component descriptions. They keep
-/// nothing between calls and may be called from any number of threads at once.
+/// nothing between calls and may be called from any number of threads at once. A name may be
+/// given as UTF-8, converted once as it is passed (see platform::TextView): ill-formed UTF-8
+/// raises ArgumentException then, before the call, even where a call itself raises nothing.
 class BRACKENMOOR_COMMON_API ReflectionUtilities final {
  public:
   /// The module that platform::Assembly::Load loads for `name` (passed unchanged), or null

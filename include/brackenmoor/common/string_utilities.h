@@ -13,7 +13,9 @@
 namespace brackenmoor::common {
 
 /// Stateless text operations on UTF-16 code units; a character outside the Basic Multilingual
-/// Plane counts as two units, each treated on its own. Null texts are std::nullopt.
+/// Plane counts as two units, each treated on its own. Null texts are std::nullopt. Every text
+/// parameter also takes UTF-8, converted once as it is passed (see platform::TextView);
+/// ill-formed UTF-8 raises ArgumentException then.
 class BRACKENMOOR_COMMON_API StringUtilities final {
  public:
   /// True when `value` is null, empty or white space only (the platform's trim set).

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "brackenmoor/common/export.h"
@@ -22,18 +21,16 @@ namespace brackenmoor::common {
 
 namespace detail {
 struct TranslatorAccess;
-
-// One to three arguments that items can be made from (see platform::ToItem), not all of them
-// already items: the forms that box for the caller.
-template <class... Args>
-concept BoxingArguments = sizeof...(Args) >= 1 && sizeof...(Args) <= 3 &&
-                          (platform::ItemLike<Args> && ...) &&
-                          !(std::is_same_v<std::remove_cvref_t<Args>, platform::ObjectRef> && ...);
 }  // namespace detail
 
 /// Translates the texts of one type's resource set, where the key of each text is the text
 /// itself, and shows translated message boxes. Nothing is checked or caught: a null text, a
 /// failing lookup or a malformed format reaches the caller as the platform reports it.
+///
+/// Every text and caption is a platform::TextView, so a key may be written as a UTF-16, a
+/// narrow or a u8 literal, or given as a std::string (`Translate("Hello")`): UTF-8 is converted
+/// once, ill-formed UTF-8 raises ArgumentException. xgettext extracts the keys of every literal
+/// form alike (see brackenmoor_extract_translations).
 class BRACKENMOOR_COMMON_API Translator {
  public:
   /// A translator reading the resource set of `resourceSource` (see platform::ResourceManager).
@@ -121,31 +118,32 @@ class BRACKENMOOR_COMMON_API Translator {
 
   /// The forms above with values and texts as arguments, boxed for the caller
   /// (`Translate(u"{0} files", 3)`, `ShowQuestion(u"Editor", u"Save {0}?", "notes.txt")`):
-  /// each argument that is not an item already is boxed as platform::ToItem does.
+  /// each argument that is not an item already is boxed as platform::ToItem does, as
+  /// platform::Format boxes its own (platform::BoxingArguments).
   /// @{
   template <class... Args>
-  requires detail::BoxingArguments<Args...> std::u16string Translate(platform::TextView format,
-                                                                     Args&&... args)
+  requires platform::BoxingArguments<Args...> std::u16string Translate(platform::TextView format,
+                                                                       Args&&... args)
   const { return Translate(format, platform::ToItem(std::forward<Args>(args))...); }
   template <class... Args>
-  requires detail::BoxingArguments<Args...>
+  requires platform::BoxingArguments<Args...>
   void ShowError(platform::TextView caption, platform::TextView textFormat, Args&&... args) const {
     ShowError(caption, textFormat, platform::ToItem(std::forward<Args>(args))...);
   }
   template <class... Args>
-  requires detail::BoxingArguments<Args...>
+  requires platform::BoxingArguments<Args...>
   void ShowWarning(platform::TextView caption, platform::TextView textFormat,
                    Args&&... args) const {
     ShowWarning(caption, textFormat, platform::ToItem(std::forward<Args>(args))...);
   }
   template <class... Args>
-  requires detail::BoxingArguments<Args...>
+  requires platform::BoxingArguments<Args...>
   void ShowMessage(platform::TextView caption, platform::TextView textFormat,
                    Args&&... args) const {
     ShowMessage(caption, textFormat, platform::ToItem(std::forward<Args>(args))...);
   }
   template <class... Args>
-  requires detail::BoxingArguments<Args...> platform::DialogResult ShowQuestion(
+  requires platform::BoxingArguments<Args...> platform::DialogResult ShowQuestion(
       platform::TextView caption, platform::TextView textFormat, Args&&... args)
   const { return ShowQuestion(caption, textFormat, platform::ToItem(std::forward<Args>(args))...); }
   /// @}

@@ -1,15 +1,23 @@
 #include "brackenmoor/platform/core/object.h"
 
 #include <cstdint>
+#include <ostream>
 #include <typeinfo>
 
 #include "brackenmoor/platform/core/formattable.h"
+#include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/core/type.h"
 
 namespace brackenmoor::platform {
 
 Object::~Object() = default;
 IFormattable::~IFormattable() = default;
+
+std::ostream& detail::WriteObject(std::ostream& out, const Object* object) {
+  if (object)
+    out << ToUtf8(object->ToString());
+  return out;
+}
 
 bool Object::Equals(const Object& other) const {
   return this == &other;

@@ -1,6 +1,10 @@
 #include "brackenmoor/platform/core/text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <ostream>
+
+#include "brackenmoor/platform/core/exceptions.h"
 
 namespace brackenmoor::platform {
 namespace {
@@ -79,10 +83,15 @@ std::string ToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string FromUtf8(std::string_view text) {
-  std::u16string out;
+namespace {
+
+// Decodes `text` into `out`. An ill-formed sequence becomes one U+FFFD where `strict` is false;
+// where it is true, the offset of its first byte is given back and `out` holds what came
+// before. Gives back text.size() when every sequence was well formed.
+std::size_t DecodeUtf8(std::string_view text, std::u16string& out, bool strict) {
   out.reserve(text.size());
-  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* p = begin;
   const auto* end = p + text.size();
   while (p < end) {
     const std::uint8_t lead = *p;
@@ -112,9 +121,47 @@ std::u16string FromUtf8(std::string_view text) {
     }
     if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
       valid = false;
+    if (!valid && strict)
+      return static_cast<std::size_t>(p - begin);
     AppendUtf16(out, valid ? c : kReplacement);
     p += valid ? length : taken;
   }
+  return text.size();
+}
+
+}  // namespace
+
+std::u16string FromUtf8(std::string_view text) {
+  std::u16string out;
+  DecodeUtf8(text, out, false);
+  return out;
+}
+
+std::u16string FromUtf8Strict(std::string_view text) {
+  std::u16string out;
+  const std::size_t fault = DecodeUtf8(text, out, true);
+  if (fault != text.size()) {
+    std::string message =
+        "The text is not valid UTF-8: the sequence at byte " + std::to_string(fault) + " (";
+    const std::size_t shown = std::min<std::size_t>(4, text.size() - fault);
+    for (std::size_t i = 0; i < shown; ++i) {
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(text[fault + i]);
+      if (i != 0)
+        message += ' ';
+      message += kDigits[byte >> 4];
+      message += kDigits[byte & 0xF];
+    }
+    message += ") is ill-formed.";
+    // The message is ASCII, so the lenient conversion is exact.
+    throw ArgumentException(FromUtf8(message));
+  }
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, TextView text) {
+  if (text)
+    out << ToUtf8(*text);
   return out;
 }
 

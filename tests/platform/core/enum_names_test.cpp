@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "brackenmoor/platform/component_model/list_changed_type.h"
 #include "brackenmoor/platform/component_model/list_sort_direction.h"
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/flag_operators.h"
 #include "brackenmoor/platform/core/number_styles.h"
 #include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/dialogs/desktop_dialog_presenter.h"
 #include "brackenmoor/platform/dialogs/dialog_result.h"
 #include "brackenmoor/platform/dialogs/message_box_buttons.h"
 #include "brackenmoor/platform/dialogs/message_box_icon.h"
@@ -228,3 +231,39 @@ TEST(FlagOperatorsTest, CompoundFormsChangeTheirLeftSideAndGiveIt) {
 }
 
 }  // namespace
+
+// Outside the platform's namespace and without a using-directive: what argument-dependent
+// lookup finds, as in a user's own code.
+namespace stream_test {
+
+template <class T>
+std::string Written(const T& value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+namespace bp = brackenmoor::platform;
+
+TEST(EnumNamesTest, EveryEnumerationIsWrittenToAStreamByItsToString) {
+  EXPECT_EQ(Written(bp::DialogResult::Yes), "Yes");
+  EXPECT_EQ(Written(bp::MessageBoxButtons::YesNoCancel), "YesNoCancel");
+  EXPECT_EQ(Written(bp::MessageBoxIcon::Stop), "Error");
+  EXPECT_EQ(Written(bp::ListChangedType::ItemMoved), "ItemMoved");
+  EXPECT_EQ(Written(bp::ListSortDirection::Descending), "Descending");
+  EXPECT_EQ(Written(bp::NumberStyles::Integer | bp::NumberStyles::AllowTrailingSign),
+            "Integer, AllowTrailingSign");
+  EXPECT_EQ(Written(bp::BindingFlags::Instance | bp::BindingFlags::Public), "Instance, Public");
+  EXPECT_EQ(Written(static_cast<bp::DialogResult>(42)), "42");
+  // An enumeration of the platform without a ToString of its own is not taken.
+  static_assert(!bp::NamedEnum<bp::DesktopDialogPresenter::Tool>);
+}
+
+TEST(EnumNamesTest, TextViewsAndItemsAreFoundOutsideTheirNamespaceToo) {
+  EXPECT_EQ(Written(bp::TextView(u"\u00e9")), "\xc3\xa9");
+  EXPECT_EQ(Written(bp::View(bp::Text(u"x"))), "x");
+  EXPECT_EQ(Written(bp::Box(3)), "3");
+  EXPECT_EQ(Written(bp::ObjectRef()), "");
+}
+
+}  // namespace stream_test

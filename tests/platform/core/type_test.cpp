@@ -83,7 +83,7 @@ TEST(Type, ThePlatformsTypesLieInThePlatformModule) {
   EXPECT_TRUE(Lists(platform, Type::Of<String>()));
   EXPECT_TRUE(Lists(platform, Type::Of<ArgumentNullException>()));
   EXPECT_EQ(Type::Of<ArgumentNullException>().BaseType(), &Type::Of<ArgumentException>());
-  EXPECT_EQ(Assembly::Of(reinterpret_cast<const void*>(&ToUtf8)), &platform);
+  EXPECT_EQ(Assembly::Of(reinterpret_cast<const void*>(&FromUtf8)), &platform);
 }
 
 TEST(Type, AnUnregisteredClassIsDescribedFromItsCppName) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,33 @@ TEST(CompositeFormatTest, TheOverloadsPassTheirArgumentsInOrder) {
   } catch (const ArgumentNullException& error) {
     EXPECT_EQ(error.ParamName(), u"format");
   }
+}
+
+TEST(CompositeFormatTest, ValuesTextsAndItemsAreBoxedAsTheTranslatorBoxesThem) {
+  const ObjectRef item = Box(u"item");
+  const struct {
+    std::u16string composed;
+    const char16_t* expected;
+  } cases[] = {
+      {Format(u"{0}", 1.5), u"1.5"},
+      {Format(u"{0:F2}", 1.5), u"1.50"},
+      {Format(u"{0,4}|{1}", 7, -3LL), u"   7|-3"},
+      {Format(u"{0}{1}", true, false), u"TrueFalse"},
+      {Format(u"{0}", u'c'), u"c"},
+      {Format(u"{0}{1}{2}", u"a", "\xc3\xa9", std::string("b")), u"a\u00e9b"},
+      {Format(u"{0}{1}", std::u16string(u"x"), std::size_t{1}), u"x1"},
+      {Format(u"[{0}]", Text()), u"[]"},
+      {Format(u"[{0}]", nullptr), u"[]"},
+      {Format(u"{0}:{1}", item, 2), u"item:2"},
+      {Format(u"{0}", std::make_shared<Probe>()), u"plain"},
+      {Format(u"{0:x}", std::make_shared<Probe>()), u"[x]"},
+      {Format("{0} \xe2\x82\xac", 5), u"5 \u20ac"},
+      {Format(u8"{0} \u20ac", 5), u"5 \u20ac"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.composed, c.expected);
+  EXPECT_THROW(Format("{0} \xff", 1), ArgumentException);
+  EXPECT_THROW(Format(std::nullopt, 1), ArgumentNullException);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/export.h"
 
 namespace brackenmoor::platform {

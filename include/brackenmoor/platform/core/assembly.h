@@ -53,7 +53,8 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   /// rules that no loaded module has (nothing is looked for on the disk then),
   /// FileNotFoundException when no module answers to the name, and BadImageFormatException,
   /// with the loader's message, for a file of that name that is not a module that can be
-  /// loaded. Safe to call from any thread.
+  /// loaded. Safe to call from any thread. A name given as UTF-8 is converted as it is passed
+  /// (see TextView), and ill-formed UTF-8 raises ArgumentException then.
   ///
   /// A module whose static registrations are refused (see TypeRegistration) still loads, and
   /// Load gives its handle: the refusals are raised by its GetTypes, as a
@@ -61,7 +62,8 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   static const Assembly* Load(TextView name);
 
   /// Whether `name` is a well-formed assembly name for Load to look for on the disk (see there);
-  /// false for null.
+  /// false for null. The call raises nothing; a name given as ill-formed UTF-8 raises
+  /// ArgumentException as it is converted for the call (see TextView).
   static bool IsValidName(TextView name) noexcept;
 
   /// The assembly name of the module file `file`, the one Name() gives for a module loaded from

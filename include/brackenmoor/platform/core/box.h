@@ -285,6 +285,13 @@ ObjectRef ToItem(T&& value) {
   }
 }
 
+/// One to three arguments that items can be made from (ItemLike), not all of them items
+/// already: the argument lists of the forms that box for their caller (composite formatting's
+/// Format, the translator's), each argument made an item by ToItem.
+template <class... Args>
+concept BoxingArguments = sizeof...(Args) >= 1 && sizeof...(Args) <= 3 && (ItemLike<Args> && ...) &&
+                          !(std::is_same_v<std::remove_cvref_t<Args>, ObjectRef> && ...);
+
 /// The value boxed in `value`, read as the C++ type T (boxed as described for Box). Raises
 /// InvalidCastException when `value` is null or boxes another value type.
 template <class T>

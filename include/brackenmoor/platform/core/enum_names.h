@@ -8,9 +8,12 @@
 //   FlagsToString(static_cast<Shade>(3), kShadeNames);    // u"Light, Dark"
 //
 // A table is a plain constant array beside the enumeration's ToString; a value is looked up by
-// walking the table from its first entry.
+// walking the table from its first entry. Every enumeration of this namespace that has a
+// ToString is written to a std::ostream by it (operator<< below); its header includes this one.
 #pragma once
 
+#include <concepts>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,6 +101,21 @@ std::u16string FlagsToString(Enum value, std::type_identity_t<EnumNames<Enum>> n
   if (left != 0 || text.empty())
     return EnumNumber(value);
   return text;
+}
+
+/// An enumeration with a ToString of its own, found beside it (in its namespace), that gives a
+/// text: every enumeration of the platform.
+template <class Enum>
+concept NamedEnum = std::is_enum_v<Enum> && requires(Enum value) {
+  { ToString(value) } -> std::convertible_to<std::u16string_view>;
+};
+
+/// Writes the ToString of `value` as UTF-8 ("YesNo", "Instance, Public", "5" for a value
+/// without a name). One template for every enumeration of this namespace, found by
+/// argument-dependent lookup.
+template <NamedEnum Enum>
+std::ostream& operator<<(std::ostream& out, Enum value) {
+  return out << TextView(ToString(value));
 }
 
 }  // namespace brackenmoor::platform

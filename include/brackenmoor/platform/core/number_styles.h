@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/flag_operators.h"
 

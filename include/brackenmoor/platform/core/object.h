@@ -1,8 +1,10 @@
 // Object, the root of every item, and ObjectRef, a reference to an item that may be null.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -73,6 +75,20 @@ struct ObjectRefEqual {
 /// The text of an item for people to read: "" for null, its ToString otherwise.
 inline std::u16string ToString(const ObjectRef& value) {
   return value ? value->ToString() : std::u16string();
+}
+
+namespace detail {
+// Writes the ToString of `object` as UTF-8; nothing for null.
+BRACKENMOOR_PLATFORM_API std::ostream& WriteObject(std::ostream& out, const Object* object);
+}  // namespace detail
+
+/// Writes the ToString of an item as UTF-8 (lone surrogates as U+FFFD); null writes nothing.
+/// Takes an ObjectRef and a std::shared_ptr to any class derived from Object, in place of the
+/// standard library's form, which writes the address.
+template <class T>
+requires std::derived_from<T, Object> std::ostream& operator<<(std::ostream& out,
+                                                               const std::shared_ptr<T>& object) {
+  return detail::WriteObject(out, object.get());
 }
 
 }  // namespace brackenmoor::platform

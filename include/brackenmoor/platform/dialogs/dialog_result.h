@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/export.h"
 
 namespace brackenmoor::platform {

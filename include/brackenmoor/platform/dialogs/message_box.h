@@ -24,7 +24,8 @@ class BRACKENMOOR_PLATFORM_API MessageBox final {
   /// the desktop's dialog tool gave up or could not show). Where nobody can answer (no desktop and
   /// no terminal), a box with only an OK button is written to standard error and answered OK, and
   /// any other box raises InvalidOperationException. Raises ArgumentException for a `buttons` or
-  /// `icon` value outside its enumeration, and whatever the presenter raises.
+  /// `icon` value outside its enumeration, and whatever the presenter raises. The texts may be
+  /// UTF-8 (see TextView): ill-formed UTF-8 raises ArgumentException before any box.
   static DialogResult Show(TextView text, TextView caption, MessageBoxButtons buttons,
                            MessageBoxIcon icon);
 

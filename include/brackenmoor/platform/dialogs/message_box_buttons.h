@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/dialogs/dialog_result.h"
 

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/text.h"
@@ -27,6 +29,8 @@ inline constexpr std::size_t kMaxFormatLength = std::size_t{1} << 24;
 /// precision alone would pass the limit is refused before it is made; any other argument's
 /// text is refused once it is made and would not fit.
 ///
+/// `format` may be UTF-16 or UTF-8 (see TextView): ill-formed UTF-8 raises ArgumentException.
+///
 /// Raises ArgumentNullException for a null `format`; FormatException for a malformed format,
 /// an index not below args.size(), an index or alignment of 1000000 or more, or a result longer
 /// than kMaxFormatLength; whatever an argument's text form raises.
@@ -42,5 +46,14 @@ BRACKENMOOR_PLATFORM_API std::u16string Format(TextView format, const ObjectRef&
 /// Composes `format` with three arguments (see Format(TextView, std::span<const ObjectRef>)).
 BRACKENMOOR_PLATFORM_API std::u16string Format(TextView format, const ObjectRef& arg0,
                                                const ObjectRef& arg1, const ObjectRef& arg2);
+
+/// Composes `format` with one to three values, texts or items (`Format(u"{0} of {1}", 1.5,
+/// "total")`): each argument that is not an item already is boxed as ToItem does, as the
+/// translator's forms box theirs (see BoxingArguments), then composed as Format(TextView,
+/// std::span<const ObjectRef>) does.
+template <class... Args>
+requires BoxingArguments<Args...> std::u16string Format(TextView format, Args&&... args) {
+  return Format(format, ToItem(std::forward<Args>(args))...);
+}
 
 }  // namespace brackenmoor::platform

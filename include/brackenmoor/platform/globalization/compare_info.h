@@ -73,7 +73,8 @@ class BRACKENMOOR_PLATFORM_API CompareInfo final {
   const std::string& Name() const noexcept { return _name; }
 
   /// Negative, zero or positive as `a` sorts before, with or after `b`. Null sorts before every
-  /// text, and two nulls are equal.
+  /// text, and two nulls are equal. The texts may be UTF-8 (see TextView): ill-formed UTF-8
+  /// raises ArgumentException.
   int Compare(TextView a, TextView b) const;
 
   /// The sort key of `text`.
@@ -129,7 +130,8 @@ class BRACKENMOOR_PLATFORM_API CompareInfo final {
 
 /// The default comparison of texts, as String.Compare and String.CompareTo make it:
 /// culture-sensitive under CultureInfo::CurrentCulture() and case-sensitive, by
-/// CultureInfo::CurrentCulture().CompareInfo().Compare(a, b).
+/// CultureInfo::CurrentCulture().CompareInfo().Compare(a, b). The texts may be UTF-8 (see
+/// TextView): ill-formed UTF-8 raises ArgumentException.
 BRACKENMOOR_PLATFORM_API int CompareStrings(TextView a, TextView b);
 
 }  // namespace brackenmoor::platform

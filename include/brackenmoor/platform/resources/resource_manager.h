@@ -51,7 +51,8 @@ class BRACKENMOOR_PLATFORM_API ResourceManager {
   /// ArgumentNullException for a null `name`; FormatException naming the file for a malformed
   /// catalog or one larger than MoCatalog's limit of 64 MiB; IOException naming the file for a
   /// catalog that exists but cannot be read (a folder, a pipe or a device where the catalog
-  /// should be, or a read error), on every lookup that reaches it.
+  /// should be, or a read error), on every lookup that reaches it. A key given as UTF-8 is
+  /// converted as it is passed (see TextView), and ill-formed UTF-8 raises ArgumentException.
   virtual Text GetString(TextView name) const;
 
  protected:

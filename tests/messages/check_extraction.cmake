@@ -1,0 +1,22 @@
+# Checks the template that xgettext made from literal_forms.cpp: each key once, whatever literal
+# form wrote it, and nothing else taken for a key (not the arguments).
+#   cmake -DPOT=<file.pot> -P check_extraction.cmake
+file(STRINGS ${POT} ids REGEX "^msgid ")
+list(REMOVE_ITEM ids "msgid \"\"")
+set(expected "Open the file" "{0} files" "Editor" "Cannot save {0}" "Disk almost full" "Saved")
+foreach(key IN LISTS expected)
+  set(count 0)
+  foreach(id IN LISTS ids)
+    if(id STREQUAL "msgid \"${key}\"")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "'${key}' is in ${POT} ${count} times, not once")
+  endif()
+endforeach()
+list(LENGTH ids total)
+list(LENGTH expected wanted)
+if(NOT total EQUAL wanted)
+  message(FATAL_ERROR "${POT} holds ${total} keys, not ${wanted}: ${ids}")
+endif()
