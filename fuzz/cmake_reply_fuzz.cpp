@@ -1,7 +1,9 @@
 // Feeds arbitrary reply files to the File API reader, from memory: the input holds the reply
 // index, the codemodel and the target file, separated by \x01 (which JSON text never holds
 // raw). Reading must either give a tree whose indexes all lie inside its targets, or raise
-// FormatException, IOException or InvalidOperationException.
+// FormatException, IOException or InvalidOperationException. Deep backtrace graphs need large
+// inputs: fuzz/cmake_reply_fuzz.options raises the input limit, and a seed holds a chain of
+// 1,500 calls named by 50 link items and configurations that share the target file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -58,12 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ide::CMakeBuildTree tree = ide::detail::ReadBuildTree(kTree, files);
     for (const ide::CMakeConfiguration& configuration : tree.Configurations()) {
       for (const ide::CMakeTarget& target : configuration.targets) {
-        for (std::size_t i : target.linkDependencies) {
-          if (i >= configuration.targets.size())
-            std::abort();
+        for (const auto* indexes :
+             {&target.linkDependencies, &target.dependencies, &target.orderDependencies}) {
+          for (std::size_t i : *indexes) {
+            if (i >= configuration.targets.size())
+              std::abort();
+          }
         }
-        for (std::size_t i : target.dependencies) {
-          if (i >= configuration.targets.size())
+        for (const ide::CMakeLinkItem& item : target.linkItems) {
+          if (item.target && *item.target >= configuration.targets.size())
             std::abort();
         }
       }

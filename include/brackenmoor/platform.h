@@ -20,6 +20,7 @@
 #include "brackenmoor/platform/core/event_description.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/export.h"
+#include "brackenmoor/platform/core/file_bytes.h"
 #include "brackenmoor/platform/core/flag_operators.h"
 #include "brackenmoor/platform/core/formatters.h"
 #include "brackenmoor/platform/core/formattable.h"

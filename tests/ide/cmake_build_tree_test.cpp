@@ -1,14 +1,24 @@
 #include "brackenmoor/ide/cmake_build_tree.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -16,6 +26,7 @@
 #include "brackenmoor/platform/core/text.h"
 #include "ide/detail/reply_files.h"
 #include "ide/detail/reply_reader.h"
+#include "ide/memory_reply_files.h"
 #include "ide/scratch_tree.h"
 
 namespace brackenmoor::ide {
@@ -238,6 +249,103 @@ TEST_P(DamagedTree, FailsNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(CMakeBuildTree, DamagedTree, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Something other than a regular file in place of a reply file, or a file larger than any
+// reply: an error naming it, at once. A reader that opened a pipe blocking would wait for a
+// writer for ever; the watchdog plays that writer after a while, so that such a reader comes
+// back (and fails the row) rather than hang the test.
+struct Impostor {
+  const char* name;
+  std::function<void(const fs::path& file)> put;  // puts it in place of `file`
+  Kind kind;
+  const char* says;
+};
+
+const Impostor kImpostors[] = {
+    {"Pipe",
+     [](const fs::path& file) {
+       fs::remove(file);
+       ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+     },
+     Kind::IO, "not a regular file"},
+    {"Device",
+     [](const fs::path& file) {
+       fs::remove(file);
+       fs::create_symlink("/dev/null", file);
+     },
+     Kind::IO, "not a regular file"},
+    {"Folder",
+     [](const fs::path& file) {
+       fs::remove(file);
+       fs::create_directory(file);
+     },
+     Kind::IO, "is a folder"},
+    {"LargerThanTheLimit",
+     [](const fs::path& file) {
+       // Sparse: no disk is used for the zeros.
+       fs::resize_file(file, detail::DiskReplyFiles::kMaxReplyFileBytes + 1);
+     },
+     Kind::Format, "larger than 64 MiB"},
+};
+
+void PrintTo(const Impostor& impostor, std::ostream* out) {
+  *out << impostor.name;
+}
+
+class ReplyFileImpostor : public testing::TestWithParam<std::tuple<const char*, Impostor>> {};
+
+TEST_P(ReplyFileImpostor, FailsAtOnceNamingTheFile) {
+  const auto& [prefix, impostor] = GetParam();
+  const ScratchTree scratch(kBuild);
+  const fs::path file = ReplyFile(scratch.Tree(), prefix);
+  impostor.put(file);
+  // A blocked reader is let go after five seconds at most.
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool released = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (done.wait_for(lock, std::chrono::seconds(5), [&] { return finished; }))
+      return;
+    released = true;
+    if (fs::is_fifo(file))
+      ::close(::open(file.c_str(), O_WRONLY));
+  });
+  std::string error = "no error";
+  std::optional<Kind> kind;
+  try {
+    const CMakeBuildTree tree(scratch.Tree());
+  } catch (const FormatException& e) {
+    error = e.what();
+    kind = Kind::Format;
+  } catch (const IOException& e) {
+    error = e.what();
+    kind = Kind::IO;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  {
+    std::lock_guard lock(mutex);
+    finished = true;
+  }
+  done.notify_one();
+  watchdog.join();
+  EXPECT_FALSE(released) << "the reader waited on the file";
+  EXPECT_EQ(kind, impostor.kind) << error;
+  EXPECT_THAT(error, StartsWith(file.string()));
+  EXPECT_THAT(error, HasSubstr(impostor.says));
+}
+
+INSTANTIATE_TEST_SUITE_P(CMakeBuildTree, ReplyFileImpostor,
+                         testing::Combine(testing::Values("index-", "codemodel-",
+                                                          "target-machine-"),
+                                          testing::ValuesIn(kImpostors)),
+                         [](const auto& info) {
+                           std::string file = std::get<0>(info.param);
+                           file.pop_back();
+                           return file.substr(0, file.find('-')) + std::get<1>(info.param).name;
+                         });
+
 TEST(CMakeBuildTree, WritesTheQueryIntoATreeWithoutReply) {
   const ScratchTree scratch(kBuild);
   fs::remove_all(scratch.Tree() / ".cmake");
@@ -272,39 +380,8 @@ TEST(CMakeBuildTree, ReadsAnUntouchedCopyOfTheTree) {
   EXPECT_THAT(machine.sources, ElementsAre(kSource / "machine.cpp"));
 }
 
-// Reply files served from memory, for malformed replies that cmake never writes.
-class MemoryReplyFiles : public detail::ReplyFiles {
- public:
-  std::map<fs::path, std::string> files;
-  std::function<void(const fs::path&)> onMissing;
-
-  std::vector<std::string> List(const fs::path& directory) override {
-    std::vector<std::string> names;
-    for (const auto& [path, bytes] : files) {
-      if (path.parent_path() == directory)
-        names.push_back(path.filename().string());
-    }
-    return names;
-  }
-  std::optional<std::string> Read(const fs::path& file) override {
-    auto found = files.find(file);
-    if (found == files.end()) {
-      if (onMissing)
-        onMissing(file);
-      return std::nullopt;
-    }
-    return found->second;
-  }
-};
-
-const fs::path kTree = "/memory/build";
-const fs::path kReply = kTree / ".cmake/api/v1/reply";
-
-std::string Index(const std::string& codemodel = "codemodel.json") {
-  return R"({"reply":{"client-brackenmoor":{"query.json":{"responses":[)"
-         R"({"kind":"codemodel","version":{"major":2,"minor":4},"jsonFile":")" +
-         codemodel + R"("}]}}}})";
-}
+const fs::path& kTree = kMemoryTree;
+const fs::path& kReply = kMemoryReply;
 
 std::string Codemodel(const std::string& targets) {
   return R"({"kind":"codemodel","version":{"major":2,"minor":4},)"
@@ -328,7 +405,7 @@ std::string TargetFile(const std::string& name, const std::string& extra = "") {
 // A reply of two libraries: "app" links "core" by a quoted relative path.
 MemoryReplyFiles Reply() {
   MemoryReplyFiles reply;
-  reply.files[kReply / "index-1.json"] = Index();
+  reply.files[kReply / "index-1.json"] = MemoryIndex();
   reply.files[kReply / "codemodel.json"] =
       Codemodel(TargetReference("app") + "," + TargetReference("core"));
   reply.files[kReply / "target-app.json"] = TargetFile(
@@ -386,15 +463,57 @@ TEST(CMakeBuildTree, MatchesLinkItemsToArtifactsByPathOrVersionedFile) {
 TEST(CMakeBuildTree, StartsAgainFromTheNewestIndexWhenAFileVanishes) {
   // cmake wrote a new reply meanwhile: the old index's codemodel is gone, a newer index is there.
   MemoryReplyFiles reply = Reply();
-  reply.files[kReply / "index-1.json"] = Index("codemodel-old.json");
+  reply.files[kReply / "index-1.json"] = MemoryIndex("codemodel-old.json");
   std::vector<fs::path> missing;
   reply.onMissing = [&](const fs::path& file) {
     missing.push_back(file);
-    reply.files[kReply / "index-2.json"] = Index();
+    reply.files[kReply / "index-2.json"] = MemoryIndex();
   };
   const CMakeBuildTree tree = detail::ReadBuildTree(kTree, reply);
   EXPECT_THAT(missing, ElementsAre(kReply / "codemodel-old.json"));
   EXPECT_EQ(tree.ReplyIndex(), kReply / "index-2.json");
+}
+
+// A library that a dependency brought along is told by its backtrace: the whole chain of calls
+// the same as one of the dependency's, wherever the two files keep the nodes.
+TEST(CMakeBuildTree, TellsInheritedLibrariesByTheirWholeBacktrace) {
+  struct Row {
+    const char* name;
+    std::string coreNodes;  // core names libz.so from node 0
+    bool inherited;
+  };
+  const Row rows[] = {
+      {"SameChainElsewhere", R"({"file":0,"line":4,"command":0,"parent":1},{"file":0})", true},
+      {"CallerOnAnotherLine", R"({"file":0,"line":4,"command":0,"parent":1},{"file":0,"line":1})",
+       false},
+      {"NoCaller", R"({"file":0,"line":4,"command":0})", false},
+      {"AnotherLine", R"({"file":0,"line":5,"command":0,"parent":1},{"file":0})", false},
+  };
+  for (const Row& row : rows) {
+    MemoryReplyFiles reply = Reply();
+    std::string& app = reply.files.at(kReply / "target-app.json");
+    const std::string fragment = R"({"fragment":"-lm","role":"libraries"})";
+    app.replace(app.find(fragment), fragment.size(),
+                R"({"fragment":"/usr/lib/libz.so","role":"libraries","backtrace":2})");
+    const std::string nodes = R"("parent":0}])";
+    app.replace(app.find(nodes), nodes.size(),
+                R"("parent":0},{"file":0,"line":4,"command":0,"parent":0}])");
+    reply.files[kReply / "target-core.json"] =
+        TargetFile("core", R"(,"link":{"commandFragments":[)"
+                           R"({"fragment":"/usr/lib/libz.so","role":"libraries","backtrace":0}]},)"
+                           R"("backtraceGraph":{"commands":["target_link_libraries"],)"
+                           R"("files":["CMakeLists.txt"],"nodes":[)" +
+                               row.coreNodes + "]}");
+    const CMakeBuildTree tree = detail::ReadBuildTree(kTree, reply);
+    std::vector<fs::path> files;
+    for (const CMakeLinkItem& item : Target(*tree.FindConfiguration(), u"app").linkItems)
+      files.push_back(item.file);
+    if (row.inherited) {
+      EXPECT_THAT(files, ElementsAre(kTree / "libcore.so")) << row.name;
+    } else {
+      EXPECT_THAT(files, ElementsAre(kTree / "libcore.so", "/usr/lib/libz.so")) << row.name;
+    }
+  }
 }
 
 TEST(CMakeBuildTree, ReadsDeeplyNestedMembersItDoesNotUse) {
@@ -449,6 +568,16 @@ const Malformation kMalformations[] = {
      Kind::Format, "unknown target gone::@1"},
     {"BacktraceNotANumber", "target-app.json", R"("backtrace":1})", R"("backtrace":"1"})",
      Kind::Format, "unsigned integer"},
+    {"BacktraceNodeMissing", "target-app.json", R"("backtrace":1})", R"("backtrace":2})",
+     Kind::Format, "names a backtrace node it does not have"},
+    {"BacktraceFileMissing", "target-app.json", R"({"file":0,"line":3)", R"({"file":1,"line":3)",
+     Kind::Format, "names a backtrace file it does not have"},
+    {"BacktraceCommandMissing", "target-app.json", R"("line":3,"command":0)",
+     R"("line":3,"command":1)", Kind::Format, "names a backtrace command it does not have"},
+    {"BacktraceLineNegative", "target-app.json", R"("line":3)", R"("line":-3)", Kind::Format,
+     "unsigned integer"},
+    {"BacktraceLoop", "target-app.json", R"([{"file":0},)", R"([{"file":0,"parent":1},)",
+     Kind::Format, "among its own callers"},
     {"FragmentNotAString", "target-app.json", R"("fragment":"-lm")", R"("fragment":null)",
      Kind::Format, "\"fragment\" is not a string"},
     {"ArtifactWithoutPath", "target-core.json", R"({"path":"libcore.so"})", "{}", Kind::Format,

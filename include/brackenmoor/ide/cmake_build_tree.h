@@ -119,11 +119,14 @@ class BRACKENMOOR_IDE_API CMakeBuildTree {
   /// CMakeCache.txt) or the query cannot be written.
   static void WriteQuery(const std::filesystem::path& buildDirectory);
 
-  /// Writes the query (see WriteQuery), then reads the newest reply. Raises
+  /// Writes the query (see WriteQuery), then reads the newest reply. Reply files are opened
+  /// without blocking and must be regular files of at most 64 MiB each. Raises
   /// InvalidOperationException when the tree holds no reply to the query yet (cmake must run on
-  /// it again), IOException when a file the reply index names is missing or cannot be read, and
-  /// FormatException naming the file when a reply file is malformed or truncated or a reply
-  /// path leads out of the tree.
+  /// it again), IOException naming the file when a file the reply index names is missing or
+  /// cannot be read or something else stands in its place (a folder, a pipe, a device), and
+  /// FormatException naming the file when a reply file is malformed, truncated or larger than
+  /// 64 MiB or a reply path leads out of the tree. Reading takes memory in proportion to the
+  /// size of the reply files, however deep their backtraces.
   explicit CMakeBuildTree(const std::filesystem::path& buildDirectory);
 
   /// The build tree, absolute and lexically normal.

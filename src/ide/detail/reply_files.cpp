@@ -1,19 +1,21 @@
 #include "ide/detail/reply_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/file_bytes.h"
 #include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::ide::detail {
 
 namespace fs = std::filesystem;
+using platform::FileBytes;
+using platform::FormatException;
 using platform::FromUtf8;
 using platform::IOException;
+using platform::ReadRegularFile;
 
 ReplyFiles::~ReplyFiles() = default;
 
@@ -27,17 +29,20 @@ std::vector<std::string> DiskReplyFiles::List(const fs::path& directory) {
 }
 
 std::optional<std::string> DiskReplyFiles::Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    if (error == ENOENT || error == ENOTDIR)
+  FileBytes bytes = ReadRegularFile(file, kMaxReplyFileBytes);
+  switch (bytes.status) {
+    case FileBytes::Status::Read:
+      return std::move(bytes.bytes);
+    case FileBytes::Status::Missing:
       return std::nullopt;
-    throw IOException(FromUtf8(file.string() + ": cannot be read (" + std::strerror(error) + ")"));
+    case FileBytes::Status::Unreadable:
+      throw IOException(FromUtf8(file.string() + ": cannot be read (" + bytes.reason + ")"));
+    case FileBytes::Status::TooLarge:
+      break;
   }
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad())
-    throw IOException(FromUtf8(file.string() + ": cannot be read"));
-  return bytes;
+  throw FormatException(FromUtf8(file.string() + ": is larger than " +
+                                 std::to_string(kMaxReplyFileBytes >> 20) +
+                                 " MiB, which no reply file is"));
 }
 
 }  // namespace brackenmoor::ide::detail

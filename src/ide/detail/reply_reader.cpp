@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -76,6 +80,8 @@ class ReplyReader {
   // configurations.
   void Read(const std::string& indexName, fs::path& sourceDirectory,
             std::vector<CMakeConfiguration>& configurations) {
+    _backtraces = Backtraces();
+    _targetFiles.clear();
     const fs::path indexFile = ReplyDirectory(_tree) / indexName;
     const json index = Load(indexFile);
     const fs::path codemodelFile = Resolve(indexFile, CodemodelReference(index, indexFile));
@@ -225,82 +231,200 @@ class ReplyReader {
                  ": " + (error->is_string() ? error->get<std::string>() : error->dump())));
   }
 
-  // Where a backtrace node of a target's reply points, with the calls that led there:
-  // "file:line:command" for the node, then "<" and the same for each caller outward.
-  static std::string Location(const json& object, const json& backtrace, const fs::path& file) {
-    const json& graph = Member(object, "backtraceGraph", file);
-    const json& nodes = Array(Member(graph, "nodes", file), file, "nodes");
-    std::string location;
-    std::uint64_t node = Unsigned(backtrace, file);
-    // A well-formed graph is a tree; a loop of parents ends after as many steps as it has nodes.
-    for (std::size_t step = 0; step < nodes.size(); ++step) {
-      if (node >= nodes.size())
-        Malformed(file, "names a backtrace node it does not have");
-      const json& entry = nodes[node];
-      const auto at = [&](const char* list, const char* member) -> std::string {
-        const json* index = Optional(entry, member, file);
-        if (index == nullptr)
-          return {};
-        const json& items = Array(Member(graph, list, file), file, list);
-        const std::uint64_t i = Unsigned(*index, file);
-        if (i >= items.size() || !items[i].is_string())
-          Malformed(file, std::string("names a backtrace ") + member + " it does not have");
-        return items[i].get<std::string>();
-      };
-      const json* line = Optional(entry, "line", file);
-      if (step > 0)
-        location += '<';
-      location += at("files", "file") + ":" +
-                  (line ? std::to_string(Unsigned(*line, file)) : std::string()) + ":" +
-                  at("commands", "command");
-      const json* parent = Optional(entry, "parent", file);
-      if (parent == nullptr)
-        break;
-      node = Unsigned(*parent, file);
-    }
-    return location;
-  }
+  // A backtrace, by its id among the Backtraces of the reply.
+  using Backtrace = std::uint32_t;
+  static constexpr Backtrace kNoCaller = std::numeric_limits<Backtrace>::max();
 
-  // Whether the innermost command of a Location is `command`.
-  static bool IsCommand(std::string_view location, std::string_view command) {
-    const std::string_view innermost = location.substr(0, location.find('<'));
-    return innermost.size() > command.size() && innermost.ends_with(command) &&
-           innermost[innermost.size() - command.size() - 1] == ':';
-  }
+  // The backtraces of a reply. A chain of calls (file, line and command of a call, then the
+  // chain of its caller) has one id, the same in every target file that holds it, so that
+  // backtraces compare by id across files, however long their chains, and none is spelt out.
+  class Backtraces {
+   public:
+    struct Call {
+      std::uint32_t file = 0;     // a Text id; the empty text when the reply gives none
+      std::uint32_t command = 0;  // the same
+      std::uint64_t line = 0;
+      bool hasLine = false;
+      Backtrace caller = kNoCaller;
+      auto operator<=>(const Call&) const = default;
+    };
 
-  // The libraries of the link step of `object`, each with where it came from (empty when the
-  // reply does not say).
-  static std::vector<std::pair<std::string, std::string>> LinkLibraries(const json& object,
-                                                                        const fs::path& file) {
-    std::vector<std::pair<std::string, std::string>> libraries;
-    const json* link = Optional(object, "link", file);
-    const json* fragments = link ? Optional(*link, "commandFragments", file) : nullptr;
-    if (fragments == nullptr)
-      return libraries;
-    for (const json& fragment : Array(*fragments, file, "commandFragments")) {
-      const json* role = Optional(fragment, "role", file);
-      if (role == nullptr || !role->is_string() || *role != "libraries")
-        continue;
-      const std::string text = Unquote(StringMember(fragment, "fragment", file));
-      if (text.empty() || text.starts_with('-'))
-        continue;
-      const json* backtrace = Optional(fragment, "backtrace", file);
-      libraries.emplace_back(text, backtrace ? Location(object, *backtrace, file) : std::string());
+    // The id of `text`, a file or command name.
+    std::uint32_t Text(const std::string& text) {
+      return _texts.try_emplace(text, static_cast<std::uint32_t>(_texts.size())).first->second;
     }
-    return libraries;
-  }
 
-  // Where the target's dependencies were declared.
-  static std::set<std::string> DependencyLocations(const json& object, const fs::path& file) {
-    std::set<std::string> locations;
-    const json* dependencies = Optional(object, "dependencies", file);
-    if (dependencies == nullptr)
-      return locations;
-    for (const json& dependency : Array(*dependencies, file, "dependencies")) {
-      if (const json* backtrace = Optional(dependency, "backtrace", file))
-        locations.insert(Location(object, *backtrace, file));
+    // The id of the backtrace whose innermost call is `call`; `file` is the reply file that
+    // holds it.
+    Backtrace Of(const Call& call, const fs::path& file) {
+      // The two largest ids mark the nodes of a graph not yet read and those being read.
+      if (_commands.size() >= kNoCaller - 1)
+        Malformed(file, "has more backtrace nodes than a reply can hold");
+      const auto [at, added] = _calls.try_emplace(call, static_cast<Backtrace>(_commands.size()));
+      if (added)
+        _commands.push_back(call.command);
+      return at->second;
     }
-    return locations;
+
+    // Whether the innermost command of `backtrace` is `command`.
+    bool Is(Backtrace backtrace, std::string_view command) const {
+      const auto found = _texts.find(command);
+      return found != _texts.end() && _commands[backtrace] == found->second;
+    }
+
+   private:
+    std::map<std::string, std::uint32_t, std::less<>> _texts;
+    // An ordered map, not a hashed one: no reply, however made, turns its look-ups linear.
+    std::map<Call, Backtrace> _calls;
+    std::vector<std::uint32_t> _commands;  // by backtrace: the Text id of its innermost command
+  };
+
+  // The backtrace graph of one target file as the reply gives it, nodes naming their files,
+  // commands and callers by index; read only as far as the file's backtraces reach, each node
+  // once.
+  class BacktraceGraph {
+   public:
+    BacktraceGraph(const json& object, const fs::path& file, Backtraces& backtraces)
+        : _object(object), _file(file), _backtraces(backtraces) {}
+
+    // The backtrace whose innermost node is the reply's node index `node`.
+    Backtrace Of(const json& node) {
+      if (_nodes == nullptr) {
+        _graph = &Member(_object, "backtraceGraph", _file);
+        _nodes = &Array(Member(*_graph, "nodes", _file), _file, "nodes");
+        _ids.assign(_nodes->size(), kUnread);
+      }
+      // Outward to the first node whose backtrace is known or that has no caller, then inward
+      // again, giving each node on the way its backtrace.
+      _path.clear();
+      Backtrace caller = kNoCaller;
+      for (std::uint64_t at = Unsigned(node, _file);;) {
+        if (at >= _ids.size())
+          Malformed(_file, "names a backtrace node it does not have");
+        if (_ids[at] == kWalking)
+          Malformed(_file, "has a backtrace node that is among its own callers");
+        if (_ids[at] != kUnread) {
+          caller = _ids[at];
+          break;
+        }
+        _ids[at] = kWalking;
+        _path.push_back(static_cast<std::size_t>(at));
+        const json* parent = Optional((*_nodes)[at], "parent", _file);
+        if (parent == nullptr)
+          break;
+        at = Unsigned(*parent, _file);
+      }
+      for (auto at = _path.rbegin(); at != _path.rend(); ++at) {
+        caller = _backtraces.Of(CallAt(*at, caller), _file);
+        _ids[*at] = caller;
+      }
+      return caller;
+    }
+
+   private:
+    static constexpr Backtrace kUnread = kNoCaller;
+    static constexpr Backtrace kWalking = kNoCaller - 1;
+
+    Backtraces::Call CallAt(std::size_t at, Backtrace caller) {
+      const json& entry = (*_nodes)[at];
+      Backtraces::Call call;
+      call.file = Text(entry, "files", "file");
+      call.command = Text(entry, "commands", "command");
+      if (const json* line = Optional(entry, "line", _file)) {
+        call.line = Unsigned(*line, _file);
+        call.hasLine = true;
+      }
+      call.caller = caller;
+      return call;
+    }
+
+    // The Text id of the name that node `entry` gives by index into the graph's `list`.
+    std::uint32_t Text(const json& entry, const char* list, const char* member) {
+      const json* index = Optional(entry, member, _file);
+      if (index == nullptr)
+        return _backtraces.Text({});
+      const json& items = Array(Member(*_graph, list, _file), _file, list);
+      const std::uint64_t i = Unsigned(*index, _file);
+      if (i >= items.size() || !items[i].is_string())
+        Malformed(_file, std::string("names a backtrace ") + member + " it does not have");
+      return _backtraces.Text(items[i].get_ref<const std::string&>());
+    }
+
+    const json& _object;
+    const fs::path& _file;
+    Backtraces& _backtraces;
+    const json* _graph = nullptr;
+    const json* _nodes = nullptr;
+    std::vector<Backtrace> _ids;     // by node: its backtrace, kUnread or kWalking
+    std::vector<std::size_t> _path;  // the nodes of the walk under way
+  };
+
+  // What the reader keeps of a target file once it is read: the target, and what its
+  // dependencies and link step say, each backtrace by its Backtraces id.
+  struct TargetFile {
+    CMakeTarget target;
+    std::string id;
+    struct Dependency {
+      std::string id;
+      bool byAddDependencies = false;  // declared by add_dependencies
+    };
+    std::vector<Dependency> dependencies;
+    struct Library {
+      std::string text;
+      std::optional<Backtrace> from;  // where it was named, when the reply says
+      bool byLinkCommand = false;     // named by target_link_libraries or link_libraries
+    };
+    std::vector<Library> libraries;
+    // Where its link items and dependencies were declared, sorted.
+    std::vector<Backtrace> declared;
+  };
+
+  // Reads the target file `file`, once for the whole reply however many configurations name it.
+  const TargetFile& LoadTarget(const fs::path& file, const fs::path& sourceDirectory) {
+    auto& cached = _targetFiles[file];
+    if (cached)
+      return *cached;
+    const json object = Load(file);
+    auto read = std::make_unique<TargetFile>();
+    read->target = ReadTarget(object, file, sourceDirectory);
+    read->id = StringMember(object, "id", file);
+    BacktraceGraph graph(object, file, _backtraces);
+    if (const json* link = Optional(object, "link", file)) {
+      if (const json* fragments = Optional(*link, "commandFragments", file)) {
+        for (const json& fragment : Array(*fragments, file, "commandFragments")) {
+          const json* role = Optional(fragment, "role", file);
+          if (role == nullptr || !role->is_string() || *role != "libraries")
+            continue;
+          std::string text = Unquote(StringMember(fragment, "fragment", file));
+          if (text.empty() || text.starts_with('-'))
+            continue;
+          TargetFile::Library library{std::move(text), std::nullopt, false};
+          if (const json* backtrace = Optional(fragment, "backtrace", file)) {
+            library.from = graph.Of(*backtrace);
+            library.byLinkCommand = _backtraces.Is(*library.from, "target_link_libraries") ||
+                                    _backtraces.Is(*library.from, "link_libraries");
+            read->declared.push_back(*library.from);
+          }
+          read->libraries.push_back(std::move(library));
+        }
+      }
+    }
+    if (const json* dependencies = Optional(object, "dependencies", file)) {
+      for (const json& dependency : Array(*dependencies, file, "dependencies")) {
+        TargetFile::Dependency item{StringMember(dependency, "id", file), false};
+        if (const json* backtrace = Optional(dependency, "backtrace", file)) {
+          const Backtrace from = graph.Of(*backtrace);
+          item.byAddDependencies = _backtraces.Is(from, "add_dependencies");
+          read->declared.push_back(from);
+        }
+        read->dependencies.push_back(std::move(item));
+      }
+    }
+    std::sort(read->declared.begin(), read->declared.end());
+    read->declared.erase(std::unique(read->declared.begin(), read->declared.end()),
+                         read->declared.end());
+    cached = std::move(read);
+    return *cached;
   }
 
   CMakeConfiguration ReadConfiguration(const json& entry, const fs::path& codemodelFile,
@@ -312,28 +436,16 @@ class ReplyReader {
 
     // The link step and the dependencies name other targets; they are matched once every
     // target is read.
-    struct Pending {
-      fs::path file;
-      json object;
-      std::vector<std::pair<std::string, std::string>> libraries;
-      std::set<std::string> declared;  // where its link items and dependencies were declared
-    };
-    std::vector<Pending> pending;
-    std::map<std::string, std::size_t, std::less<>> byId;
+    std::vector<std::pair<const TargetFile*, fs::path>> files;
+    std::map<std::string_view, std::size_t, std::less<>> byId;
     for (const json& reference : targetList) {
-      Pending item;
-      item.file = Resolve(codemodelFile, Member(reference, "jsonFile", codemodelFile));
-      item.object = Load(item.file);
-      configuration.targets.push_back(ReadTarget(item.object, item.file, sourceDirectory));
-      const std::string& id = StringMember(item.object, "id", item.file);
-      if (!byId.emplace(id, configuration.targets.size() - 1).second) {
-        Malformed(item.file, "repeats the target id " + id);
+      fs::path file = Resolve(codemodelFile, Member(reference, "jsonFile", codemodelFile));
+      const TargetFile& read = LoadTarget(file, sourceDirectory);
+      configuration.targets.push_back(read.target);
+      if (!byId.emplace(read.id, configuration.targets.size() - 1).second) {
+        Malformed(file, "repeats the target id " + read.id);
       }
-      item.libraries = LinkLibraries(item.object, item.file);
-      item.declared = DependencyLocations(item.object, item.file);
-      for (const auto& library : item.libraries)
-        item.declared.insert(library.second);
-      pending.push_back(std::move(item));
+      files.emplace_back(&read, std::move(file));
     }
 
     std::map<fs::path, std::size_t> byArtifact;
@@ -343,23 +455,19 @@ class ReplyReader {
       }
     }
 
-    for (std::size_t i = 0; i < pending.size(); ++i) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
       CMakeTarget& target = configuration.targets[i];
-      const Pending& item = pending[i];
-      if (const json* dependencies = Optional(item.object, "dependencies", item.file)) {
-        for (const json& dependency : Array(*dependencies, item.file, "dependencies")) {
-          const std::string& id = StringMember(dependency, "id", item.file);
-          const auto found = byId.find(id);
-          if (found == byId.end())
-            Malformed(item.file, "depends on the unknown target " + id);
-          target.dependencies.push_back(found->second);
-          // A module library cannot be linked: only add_dependencies makes one a dependency.
-          const json* backtrace = Optional(dependency, "backtrace", item.file);
-          if (configuration.targets[found->second].type == CMakeTargetType::ModuleLibrary ||
-              (backtrace != nullptr &&
-               IsCommand(Location(item.object, *backtrace, item.file), "add_dependencies"))) {
-            target.orderDependencies.push_back(found->second);
-          }
+      const TargetFile& item = *files[i].first;
+      const fs::path& file = files[i].second;
+      for (const TargetFile::Dependency& dependency : item.dependencies) {
+        const auto found = byId.find(dependency.id);
+        if (found == byId.end())
+          Malformed(file, "depends on the unknown target " + dependency.id);
+        target.dependencies.push_back(found->second);
+        // A module library cannot be linked: only add_dependencies makes one a dependency.
+        if (configuration.targets[found->second].type == CMakeTargetType::ModuleLibrary ||
+            dependency.byAddDependencies) {
+          target.orderDependencies.push_back(found->second);
         }
       }
       std::sort(target.orderDependencies.begin(), target.orderDependencies.end());
@@ -370,18 +478,18 @@ class ReplyReader {
       // is named from a command of that target, one an imported target brought along from the
       // command that set its properties; the target's own items come from a link command of
       // its own. A library without a backtrace counts as its own.
-      std::set<std::string> inherited;
-      for (std::size_t dependency : target.dependencies) {
-        if (dependency != i)
-          inherited.insert(pending[dependency].declared.begin(),
-                           pending[dependency].declared.end());
-      }
-      for (const auto& [text, location] : item.libraries) {
-        const bool own = location.empty() || ((IsCommand(location, "target_link_libraries") ||
-                                               IsCommand(location, "link_libraries")) &&
-                                              !inherited.contains(location));
+      const auto inherited = [&](Backtrace from) {
+        return std::any_of(
+            target.dependencies.begin(), target.dependencies.end(), [&](std::size_t dependency) {
+              const std::vector<Backtrace>& declared = files[dependency].first->declared;
+              return dependency != i && std::binary_search(declared.begin(), declared.end(), from);
+            });
+      };
+      for (const TargetFile::Library& library : item.libraries) {
+        const bool own = !library.from || (library.byLinkCommand && !inherited(*library.from));
         if (!own)
           continue;
+        const std::string& text = library.text;
         // Ninja links from the top of the build tree, Makefiles from the target's folder. A
         // versioned library is linked by its file (libx.so.1.2), its artifact is its link name
         // (libx.so).
@@ -389,20 +497,20 @@ class ReplyReader {
         for (const std::string& name : {text, WithoutVersion(text)}) {
           for (const fs::path* base :
                {&_tree, static_cast<const fs::path*>(&target.buildDirectory)}) {
-            const auto found = byArtifact.find(Absolute(*base, name, item.file));
+            const auto found = byArtifact.find(Absolute(*base, name, file));
             if (!linked && found != byArtifact.end())
               linked = found->second;
           }
         }
         if (linked && *linked == i)
           continue;
-        const fs::path file = linked ? configuration.targets[*linked].artifacts.front()
-                                     : Absolute(_tree, text, item.file);
-        const auto same = [&](const CMakeLinkItem& other) { return other.file == file; };
+        const fs::path linkedFile =
+            linked ? configuration.targets[*linked].artifacts.front() : Absolute(_tree, text, file);
+        const auto same = [&](const CMakeLinkItem& other) { return other.file == linkedFile; };
         if (std::find_if(target.linkItems.begin(), target.linkItems.end(), same) !=
             target.linkItems.end())
           continue;
-        target.linkItems.push_back({file, linked});
+        target.linkItems.push_back({linkedFile, linked});
         if (linked)
           target.linkDependencies.push_back(*linked);
       }
@@ -458,6 +566,9 @@ class ReplyReader {
 
   const fs::path& _tree;
   ReplyFiles& _files;
+  Backtraces _backtraces;
+  // The target files read so far, by path.
+  std::map<fs::path, std::unique_ptr<const TargetFile>> _targetFiles;
 };
 
 }  // namespace

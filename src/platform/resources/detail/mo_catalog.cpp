@@ -1,19 +1,17 @@
 #include "platform/resources/detail/mo_catalog.h"
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <optional>
-#include <vector>
+#include <span>
+#include <string>
+#include <utility>
 
 #include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/file_bytes.h"
 #include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::platform::detail {
@@ -162,60 +160,25 @@ struct CacheEntry {
       FromUtf8("The catalog '" + name + "' cannot be read: " + std::string(why) + "."));
 }
 
-// Closes a file descriptor when it goes out of scope.
-struct FileCloser {
-  int fd;
-  ~FileCloser() { ::close(fd); }
-};
-
 // The bytes of the catalog file `path`; null when there is no such file: nothing at the path,
 // or a path that cannot name a file (a component too long, too many links, a component that
 // is not a folder), which the search skips as it skips a missing file. Never blocks: a pipe or
 // a device is refused, as is a file larger than kMaxCatalogBytes.
-std::optional<std::vector<std::uint8_t>> ReadCatalogFile(const std::filesystem::path& path) {
-  const std::string name = path.string();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    const int error = errno;
-    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
+std::optional<std::string> ReadCatalogFile(const std::filesystem::path& path) {
+  FileBytes file = ReadRegularFile(path, MoCatalog::kMaxCatalogBytes);
+  switch (file.status) {
+    case FileBytes::Status::Read:
+      return std::move(file.bytes);
+    case FileBytes::Status::Missing:
       return std::nullopt;
-    ThrowUnreadable(name, std::strerror(error));
-  }
-  const FileCloser closer{fd};
-  struct stat status {};
-  if (::fstat(fd, &status) != 0)
-    ThrowUnreadable(name, std::strerror(errno));
-  if (S_ISDIR(status.st_mode))
-    ThrowUnreadable(name, "it is a folder");
-  if (!S_ISREG(status.st_mode))
-    ThrowUnreadable(name, "it is not a regular file");
-  auto tooLarge = [&] {
-    throw FormatException(FromUtf8("The catalog '" + name + "' is larger than " +
-                                   std::to_string(MoCatalog::kMaxCatalogBytes >> 20) +
-                                   " MiB, which no catalog is."));
-  };
-  if (static_cast<std::uint64_t>(status.st_size) > MoCatalog::kMaxCatalogBytes)
-    tooLarge();
-  // Read to the end rather than to the size seen: the file may change while it is read.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size) + 1);
-  std::size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) {
-      if (bytes.size() > MoCatalog::kMaxCatalogBytes)
-        tooLarge();
-      bytes.resize(std::min<std::size_t>(bytes.size() * 2, MoCatalog::kMaxCatalogBytes + 1));
-    }
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      ThrowUnreadable(name, std::strerror(errno));
-    if (n == 0)
+    case FileBytes::Status::Unreadable:
+      ThrowUnreadable(path.string(), file.reason);
+    case FileBytes::Status::TooLarge:
       break;
-    got += static_cast<std::size_t>(n);
   }
-  bytes.resize(got);
-  return bytes;
+  throw FormatException(FromUtf8("The catalog '" + path.string() + "' is larger than " +
+                                 std::to_string(MoCatalog::kMaxCatalogBytes >> 20) +
+                                 " MiB, which no catalog is."));
 }
 
 }  // namespace
@@ -276,8 +239,11 @@ std::shared_ptr<const MoCatalog> MoCatalog::Load(const std::filesystem::path& pa
   // read raises IOException, is not remembered, and is tried again on the next call.
   CacheEntry entry;
   try {
-    if (const auto bytes = ReadCatalogFile(path))
-      entry.catalog = std::make_shared<const MoCatalog>(Parse(*bytes, name));
+    if (const auto bytes = ReadCatalogFile(path)) {
+      const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                               bytes->size());
+      entry.catalog = std::make_shared<const MoCatalog>(Parse(span, name));
+    }
   } catch (const FormatException& error) {
     entry.formatError = error.Message();
   }
