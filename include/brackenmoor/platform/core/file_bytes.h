@@ -12,6 +12,7 @@ namespace brackenmoor::platform {
 
 /// What ReadRegularFile found at a path.
 struct FileBytes {
+  /// How the reading went.
   enum class Status {
     /// `bytes` holds the whole file.
     Read,
@@ -23,8 +24,8 @@ struct FileBytes {
     /// The file is larger than the limit that was asked for.
     TooLarge,
   };
-  Status status = Status::Missing;
-  std::string bytes;
+  Status status = Status::Missing;  ///< How the reading went.
+  std::string bytes;                ///< The file's bytes when `status` is Read; empty otherwise.
   /// Why the file cannot be read, as a clause: "it is a folder", "it is not a regular file",
   /// or the system's text of the error.
   std::string reason;
