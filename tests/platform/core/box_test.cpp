@@ -135,8 +135,9 @@ TEST(Box, Utf8TextsBoxAsTheSameUtf16Text) {
   EXPECT_TRUE(Equals(Box(std::string_view(text)), Box(expected)));
   EXPECT_TRUE(Equals(Box(text), Box(expected)));
   EXPECT_TRUE(Equals(Box(""), Box(u"")));
-  // Ill-formed UTF-8 is converted as FromUtf8 converts it.
-  EXPECT_EQ(Unbox<std::u16string>(Box("a\xFF")), u"a\uFFFD");
+  // Ill-formed UTF-8 is refused, never boxed as a replacement character.
+  EXPECT_THROW(Box("a\xFF"), ArgumentException);
+  EXPECT_THROW(Box(std::string("\xC0\x80")), ArgumentException);
 }
 
 TEST(Box, ToItemPassesReferencesAndBoxesValues) {

@@ -255,15 +255,16 @@ inline ObjectRef Box(const char16_t* value) {
 inline ObjectRef Box(const Text& value) {
   return value ? Box(*value) : nullptr;
 }
-/// Boxes a UTF-8 text as a boxed UTF-16 text (converted once, as FromUtf8 does).
+/// Boxes a UTF-8 text as a boxed UTF-16 text, converted once. Raises ArgumentException for
+/// ill-formed UTF-8 (as FromUtf8Strict does), rather than box a replacement character silently.
 inline ObjectRef Box(std::string_view value) {
-  return Box(FromUtf8(value));
+  return Box(FromUtf8Strict(value));
 }
-/// Boxes a UTF-8 text as a boxed UTF-16 text (converted once, as FromUtf8 does).
+/// Boxes a UTF-8 text as Box(std::string_view) does.
 inline ObjectRef Box(const std::string& value) {
   return Box(std::string_view(value));
 }
-/// Boxes a NUL-terminated UTF-8 text as a boxed UTF-16 text (converted once, as FromUtf8 does).
+/// Boxes a NUL-terminated UTF-8 text as Box(std::string_view) does.
 inline ObjectRef Box(const char* value) {
   return Box(std::string_view(value));
 }
