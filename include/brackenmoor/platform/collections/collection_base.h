@@ -584,8 +584,9 @@ inline void ListEngine::SetCompletionIdle(CollectionBase& list, bool idle) noexc
 }
 
 inline void ListEngine::CheckItem(const CollectionBase& list, const ObjectRef& item) {
-  if (list._state._itemCheck != nullptr) [[unlikely]]
-    CheckItemType(*list._state._itemCheck, item.get());
+  const ItemTypeCheck* const check = list._state._itemCheck;
+  if (check != nullptr && !AcceptedAtOnce(*check, item.get())) [[unlikely]]
+    CheckItemType(*check, item.get());
 }
 
 inline bool ListEngine::OfOwnClass(const CollectionBase& list, const std::type_info& own) noexcept {
