@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 #include <ranges>
+#include <typeinfo>
+#include <utility>
 
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/detail/typed_items.h"
@@ -51,8 +53,10 @@ namespace brackenmoor::common {
 /// A list of exactly this class is as fast as a BindingList: its hooks are BindingList's, and the
 /// list knows it; a class derived from it runs every hook, as one derived from BindingList does.
 template <class T>
-class BindingListOf : public BindingList,
-                      public detail::TypedMembers<BindingListOf<T>, BindingList, T> {
+// The typed members come first: an empty base at the object's own address, so that the
+// compiler sees through their casts to BindingList& and calls its members without dispatch.
+class BindingListOf : public detail::TypedMembers<BindingListOf<T>, BindingList, T>,
+                      public BindingList {
   using Members = detail::TypedMembers<BindingListOf<T>, BindingList, T>;
   using Items = detail::TypedItems<T>;
   using Element = typename Items::Element;
@@ -84,7 +88,6 @@ class BindingListOf : public BindingList,
   explicit BindingListOf(const platform::IEnumerable& items)
       : BindingList(detail::TypedViewKey(), Check(), items) {}
 
-  using Members::Add;
   using Members::AddItems;
   using Members::begin;
   using Members::Contains;
@@ -96,6 +99,18 @@ class BindingListOf : public BindingList,
   using Members::RemoveItems;
   using Members::Set;
   using Members::SetItems;
+
+  /// BindingList::Add of `value` (boxed, for a value type), by virtual dispatch.
+  void Add(Element value) {
+    platform::ObjectRef item = Items::ToObject(std::move(value));
+    // A list of exactly this class replaces no member of BindingList, and the item is of T by
+    // its type: the append needs neither the dispatch nor the list's check of the item. (A type
+    // whose information was copied into another module is not recognised, and dispatched.)
+    if (&typeid(*this) == &typeid(BindingListOf))
+      AddAccepted(detail::TypedViewKey(), std::move(item));
+    else
+      static_cast<BindingList&>(*this).Add(std::move(item));
+  }
 
  private:
   static const platform::detail::ItemTypeCheck& Check() {

@@ -25,7 +25,8 @@ namespace brackenmoor::platform {
 ///   BoxType      the class of the boxes that hold a T (derived from Object)
 ///   Reference    what reading a box gives: `const T&` when the box keeps a T itself (valid
 ///                while the box lives), otherwise T by value
-///   ToItem(v)    a new box holding `v`
+///   ToItem(v)    a new box holding `v`, of exactly BoxType (code that holds items of T relies
+///                on it, and checks no box that it made)
 ///   FromBox(b)   the value held by the box `b`
 ///
 /// Defined for bool, char16_t, every integer type that Box takes, float and double (held as the
