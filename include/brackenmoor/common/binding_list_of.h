@@ -88,6 +88,7 @@ class BindingListOf : public detail::TypedMembers<BindingListOf<T>, BindingList,
   explicit BindingListOf(const platform::IEnumerable& items)
       : BindingList(detail::TypedViewKey(), Check(), items) {}
 
+  using Members::Add;
   using Members::AddItems;
   using Members::begin;
   using Members::Contains;
@@ -100,19 +101,20 @@ class BindingListOf : public detail::TypedMembers<BindingListOf<T>, BindingList,
   using Members::Set;
   using Members::SetItems;
 
-  /// BindingList::Add of `value` (boxed, for a value type), by virtual dispatch.
-  void Add(Element value) {
-    platform::ObjectRef item = Items::ToObject(std::move(value));
-    // A list of exactly this class replaces no member of BindingList, and the item is of T by
-    // its type: the append needs neither the dispatch nor the list's check of the item. (A type
-    // whose information was copied into another module is not recognised, and dispatched.)
+ private:
+  friend Members;
+
+  // BindingList::Add of `item`, an item of T, by virtual dispatch. A list of exactly this class
+  // replaces no member of BindingList, and the item is of T by its type: the append then needs
+  // neither the dispatch nor the list's check of the item. (A type whose information was copied
+  // into another module is not recognised, and dispatched.)
+  void AddOfType(platform::ObjectRef item) {
     if (&typeid(*this) == &typeid(BindingListOf))
       AddAccepted(detail::TypedViewKey(), std::move(item));
     else
       static_cast<BindingList&>(*this).Add(std::move(item));
   }
 
- private:
   static const platform::detail::ItemTypeCheck& Check() {
     return Items::template Check<BindingListOf>();
   }

@@ -104,6 +104,11 @@ class OrderedSetOf : public detail::TypedMembers<OrderedSetOf<T>, OrderedSet, T>
   using Members::SetItems;
 
  private:
+  friend Members;
+
+  // OrderedSet::Add of `item`, an item of T.
+  void AddOfType(const platform::ObjectRef& item) { OrderedSet::Add(item); }
+
   static const platform::detail::ItemTypeCheck& Check() {
     return Items::template Check<OrderedSetOf>();
   }
