@@ -36,12 +36,18 @@ namespace brackenmoor::platform {
 template <class T>
 struct Boxing;
 
+/// bool, char16_t, the integers and floating-point types, held as the Boxed value type that Box
+/// picks for them.
 template <Boxable T>
 struct Boxing<T> {
+  /// The box: Boxed of the value type that Box picks for T.
   using BoxType = Boxed<typename detail::BoxAs<T>::Type>;
+  /// `const T&` when the box keeps a T itself, otherwise T.
   using Reference =
       std::conditional_t<std::is_same_v<typename detail::BoxAs<T>::Type, T>, const T&, T>;
+  /// Box(value).
   static ObjectRef ToItem(T value) { return Box(value); }
+  /// The boxed value, as T.
   static Reference FromBox(const BoxType& box) noexcept {
     if constexpr (std::is_reference_v<Reference>) {
       return box.Value();
@@ -51,19 +57,29 @@ struct Boxing<T> {
   }
 };
 
+/// A UTF-16 text, held as a String.
 template <>
 struct Boxing<std::u16string> {
+  /// The box of a text.
   using BoxType = String;
+  /// The text that the box keeps.
   using Reference = const std::u16string&;
+  /// Box(value).
   static ObjectRef ToItem(std::u16string value) { return Box(std::move(value)); }
+  /// The boxed text.
   static Reference FromBox(const BoxType& box) noexcept { return box.Value(); }
 };
 
+/// A UTF-8 text, held as a String of its UTF-16 form.
 template <>
 struct Boxing<std::string> {
+  /// The box of a text.
   using BoxType = String;
+  /// A new UTF-8 text at each read.
   using Reference = std::string;
+  /// Box(value): the text converted to UTF-16 as Box converts a UTF-8 text.
   static ObjectRef ToItem(const std::string& value) { return Box(value); }
+  /// The boxed text converted to UTF-8 (ToUtf8).
   static Reference FromBox(const BoxType& box) { return ToUtf8(box.Value()); }
 };
 
