@@ -53,10 +53,8 @@ namespace brackenmoor::common {
 /// A list of exactly this class is as fast as a BindingList: its hooks are BindingList's, and the
 /// list knows it; a class derived from it runs every hook, as one derived from BindingList does.
 template <class T>
-// The typed members come first: an empty base at the object's own address, so that the
-// compiler sees through their casts to BindingList& and calls its members without dispatch.
-class BindingListOf : public detail::TypedMembers<BindingListOf<T>, BindingList, T>,
-                      public BindingList {
+class BindingListOf : public BindingList,
+                      public detail::TypedMembers<BindingListOf<T>, BindingList, T> {
   using Members = detail::TypedMembers<BindingListOf<T>, BindingList, T>;
   using Items = detail::TypedItems<T>;
   using Element = typename Items::Element;

@@ -55,10 +55,8 @@ namespace brackenmoor::common {
 /// and the set knows it; a class derived from it (with a GetKey of its own, say) runs every hook
 /// and asks GetKey, as one derived from OrderedSet does.
 template <class T>
-// The typed members come first: an empty base at the object's own address, so that the
-// compiler sees through their casts to OrderedSet& and calls its members without dispatch.
-class OrderedSetOf : public detail::TypedMembers<OrderedSetOf<T>, OrderedSet, T>,
-                     public OrderedSet {
+class OrderedSetOf : public OrderedSet,
+                     public detail::TypedMembers<OrderedSetOf<T>, OrderedSet, T> {
   using Members = detail::TypedMembers<OrderedSetOf<T>, OrderedSet, T>;
   using Items = detail::TypedItems<T>;
   using Element = typename Items::Element;
