@@ -14,6 +14,7 @@
 #include "brackenmoor/platform/component_model/type_descriptor.h"
 #include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/boxing.h"
 #include "brackenmoor/platform/core/byte_array.h"
 #include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/enumerable.h"

@@ -20,6 +20,9 @@ const platform::TypeRegistration kBindingList{
 }  // namespace
 
 BindingList::BindingList() = default;
+BindingList::BindingList(detail::TypedViewKey, const platform::detail::ItemTypeCheck& check) {
+  detail::ListEngine::SetItemCheck(*this, check);
+}
 BindingList::~BindingList() = default;
 
 ObjectRef BindingList::Item(std::int32_t index) const {
@@ -74,7 +77,7 @@ std::vector<ObjectRef> BindingList::GetItems() const {
 }
 
 bool BindingList::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
-  return typeid(*this) == typeid(BindingList);
+  return detail::ListEngine::OfOwnClass(*this, typeid(BindingList));
 }
 
 }  // namespace brackenmoor::common

@@ -24,6 +24,9 @@ class NullKeyObject final : public platform::Object {};
 }  // namespace
 
 OrderedSet::OrderedSet() = default;
+OrderedSet::OrderedSet(detail::TypedViewKey, const platform::detail::ItemTypeCheck& check) {
+  detail::ListEngine::SetItemCheck(*this, check);
+}
 OrderedSet::~OrderedSet() = default;
 
 const ObjectRef& OrderedSet::NullKey() {
@@ -43,7 +46,9 @@ const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) con
   // class is asked through GetKey, whether it replaces it or not.
   KeySource source = _keySource.load(std::memory_order_relaxed);
   if (source == KeySource::kUnknown) {
-    source = typeid(*this) == typeid(OrderedSet) ? KeySource::kOwn : KeySource::kDerived;
+    // The typed view of the set adds no GetKey of its own.
+    source = detail::ListEngine::OfOwnClass(*this, typeid(OrderedSet)) ? KeySource::kOwn
+                                                                       : KeySource::kDerived;
     _keySource.store(source, std::memory_order_relaxed);
   }
   if (source == KeySource::kOwn)
@@ -70,6 +75,8 @@ bool OrderedSet::KeysEqual(const ObjectRef& key, const platform::Object& stored)
 }
 
 void OrderedSet::AddByKey(const ObjectRef& value) {
+  // An item that the set does not accept is refused before its key is asked for.
+  detail::ListEngine::CheckItem(*this, value);
   const detail::ListEngine::ChangeScope scope(*this);
   ObjectRef holder;
   const ObjectRef& key = KeyOf(value, holder);
@@ -318,7 +325,7 @@ std::vector<ObjectRef> OrderedSet::GetItems() const {
 }
 
 bool OrderedSet::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
-  return typeid(*this) == typeid(OrderedSet);
+  return detail::ListEngine::OfOwnClass(*this, typeid(OrderedSet));
 }
 
 void OrderedSet::OnClearComplete() {

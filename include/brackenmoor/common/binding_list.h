@@ -10,6 +10,7 @@
 
 #include "brackenmoor/common/binding_collection_base.h"
 #include "brackenmoor/common/detail/batch_ranges.h"
+#include "brackenmoor/common/detail/typed_view_key.h"
 #include "brackenmoor/common/export.h"
 #include "brackenmoor/platform/core/enumerable.h"
 #include "brackenmoor/platform/core/object.h"
@@ -96,8 +97,25 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
   using BatchRanges::RemoveItems;
   using BatchRanges::SetItems;
 
+ protected:
+  /// For BindingListOf<T>: an empty list that accepts only the items that `check` accepts.
+  BindingList(detail::TypedViewKey, const platform::detail::ItemTypeCheck& check);
+  /// For BindingListOf<T>: a list that accepts only the items that `check` accepts, holding
+  /// `items`, filled as the initializer-list constructor says.
+  BindingList(detail::TypedViewKey key, const platform::detail::ItemTypeCheck& check,
+              const platform::IEnumerable& items)
+      : BindingList(key, check) {
+    FillOnConstruction(items);
+  }
+  /// For BindingListOf<T> of exactly that class: BindingList::Add of `value`, an item that the
+  /// list accepts by its type known at compile time, which a plain append does not check again.
+  void AddAccepted(detail::TypedViewKey, platform::ObjectRef value) {
+    detail::ListEngine::AddAcceptedItem(*this, std::move(value));
+  }
+
  private:
-  // True for an object of exactly this class, whose hooks only notify.
+  // True for an object of exactly this class, or of exactly its typed view, whose hooks only
+  // notify.
   bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
 
   void FillOnConstruction(const platform::IEnumerable& items) {

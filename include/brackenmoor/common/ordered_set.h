@@ -12,6 +12,7 @@
 #include "brackenmoor/common/binding_collection_base.h"
 #include "brackenmoor/common/detail/batch_ranges.h"
 #include "brackenmoor/common/detail/key_index.h"
+#include "brackenmoor/common/detail/typed_view_key.h"
 #include "brackenmoor/common/export.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enumerable.h"
@@ -202,8 +203,19 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// Empties the key index, then notifies Reset through BindingCollectionBase.
   void OnClearComplete() override;
 
+  /// For OrderedSetOf<T>: an empty set that accepts only the items that `check` accepts.
+  OrderedSet(detail::TypedViewKey, const platform::detail::ItemTypeCheck& check);
+  /// For OrderedSetOf<T>: a set that accepts only the items that `check` accepts, holding the
+  /// items of `items`, filled as the initializer-list constructor says.
+  OrderedSet(detail::TypedViewKey key, const platform::detail::ItemTypeCheck& check,
+             const platform::IEnumerable& items)
+      : OrderedSet(key, check) {
+    FillOnConstruction(items);
+  }
+
  private:
-  // True for an object of exactly this class, whose hooks only notify and empty the key index.
+  // True for an object of exactly this class, or of exactly its typed view, whose hooks only
+  // notify and empty the key index.
   bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
 
   enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };

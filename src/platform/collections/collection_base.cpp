@@ -151,6 +151,24 @@ void detail::ListEngine::ThrowChangedByCallback() {
       u"The collection was changed by code that it called during an operation on it.");
 }
 
+void detail::ListEngine::CheckItemType(const ItemTypeCheck& check, const Object* item) {
+  if (item == nullptr) {
+    if (check.acceptsNull)
+      return;
+    throw ArgumentNullException(u"value", u"The collection holds items of type '" +
+                                              Type::Of(*check.type).FullName() +
+                                              u"' only, and no null item.");
+  }
+  // A type whose information was copied into another module has another address.
+  const std::type_info& type = typeid(*item);
+  if (type == *check.type || (check.accepts != nullptr && check.accepts(*item)))
+    return;
+  throw ArgumentException(u"The collection holds items of type '" +
+                              Type::Of(*check.type).FullName() + u"' only, not of type '" +
+                              item->GetType().FullName() + u"'.",
+                          u"value");
+}
+
 void CollectionBase::CheckUnchanged(std::uint64_t version) const {
   if (_state._version != version)
     Engine::ThrowChangedByCallback();
@@ -271,6 +289,7 @@ ObjectRef CollectionBase::ListItem(std::int32_t index) const {
 void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
   const Engine::ChangeScope scope(*this);
   CheckIndex(index);
+  Engine::CheckItem(*this, value);
   const std::uint64_t version = _state._version;
   const bool quiet = Quiet();
   if (!quiet) {
@@ -390,6 +409,8 @@ bool detail::ListEngine::RemoveItem(CollectionBase& list, const ObjectRef& value
 
 void CollectionBase::InsertItem(std::int32_t index, ObjectRef&& value) {
   const Engine::ChangeScope scope(*this);
+  // Before any hook: an item that the list does not accept is never shown to one.
+  Engine::CheckItem(*this, value);
   const auto position = static_cast<std::size_t>(index);
   if (Quiet()) {
     // The completion hook keeps nothing of the item, so the list's reference is the only one

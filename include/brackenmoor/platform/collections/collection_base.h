@@ -9,6 +9,7 @@
 #include <memory>
 #include <ranges>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 #include "brackenmoor/platform/collections/list.h"
@@ -26,6 +27,24 @@ namespace brackenmoor::platform {
 class CollectionBase;
 
 namespace detail {
+
+/// What a list that holds items of one type only accepts (the typed collections). The list
+/// checks every item that is put in, on every path (its own, the list contract's, the library's
+/// fast paths), before any hook is called; an item that fails raises ArgumentException (a null
+/// item, ArgumentNullException), naming `type`, and is not stored. Made once per kind of list
+/// and never destroyed.
+struct ItemTypeCheck {
+  /// The type of the items accepted at once, compared by address first.
+  const std::type_info* type;
+  /// Whether an item of another type is accepted (an object of a class derived from `type`);
+  /// null when only items of `type` itself are.
+  bool (*accepts)(const Object& item);
+  /// Whether a null item is accepted.
+  bool acceptsNull;
+  /// The class of the list whose hooks are those of the library class it derives from: an
+  /// object of exactly this class is treated as one of the library class itself.
+  const std::type_info* view;
+};
 
 // The engine behind CollectionBase: the storage and its version, the one byte that says whether
 // a change is plain, the change and call-out scopes, the parking of released items, the hinted
@@ -60,7 +79,11 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
     static constexpr std::uint8_t kQuiet = 1;
     static constexpr std::uint8_t kIdle = 2;
     static constexpr std::uint8_t kPlain = kQuiet | kIdle;
+    // Set while _itemCheck is: a plain append checks the item first (kPlain | kChecked).
+    static constexpr std::uint8_t kChecked = 4;
     std::atomic<std::uint8_t> _plainness = 0;
+    // What the list accepts, when it holds items of one type only (SetItemCheck).
+    const ItemTypeCheck* _itemCheck = nullptr;
     // The CallOutScopes open (searches calling the items' Equals, and the library's calls of
     // someone else's code), and the items let go of meanwhile, released when the last one ends.
     mutable std::atomic<int> _callOuts = 0;
@@ -98,7 +121,15 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
 
   // List().Add(value): appends `value` through the hooks and gives its position, without the
   // dispatch of the list contract.
-  static std::int32_t AddItem(CollectionBase& list, ObjectRef value);
+  static std::int32_t AddItem(CollectionBase& list, ObjectRef value) {
+    return Append(list, std::move(value), false);
+  }
+  // AddItem for an item that the list's ItemTypeCheck is known to accept (its caller knows the
+  // item's type at compile time): a plain append does not check it again.
+  static std::int32_t AddAcceptedItem(CollectionBase& list, ObjectRef value) {
+    return Append(list, std::move(value), true);
+  }
+  static std::int32_t Append(CollectionBase& list, ObjectRef value, bool accepted);
   // Makes room for one more item at the end, so that the next append does not move the
   // storage. When the storage moves, the version changes (iterators learn of it that way).
   static void MakeRoomForAppend(CollectionBase& list);
@@ -116,6 +147,19 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   // hooks are quiet (HooksAreQuiet), the list leaves out their calls. False at first. May be
   // called from any thread.
   static void SetCompletionIdle(CollectionBase& list, bool idle) noexcept;
+  // Makes the list accept only the items that `check` accepts, from now on. Set once, by the
+  // constructor of a collection that holds items of one type, before any item is held.
+  static void SetItemCheck(CollectionBase& list, const ItemTypeCheck& check) noexcept;
+  // Raises the error of ItemTypeCheck when `list` checks its items and refuses `item`.
+  static void CheckItem(const CollectionBase& list, const ObjectRef& item);
+  // Whether `list` is an object of exactly the library class `own`, or of exactly the class
+  // that its ItemTypeCheck names as a view of it (whose hooks are `own`'s).
+  static bool OfOwnClass(const CollectionBase& list, const std::type_info& own) noexcept;
+  // Whether `check` accepts `item` without more than a comparison of its type's address.
+  static bool AcceptedAtOnce(const ItemTypeCheck& check, const Object* item) noexcept {
+    return item != nullptr ? &typeid(*item) == check.type : check.acceptsNull;
+  }
+  static void CheckItemType(const ItemTypeCheck& check, const Object* item);
   // Forgets what HooksAreQuiet answered. A base class's constructor that changes the list calls
   // it when done: while it runs, the object is of the base class whatever class is being made,
   // and the answer learnt then would leave out a derived class's hooks.
@@ -499,21 +543,26 @@ inline void ListEngine::Release(const CollectionBase& list, ObjectRef& item) noe
 }
 
 inline bool ListEngine::KnownPlain(const CollectionBase& list) noexcept {
-  return list._state._plainness.load(std::memory_order_acquire) == State::kPlain;
+  return (list._state._plainness.load(std::memory_order_acquire) & State::kPlain) == State::kPlain;
 }
 
 inline bool ListEngine::Idle(const CollectionBase& list) noexcept {
   return (list._state._plainness.load(std::memory_order_acquire) & State::kIdle) != 0;
 }
 
-inline std::int32_t ListEngine::AddItem(CollectionBase& list, ObjectRef value) {
+inline std::int32_t ListEngine::Append(CollectionBase& list, ObjectRef value, bool accepted) {
   // The item goes in first, into room made beforehand, so that on the common path it stays in
   // registers: a change that runs hooks takes it back out before any of them is called.
   MakeRoomForAppend(list);
   list._state._items.push_back(std::move(value));
-  if (KnownPlain(list)) [[likely]] {
-    // No hook would do anything, and nothing else is called: a plain append. (Hooks not yet
-    // known are learnt by the hooked path, once the item is out again.)
+  const std::uint8_t plainness = list._state._plainness.load(std::memory_order_acquire);
+  if (plainness == State::kPlain ||
+      (plainness == (State::kPlain | State::kChecked) &&
+       (accepted || AcceptedAtOnce(*list._state._itemCheck, list._state._items.back().get()))))
+      [[likely]] {
+    // No hook would do anything, nothing else is called, and the item is one the list accepts:
+    // a plain append. (Hooks not yet known are learnt by the hooked path, and any other item is
+    // checked there, once the item is out again.)
     ++list._state._version;
     return list.Count() - 1;
   }
@@ -544,6 +593,23 @@ inline void ListEngine::SetCompletionIdle(CollectionBase& list, bool idle) noexc
   else
     list._state._plainness.fetch_and(static_cast<std::uint8_t>(~State::kIdle),
                                      std::memory_order_release);
+}
+
+inline void ListEngine::CheckItem(const CollectionBase& list, const ObjectRef& item) {
+  const ItemTypeCheck* const check = list._state._itemCheck;
+  if (check != nullptr && !AcceptedAtOnce(*check, item.get())) [[unlikely]]
+    CheckItemType(*check, item.get());
+}
+
+inline bool ListEngine::OfOwnClass(const CollectionBase& list, const std::type_info& own) noexcept {
+  const std::type_info& type = typeid(list);
+  const ItemTypeCheck* const check = list._state._itemCheck;
+  return type == own || (check != nullptr && check->view != nullptr && type == *check->view);
+}
+
+inline void ListEngine::SetItemCheck(CollectionBase& list, const ItemTypeCheck& check) noexcept {
+  list._state._itemCheck = &check;
+  list._state._plainness.fetch_or(State::kChecked, std::memory_order_release);
 }
 
 inline void ListEngine::ForgetHooks(CollectionBase& list) noexcept {
