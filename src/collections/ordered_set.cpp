@@ -136,9 +136,11 @@ void OrderedSet::RemoveItems(const platform::IEnumerable& items) {
   });
 }
 
-void OrderedSet::ClearListAndKeys() {
+void OrderedSet::Clear() {
+  // A subscriber of the reset may drop the last owner before it fails.
+  const detail::ListEngine::ChangeScope scope(*this);
   try {
-    Clear();
+    CollectionBase::Clear();
   } catch (...) {
     // A derived OnClearComplete failed, perhaps before it reached this class's: the items are
     // gone all the same (a clear is not undone), so their keys go too.
@@ -155,7 +157,7 @@ void OrderedSet::ClearKeys() noexcept {
 void OrderedSet::SetItems(const platform::IEnumerable& items) {
   const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
-    ClearListAndKeys();
+    OrderedSet::Clear();
     detail::ForEachItem(items, [&](const ObjectRef& item) { OrderedSet::Add(item); });
   });
 }
@@ -163,7 +165,7 @@ void OrderedSet::SetItems(const platform::IEnumerable& items) {
 void OrderedSet::Set(ObjectRef item) {
   const detail::ListEngine::ChangeScope scope(*this);
   detail::RunBatch(*this, [&] {
-    ClearListAndKeys();
+    OrderedSet::Clear();
     OrderedSet::Add(item);
   });
 }
@@ -227,22 +229,70 @@ void OrderedSet::RemoveByKey(const ObjectRef& value) {
       return;
     }
   }
+  WithdrawThenRemove(found.slot, tag, remembered, [&](bool& intact) {
+    return detail::ListEngine::RemoveItem(*this, value, remembered, intact);
+  });
+}
+
+template <class RemoveItem>
+void OrderedSet::WithdrawThenRemove(std::size_t slot, std::uint32_t tag, std::int32_t position,
+                                    RemoveItem&& removeItem) {
   const std::uint64_t before = detail::ListEngine::Version(*this);
-  ObjectRef removed = _keyIndex.Erase(found.slot);
+  ObjectRef removed = _keyIndex.Erase(slot);
   const std::uint64_t modifications = _keyIndex.Modifications();
   bool intact = true;
   try {
-    if (detail::ListEngine::RemoveItem(*this, value, remembered, intact))
+    if (removeItem(intact))
       NoteOwnChange(before);
   } catch (...) {
     // Only the list base knows whether the list is as it was; asking the item's Equals again
     // could fail, or answer otherwise, and lose the key of an item still held.
     if (intact)
-      Reenter(removed, tag, remembered, modifications);
+      Reenter(removed, tag, position, modifications);
     detail::ListEngine::Release(*this, removed);
     throw;
   }
   detail::ListEngine::Release(*this, removed);
+}
+
+void OrderedSet::RemoveAt(std::int32_t index) {
+  const detail::ListEngine::ChangeScope scope(*this);
+  // Held across GetKey and the key's GetHashCode and Equals, which may change the set: any
+  // change of the list meanwhile ends the removal before it changes anything.
+  const ObjectRef item = detail::ListEngine::ItemAt(*this, index);
+  const std::uint64_t version = detail::ListEngine::Version(*this);
+  ObjectRef holder;
+  const ObjectRef& key = KeyOf(item, holder);
+  const std::uint32_t tag = detail::KeyIndex::TagOf(key->GetHashCode());
+  const auto found = Find(key, tag);
+  if (detail::ListEngine::Version(*this) != version)
+    detail::ListEngine::ThrowChangedByCallback();
+  // Whether the key is the item's: IndexOf of the item gives `index`. Exact positions answer at
+  // once; otherwise the repair of IndexOf, whose search raises an error if an Equals changes
+  // the list, decides. An Equals that changes the index ends the removal as it ends a lookup.
+  bool owned = found.present && _keyIndex.PositionAt(found.slot) == index;
+  if (found.present && !owned) {
+    const std::uint64_t modifications = _keyIndex.Modifications();
+    owned = PositionOf(item, tag, found.slot) == index;
+    if (_keyIndex.Modifications() != modifications ||
+        detail::ListEngine::Version(*this) != version) {
+      detail::ListEngine::ThrowChangedByCallback();
+    }
+  }
+  if (!owned) {
+    // An item without a key of its own, put in behind the index: it goes alone.
+    bool intact = true;
+    detail::ListEngine::RemoveAt(*this, index, intact);
+    return;
+  }
+  if (detail::ListEngine::ChangesArePlain(*this) && KeyedByOwnBox(item)) {
+    RemovePlainly(found.slot, static_cast<std::size_t>(index));
+    return;
+  }
+  WithdrawThenRemove(found.slot, tag, index, [&](bool& intact) {
+    detail::ListEngine::RemoveAt(*this, index, intact);
+    return true;
+  });
 }
 
 void OrderedSet::Reenter(const ObjectRef& key, std::uint32_t tag, std::int32_t position,

@@ -104,6 +104,13 @@ struct Reference {
         return RemoveAt(i);
     }
   }
+  // The item at `index`, with its key when IndexOf of the item gives `index`.
+  void SetRemoveAt(std::int32_t index) {
+    const int value = items[static_cast<std::size_t>(index)];
+    if (keys.contains(value) && SetIndexOf(value) == index)
+      keys.erase(value);
+    RemoveAt(index);
+  }
   std::int32_t SetIndexOf(int value) {
     const auto entry = keys.find(value);
     if (entry == keys.end())
@@ -351,10 +358,10 @@ TYPED_TEST(OrderedSetModelTest, AgreesWithTheReference) {
       std::string step;
       // The set's own operations more often than the contract's, so that it is diverged now
       // and then but brought back together by its clears and batches.
-      const int choice = driver.Pick(0, 24);
+      const int choice = driver.Pick(0, 26);
       if (choice > 12 || !driver.ContractStep(choice, set, model, step)) {
         const int value = driver.Value();
-        switch (choice % 8) {
+        switch (choice % 9) {
           case 0:
           case 1:
             step = "Add " + Show(value);
@@ -398,6 +405,17 @@ TYPED_TEST(OrderedSetModelTest, AgreesWithTheReference) {
                   model.SetAdd(v);
             }
             model.Resume(true);
+            break;
+          }
+          case 7: {
+            const int index = driver.Pick(-1, model.Size());
+            step = "RemoveAt " + std::to_string(index);
+            if (index < 0 || index >= model.Size()) {
+              EXPECT_THROW(set.RemoveAt(index), platform::ArgumentOutOfRangeException);
+            } else {
+              set.RemoveAt(index);
+              model.SetRemoveAt(index);
+            }
             break;
           }
           default:

@@ -284,31 +284,41 @@ TEST_F(OrderedSetTest, AFailedAppendWithdrawsItsKeyAgain) {
 }
 
 TEST_F(OrderedSetTest, AFailedRemovalEntersItsKeyAgain) {
-  Fill({u"a", u"b", u"c"});
-  recorder.during = [](const ListChangedEventArgs& e) {
-    if (e.ListChangedType() == ListChangedType::ItemDeleted)
-      throw TestError("subscriber failed");
+  const struct {
+    const char* name;
+    std::function<void()> remove;
+  } removals[] = {
+      {"Remove", [&] { set.Remove(Box(u"b")); }},
+      {"RemoveAt", [&] { set.RemoveAt(1); }},
   };
-  EXPECT_THROW(set.Remove(Box(u"b")), TestError);
-  EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));  // the list base put it back
-  EXPECT_TRUE(set.Contains(Box(u"b")));
-  EXPECT_EQ(set.IndexOf(Box(u"b")), 1);
-  set.Add(Box(u"b"));
-  EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));
-  recorder.during = nullptr;
-  set.Remove(Box(u"b"));
-  EXPECT_THAT(Shown(), ElementsAre("a", "c"));
-  EXPECT_FALSE(set.Contains(Box(u"b")));
+  for (const auto& removal : removals) {
+    SCOPED_TRACE(removal.name);
+    set.SetItems(SpanEnumerable(Items({u"a", u"b", u"c"})));
+    recorder.during = [](const ListChangedEventArgs& e) {
+      if (e.ListChangedType() == ListChangedType::ItemDeleted)
+        throw TestError("subscriber failed");
+    };
+    EXPECT_THROW(removal.remove(), TestError);
+    EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));  // the list base put it back
+    EXPECT_TRUE(set.Contains(Box(u"b")));
+    EXPECT_EQ(set.IndexOf(Box(u"b")), 1);
+    set.Add(Box(u"b"));
+    EXPECT_THAT(Shown(), ElementsAre("a", "b", "c"));
+    recorder.during = nullptr;
+    removal.remove();
+    EXPECT_THAT(Shown(), ElementsAre("a", "c"));
+    EXPECT_FALSE(set.Contains(Box(u"b")));
+    recorder.Take();
+  }
 }
 
 TEST_F(OrderedSetTest, ANullKeyFromADerivedGetKeyIsRefusedAndChangesNothing) {
   Fill({u"a"});
   set.nullKeys = true;
   const std::function<void()> calls[] = {
-      [&] { set.Add(Box(u"b")); },
-      [&] { set.Remove(Box(u"a")); },
-      [&] { set.Contains(Box(u"a")); },
-      [&] { set.IndexOf(Box(u"a")); },
+      [&] { set.Add(Box(u"b")); },      [&] { set.Remove(Box(u"a")); },
+      [&] { set.Contains(Box(u"a")); }, [&] { set.IndexOf(Box(u"a")); },
+      [&] { set.RemoveAt(0); },
   };
   for (const auto& call : calls)
     EXPECT_THROW(call(), platform::InvalidOperationException);
@@ -332,6 +342,119 @@ TEST_F(OrderedSetTest, ADerivedKeyDecidesSamenessEverywhere) {
   EXPECT_FALSE(set.Contains(Box(u"banana")));
   set.RemoveItems(SpanEnumerable(Items({u"apple"})));
   EXPECT_THAT(Shown(), ElementsAre("banana"));
+  // RemoveAt derives the key of the item it removes, and withdraws it; banana, whose key went
+  // above, goes alone.
+  set.AddItems(SpanEnumerable(Items({u"cherry", u"date"})));
+  set.RemoveAt(1);
+  EXPECT_THAT(Shown(), ElementsAre("banana", "date"));
+  EXPECT_FALSE(set.Contains(Box(u"coconut")));
+  EXPECT_TRUE(set.Contains(Box(u"dill")));
+  set.RemoveAt(0);
+  EXPECT_THAT(Shown(), ElementsAre("date"));
+  EXPECT_TRUE(set.Contains(Box(u"dill")));
+  EXPECT_EQ(set.IndexOf(Box(u"date")), 0);
+}
+
+// The set's own RemoveAt keeps the key index, as Remove does; the list contract's bypasses it.
+TEST_F(OrderedSetTest, RemoveAtOnTheSetWithdrawsTheKeyOfTheItemItRemoves) {
+  Fill({u"a", u"b", u"c", u"d"});
+  std::vector<std::string> seen;
+  recorder.during = [&](const ListChangedEventArgs& e) {
+    seen.push_back(Describe(e) + " contains b:" + (set.Contains(Box(u"b")) ? "yes" : "no") +
+                   " count:" + std::to_string(set.Count()));
+  };
+  set.RemoveAt(1);
+  EXPECT_THAT(Shown(), ElementsAre("a", "c", "d"));
+  EXPECT_THAT(seen, ElementsAre("ItemDeleted 1 contains b:no count:3"));
+  EXPECT_FALSE(set.Contains(Box(u"b")));
+  EXPECT_EQ(set.IndexOf(Box(u"b")), -1);
+  set.Add(Box(u"b"));  // not ignored: the key went with its item
+  EXPECT_THAT(Shown(), ElementsAre("a", "c", "d", "b"));
+  EXPECT_EQ(set.IndexOf(Box(u"b")), 3);
+  // Positions left too high by the removal: d remembers 3 and is found at 2.
+  set.RemoveAt(2);
+  EXPECT_THAT(Shown(), ElementsAre("a", "c", "b"));
+  EXPECT_FALSE(set.Contains(Box(u"d")));
+  EXPECT_EQ(set.IndexOf(Box(u"b")), 2);
+  recorder.during = nullptr;
+  EXPECT_THAT(recorder.Take(), ElementsAre("ItemDeleted 1", "ItemAdded 3", "ItemDeleted 2"));
+  // A bad position changes nothing and asks for no key.
+  std::vector<std::string> keys;
+  set.keyLog = &keys;
+  EXPECT_THROW(set.RemoveAt(3), platform::ArgumentOutOfRangeException);
+  EXPECT_THROW(set.RemoveAt(-1), platform::ArgumentOutOfRangeException);
+  EXPECT_THAT(keys, IsEmpty());
+  EXPECT_THAT(Shown(), ElementsAre("a", "c", "b"));
+  // Through the list contract the key stays, as for every change made that way.
+  contract.RemoveAt(0);
+  EXPECT_TRUE(set.Contains(Box(u"a")));
+  EXPECT_THAT(recorder.Take(), ElementsAre("ItemDeleted 0"));
+}
+
+// The key of the item at a position is the item's when IndexOf of the item gives that position.
+// After changes through the list contract it may not be: an item put in that way has no key, and
+// of equal copies IndexOf finds the one at the remembered position, or else the first.
+TEST_F(OrderedSetTest, RemoveAtWithdrawsAKeyOnlyWhereIndexOfFindsItsItem) {
+  struct Case {
+    const char* name;
+    std::function<void()> diverge;
+    std::int32_t index;
+    std::vector<std::string> after;
+    bool keyOfRemovedStays;
+  };
+  const Case cases[] = {
+      {"an item added without a key goes alone",
+       [&] { contract.Add(Box(u"x")); },
+       3,
+       {"a", "b", "c"},
+       false},
+      {"a copy after the keyed item goes alone",
+       [&] { contract.Add(Box(u"b")); },
+       3,
+       {"a", "b", "c"},
+       true},
+      {"the keyed item goes alone when a copy is at its remembered position",
+       [&] {
+         contract.RemoveAt(0);  // b, c, remembered at 1 and 2
+         contract.Insert(1, Box(u"b"));
+       },
+       0,
+       {"b", "c"},
+       true},
+      {"the keyed item behind a copy that IndexOf finds first goes alone",
+       [&] { contract.Insert(0, Box(u"b")); },
+       2,
+       {"b", "a", "c"},
+       true},
+      {"the copy that IndexOf finds takes the key with it",
+       [&] { contract.Insert(0, Box(u"b")); },
+       0,
+       {"a", "b", "c"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set.SetItems(SpanEnumerable(Items({u"a", u"b", u"c"})));
+    c.diverge();
+    const ObjectRef removed = set[static_cast<std::size_t>(c.index)];
+    set.RemoveAt(c.index);
+    EXPECT_EQ(Shown(), c.after);
+    EXPECT_EQ(set.Contains(removed), c.keyOfRemovedStays);
+    if (c.keyOfRemovedStays) {
+      // The key stays with an equal item still held, where IndexOf finds it.
+      const std::int32_t at = set.IndexOf(removed);
+      ASSERT_GE(at, 0);
+      EXPECT_TRUE(set[static_cast<std::size_t>(at)]->Equals(*removed));
+    }
+    // Every item that IndexOf finds is where it says.
+    for (const auto& item : set.GetItems()) {
+      const std::int32_t at = set.IndexOf(item);
+      if (at >= 0) {
+        EXPECT_TRUE(set[static_cast<std::size_t>(at)]->Equals(*item));
+      }
+    }
+    recorder.Take();
+  }
 }
 
 // Changes through the list contract are notified but bypass the key index.
@@ -494,6 +617,8 @@ TEST(OrderedSetPlainTest, BoxedItemsChangeAsInANotifiedSet) {
         case 6:
           if (set->Count() > 3 && draw % 4 == 0)
             contract.RemoveAt(0);
+          else if (set->Count() > 0 && draw % 4 == 1)
+            set->RemoveAt(static_cast<std::int32_t>((draw / 8) % set->size()));
           break;
         default:
           break;
@@ -609,6 +734,23 @@ class AuditedSet : public OrderedSet {
     log.push_back(std::string("after base, contains a: ") + (Contains(Box(u"a")) ? "yes" : "no"));
   }
 };
+
+// A derived clear hook that fails before it calls the base's.
+class FailingClearSet : public OrderedSet {
+ protected:
+  void OnClearComplete() override { throw TestError("clear hook failed"); }
+};
+
+TEST(OrderedSetHookTest, TheSetsOwnClearEmptiesTheIndexWhenADerivedClearHookFails) {
+  FailingClearSet set;
+  set.AddItems(SpanEnumerable(Items({u"a", u"b"})));
+  EXPECT_THROW(set.Clear(), TestError);
+  EXPECT_EQ(set.Count(), 0);  // a clear is not undone
+  EXPECT_FALSE(set.Contains(Box(u"a")));
+  set.Add(Box(u"b"));
+  EXPECT_THAT(Texts(set.GetItems()), ElementsAre("b"));
+  EXPECT_EQ(set.IndexOf(Box(u"b")), 0);
+}
 
 TEST(OrderedSetHookTest, ADerivedClearHookCallsTheBaseToKeepTheReset) {
   AuditedSet set;

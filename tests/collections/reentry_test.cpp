@@ -137,7 +137,10 @@ TEST(LifetimeTest, AnOrderedSetOwnedBySharedPtrOutlivesTheChangeThatDropsItsLast
       {"Add, failing subscriber", fill, [](OrderedSet& s) { s.Add(Box(4)); }, true},
       {"Remove", fill, [](OrderedSet& s) { s.Remove(Box(2)); }},
       {"Remove, failing subscriber", fill, [](OrderedSet& s) { s.Remove(Box(2)); }, true},
+      {"RemoveAt", fill, [](OrderedSet& s) { s.RemoveAt(1); }},
+      {"RemoveAt, failing subscriber", fill, [](OrderedSet& s) { s.RemoveAt(1); }, true},
       {"Clear", fill, [](OrderedSet& s) { s.Clear(); }},
+      {"Clear, failing subscriber", fill, [](OrderedSet& s) { s.Clear(); }, true},
       {"RemoveItems", fill, [](OrderedSet& s) { s.RemoveItems(SpanEnumerable({Box(1)})); }},
       {"Set", fill, [](OrderedSet& s) { s.Set(nullptr); }},
   };
@@ -481,6 +484,180 @@ TEST(OrderedSetKeyIndexTest, AGetHashCodeOrEqualsThatDropsTheLastOwnerFindsTheSe
   }
 }
 
+// --- The ordered set's RemoveAt when GetKey and Equals misbehave ------------------------------
+
+// A set keyed as the class's own, whose GetKey runs `onKey` first, once.
+class KeyHookSet : public OrderedSet {
+ public:
+  mutable std::function<void()> onKey;
+
+ protected:
+  ObjectRef GetKey(const ObjectRef& item) const override {
+    if (auto once = std::exchange(onKey, nullptr))
+      once();
+    return OrderedSet::GetKey(item);
+  }
+};
+
+// Whether list and index agree, item by item, on the items `after`.
+void ExpectListAndIndexAgree(OrderedSet& set, const std::vector<std::string>& after) {
+  EXPECT_EQ(Texts(set.GetItems()), after);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const auto equal = Key(std::stoi(after[i]));
+    EXPECT_EQ(set.IndexOf(equal), static_cast<std::int32_t>(i)) << after[i];
+    set.Add(equal);  // a duplicate
+  }
+  EXPECT_EQ(set.Count(), static_cast<std::int32_t>(after.size()));
+  for (int id = 0; id < 10; ++id) {
+    EXPECT_EQ(set.Contains(Key(id)),
+              std::find(after.begin(), after.end(), std::to_string(id)) != after.end())
+        << id;
+  }
+}
+
+TEST(OrderedSetRemoveAtTest, AGetKeyThatFailsOrChangesTheSetEndsRemoveAtWithoutAChangeOfItsOwn) {
+  enum class Outcome { kRemoved, kFailed, kRefused };
+  const struct {
+    const char* name;
+    std::function<void(OrderedSet&)> during;
+    Outcome outcome;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"GetKey fails",
+       [](OrderedSet&) { throw TestError("GetKey failed"); },
+       Outcome::kFailed,
+       {"0", "1", "2", "3", "4", "5"}},
+      {"GetKey adds",
+       [](OrderedSet& s) { s.Add(Key(9)); },
+       Outcome::kRefused,
+       {"0", "1", "2", "3", "4", "5", "9"}},
+      {"GetKey removes another item",
+       [](OrderedSet& s) { s.Remove(Key(0)); },
+       Outcome::kRefused,
+       {"1", "2", "3", "4", "5"}},
+      {"GetKey removes the item itself",
+       [](OrderedSet& s) { s.RemoveAt(2); },
+       Outcome::kRefused,
+       {"0", "1", "3", "4", "5"}},
+      {"GetKey clears", [](OrderedSet& s) { s.Clear(); }, Outcome::kRefused, {}},
+      {"GetKey only reads",
+       [](OrderedSet& s) { s.IndexOf(Key(5)); },
+       Outcome::kRemoved,
+       {"0", "1", "3", "4", "5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyHookSet set;
+    FillKeyed(set);
+    std::vector<std::string> seen;
+    set.SubscribeListChanged(
+        [&](Object&, const ListChangedEventArgs& e) { seen.push_back(Describe(e)); });
+    bool refused = false;
+    set.onKey = [&] { c.during(set); };
+    seen.clear();
+    switch (c.outcome) {
+      case Outcome::kRemoved:
+        set.RemoveAt(2);
+        EXPECT_THAT(seen, ElementsAre("ItemDeleted 2"));
+        break;
+      case Outcome::kFailed:
+        EXPECT_THROW(set.RemoveAt(2), TestError);
+        EXPECT_THAT(seen, IsEmpty());
+        break;
+      case Outcome::kRefused:
+        try {
+          set.RemoveAt(2);
+        } catch (const platform::InvalidOperationException&) {
+          refused = true;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_THAT(seen, ::testing::SizeIs(1));  // the change's own notification
+        break;
+    }
+    ExpectListAndIndexAgree(set, c.after);
+  }
+}
+
+TEST(OrderedSetRemoveAtTest, AnEqualsThatFailsOrChangesTheSetDuringTheRepairEndsRemoveAt) {
+  // 1 .. 5 at positions 0 .. 4 remember 1 .. 5, and 5 is gone behind the index: RemoveAt(2)
+  // repairs the position of 3 by a search that first compares it with 4, at its remembered 3.
+  const std::string message = ListBaseChangedMessage();
+  const struct {
+    const char* name;
+    std::function<void(OrderedSet&)> during;
+    const char* error;  // null: TestError
+    std::vector<std::string> after;
+  } cases[] = {
+      {"Equals fails",
+       [](OrderedSet&) { throw TestError("Equals failed"); },
+       nullptr,
+       {"1", "2", "3", "4"}},
+      {"Equals changes the list",
+       [](OrderedSet& s) { s.Add(Key(9)); },
+       "list",
+       {"1", "2", "3", "4", "9"}},
+      {"Equals changes only the index",
+       [](OrderedSet& s) { s.Remove(Key(5)); },
+       "index",
+       {"1", "2", "3", "4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderedSet set;
+    FillKeyed(set);
+    set.Remove(Key(0));
+    static_cast<IList&>(set).RemoveAt(4);
+    auto& stored = static_cast<const Keyed&>(*set[2]);
+    bool called = false;
+    stored.onEquals = [&](const Object& other) {
+      EXPECT_EQ(&other, set[3].get());  // 4, at 3's remembered position
+      called = true;
+      c.during(set);
+    };
+    ListChangedRecorder recorder(set);
+    if (c.error == nullptr) {
+      EXPECT_THROW(set.RemoveAt(2), TestError);
+    } else {
+      try {
+        set.RemoveAt(2);
+        ADD_FAILURE() << "no error";
+      } catch (const platform::InvalidOperationException& e) {
+        EXPECT_EQ(e.what(), message);
+      }
+    }
+    EXPECT_TRUE(called);
+    stored.onEquals = nullptr;
+    recorder.Take();
+    set.Remove(Key(5));  // the key left behind the index, where the case has not taken it
+    ExpectListAndIndexAgree(set, c.after);
+  }
+}
+
+TEST(OrderedSetRemoveAtTest, AGetKeyOrEqualsThatDropsTheLastOwnerFindsTheSetAlive) {
+  for (const bool inEquals : {false, true}) {
+    SCOPED_TRACE(inEquals ? "in Equals" : "in GetKey");
+    auto owner = std::make_shared<KeyHookSet>();
+    const std::weak_ptr<KeyHookSet> watch = owner;
+    FillKeyed(*owner);
+    owner->Remove(Key(0));  // stale positions: RemoveAt repairs by a search
+    if (inEquals) {
+      static_cast<const Keyed&>(*(*owner)[2]).onEquals = [&](const Object&) { owner.reset(); };
+    } else {
+      owner->onKey = [&] { owner.reset(); };
+    }
+    std::vector<std::string> seen;
+    owner->SubscribeListChanged([&](Object& sender, const ListChangedEventArgs& e) {
+      seen.push_back(Describe(e) + " of " +
+                     std::to_string(static_cast<OrderedSet&>(sender).Count()));
+    });
+    KeyHookSet& set = *owner;
+    set.RemoveAt(2);
+    EXPECT_THAT(seen, ElementsAre("ItemDeleted 2 of 4"));
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_TRUE(watch.expired());
+  }
+}
+
 // --- The ordered set's removal at the remembered position -------------------------------------
 
 // Logs every removal hook with its arguments, and whether the items passed are the probe or
@@ -632,11 +809,16 @@ TEST(QuietHooksTest, TheLibrarysOwnCollectionsChangeAsThoseThatCallEveryHook) {
       [](OrderedSet& s) { s.Remove(Box(0)); },
       [](OrderedSet& s) { s.Remove(Box(4)); },
       [](OrderedSet& s) { s.Remove(Box(4)); },
+      [](OrderedSet& s) { s.RemoveAt(2); },  // a stale position
+      [&](OrderedSet& s) { s.Add(items[3]); },
       [&](OrderedSet& s) { static_cast<IList&>(s).Insert(0, items[9]); },
+      [](OrderedSet& s) { s.RemoveAt(0); },  // an item without a key
       [](OrderedSet& s) { s.Remove(Box(3)); },
       [&](OrderedSet& s) { static_cast<IList&>(s).SetItem(1, items[7]); },
       [](OrderedSet& s) { s.Remove(nullptr); },
       [&](OrderedSet& s) { s.Add(items[11]); },
+      [](OrderedSet& s) { s.RemoveAt(s.Count() - 1); },
+      [](OrderedSet& s) { s.RemoveAt(9); },
       [](OrderedSet& s) {
         s.RemoveItems(SpanEnumerable({Box(5), Box(11)}));
       },

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -299,6 +303,88 @@ TEST(AssemblyGetTypes, RaisesReflectionTypeLoadExceptionWithTheDescribedTypesAnd
     EXPECT_EQ(failed, (std::vector<std::u16string>{u"undescribable::Broken", u"undescribable::Heir",
                                                    u"undescribable::Lost::Inner"}));
   }
+}
+
+// Loads the plug-in `name` from the folder of the refused plug-ins with LoadAssembly, lists its
+// types twice and writes on standard error what came of it, as
+//   "loaded types=A,B errors=C!,D"
+// (an error marked "!" is a refused registration, its refusal nested in it; the others are types
+// that cannot be described), then ends the process. Runs in a child process: the plug-in stays
+// loaded, a refusal that escaped would end the process and a listing that loops would never
+// return, which the alarm ends. Each refusal's message must hold the texts that `says` gives
+// for its type; a missing one is written too.
+[[noreturn]] void LoadAndListTypes(
+    const char16_t* name, const std::map<std::u16string, std::vector<std::u16string>>& says) {
+  alarm(30);
+  Assembly::AddSearchDirectory(REFUSED_MODULE_DIRECTORY);
+  const Assembly* module = ReflectionUtilities::LoadAssembly(name);
+  std::string report = module != nullptr ? "loaded" : "null";
+  const auto list = [&]() {
+    std::string listed;
+    const auto names = [](const std::vector<const Type*>& types) {
+      std::string text;
+      for (const Type* type : types)
+        text += (text.empty() ? "" : ",") + ToUtf8(type->FullName());
+      return text;
+    };
+    try {
+      listed = " types=" + names(module->GetTypes()) + " no error";
+    } catch (const ReflectionTypeLoadException& e) {
+      listed = " types=" + names(e.Types()) + " errors=";
+      for (std::size_t i = 0; i < e.LoaderExceptions().size(); ++i) {
+        try {
+          std::rethrow_exception(e.LoaderExceptions()[i]);
+        } catch (const TypeLoadException& error) {
+          listed += (i == 0 ? "" : ",") + ToUtf8(error.TypeName());
+          try {
+            std::rethrow_if_nested(error);
+          } catch (const InvalidOperationException&) {
+            listed += "!";
+          }
+          if (const auto expected = says.find(error.TypeName()); expected != says.end()) {
+            for (const auto& text : expected->second) {
+              if (error.Message().find(text) == std::u16string::npos)
+                listed += "[message lacks " + ToUtf8(text) + ": " + ToUtf8(error.Message()) + "]";
+            }
+          }
+        } catch (...) {
+          listed += ",(not a TypeLoadException)";
+        }
+      }
+    }
+    return listed;
+  };
+  if (module != nullptr) {
+    const std::string first = list();
+    const std::string second = list();
+    report += first;
+    if (second != first)
+      report += " then" + second;
+  }
+  std::fprintf(stderr, "%s\n", report.c_str());
+  std::exit(0);
+}
+
+TEST(AssemblyGetTypes, AModuleWhoseRegistrationsAreRefusedLoadsAndItsListingNamesThem) {
+  // A default value of the wrong type and one out of its byte property's range are refused;
+  // a type derived from a refused one cannot be described.
+  EXPECT_EXIT(
+      LoadAndListTypes(u"brackenmoor-test-refused",
+                       {{u"refused::WrongDefault", {u"Count", u"not of the property's type"}},
+                        {u"refused::Narrow", {u"Level", u"300"}}}),
+      ::testing::ExitedWithCode(0),
+      "^loaded types=refused::Fine "
+      "errors=refused::WrongDefault!,refused::Narrow!,refused::Heir\n$");
+}
+
+TEST(AssemblyGetTypes, TypesNestedInThemselvesAreRefusedAndTheListingEnds) {
+  // Ping took effect before Pong closed the cycle; Ping's declaring type is then not registered.
+  EXPECT_EXIT(LoadAndListTypes(u"brackenmoor-test-nesting-cycle",
+                               {{u"nesting::Itself", {u"nesting::Itself", u"nested in itself"}},
+                                {u"nesting::Pong", {u"nesting::Ping", u"nested in itself"}}}),
+              ::testing::ExitedWithCode(0),
+              "^loaded types=nesting::Outer,nesting::Outer::Inner "
+              "errors=nesting::Itself!,nesting::Pong!,nesting::Ping\n$");
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ namespace brackenmoor::common {
 ///
 /// The batch operations (AddItems, RemoveItems, SetItems, Set) behave as BindingList's do, one
 /// suspension and one Reset each, but always call this class's own Add and Remove. The set's
-/// Add, Remove, IndexOf and Contains do not take the place of the list contract's: changes made
-/// through `IList&` are notified but bypass the key index, until Clear, SetItems or Set brings
-/// list and index together again.
+/// Add, Remove, RemoveAt, IndexOf and Contains do not take the place of the list contract's:
+/// changes made through `IList&` are notified but bypass the key index, until Clear, SetItems
+/// or Set brings list and index together again.
 ///
 /// Beside them the set speaks C++: it is a read-only random-access range of its items
 /// (CollectionBase), it can be made from an initializer list or any range of items, and the
@@ -157,6 +157,21 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     }
     RemoveByKey(value);
   }
+  /// Removes the item at `index`: as Remove does, its key first, when the key is the item's,
+  /// then the item; notifies ItemDeleted with `index`. The key is the item's when IndexOf of
+  /// the item gives `index` (the repair that this asks for is made), which is always so while
+  /// no change has bypassed the key index. After such a change it may not be: an item put in
+  /// through `IList&` has no key, and of equal copies IndexOf finds the one at the remembered
+  /// position, or else the first; an item whose key is not its own goes alone, and the key
+  /// stays with the item that IndexOf finds. Raises ArgumentOutOfRangeException for a position
+  /// outside the set, and InvalidOperationException without a change of its own when GetKey, or
+  /// the key's GetHashCode or Equals, changes the set. If the removal fails and leaves the list
+  /// as it was, the key is entered again. The list contract's RemoveAt
+  /// (`static_cast<IList&>(set).RemoveAt(index)`) bypasses the key index.
+  void RemoveAt(std::int32_t index);
+  /// Removes every item and empties the key index; notifies Reset. The index is emptied with
+  /// the list also when a derived class's OnClearComplete fails before it calls this class's.
+  void Clear();
   /// Whether the key of `value` is entered; the list is not consulted.
   bool Contains(const platform::ObjectRef& value) const {
     // Inline for a boxed value in a set of exactly this class, whose key is the item itself (as
@@ -274,14 +289,19 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     NoteOwnChange(before);
     detail::ListEngine::Release(*this, key);
   }
+  // Takes out the key entered in `slot` (of tag `tag`), then the item through `removeItem`,
+  // which is handed `intact` to set as ListEngine::RemoveItem sets it and gives whether an item
+  // went: a removal of the list base with its hooks. Should it fail and leave the list as it
+  // was, the key is entered again with the position `position`.
+  template <class RemoveItem>
+  void WithdrawThenRemove(std::size_t slot, std::uint32_t tag, std::int32_t position,
+                          RemoveItem&& removeItem);
   // Enters `key` again after a failed removal took it out, unless the key index holds it or an
   // equal key meanwhile.
   void Reenter(const platform::ObjectRef& key, std::uint32_t tag, std::int32_t position,
                std::uint64_t modifications) noexcept;
   // Empties the key index, letting go of its keys as the list lets go of its items.
   void ClearKeys() noexcept;
-  // Clear, and the key index emptied with the list even when a derived hook of the clear fails.
-  void ClearListAndKeys();
 
   void FillOnConstruction(const platform::IEnumerable& items) {
     OrderedSet::AddItems(items);
@@ -293,9 +313,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   }
 
   detail::KeyIndex _keyIndex;
-  // The list's version after the last change made by the set's own Add, Remove or clear while
-  // the list held only such changes. Any other change (through IList&, RemoveAt, or by code that
-  // a change calls) moves the version past it, until a clear empties list and index together.
+  // The list's version after the last change made by the set's own Add, Remove, RemoveAt or
+  // clear while the list held only such changes. Any other change (through IList&, or by code
+  // that a change calls) moves the version past it, until a clear empties list and index
+  // together.
   std::uint64_t _ownVersion = 0;
   // Whether GetKey is this class's own, found from the dynamic type on first use.
   mutable std::atomic<KeySource> _keySource = KeySource::kUnknown;

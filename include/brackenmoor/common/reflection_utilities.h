@@ -25,7 +25,9 @@ class BRACKENMOOR_COMMON_API ReflectionUtilities final {
   /// when the load fails for any reason: a null, empty or malformed name (a path, "..", a NUL),
   /// a name that no module answers, a file that is not a module. Raises nothing; a thread's
   /// cancellation (its forced unwinding) is not stopped here but passes on to the caller. A
-  /// module that is already loaded gives its handle, the same on every call.
+  /// module that is already loaded gives its handle, the same on every call. A module whose
+  /// static registrations are refused loads all the same and gives its handle; its GetTypes
+  /// raises ReflectionTypeLoadException naming the refusals.
   static const platform::Assembly* LoadAssembly(platform::TextView name);
 
   /// The first public instance property of `type`, in the order of

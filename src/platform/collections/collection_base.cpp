@@ -240,21 +240,30 @@ void CollectionBase::Clear() {
 }
 
 void CollectionBase::RemoveAt(std::int32_t index) {
-  const Engine::ChangeScope scope(*this);
-  CheckIndex(index);
-  const std::uint64_t version = _state._version;
+  bool intact = true;
+  Engine::RemoveAt(*this, index, intact);
+}
+
+void detail::ListEngine::RemoveAt(CollectionBase& list, std::int32_t index, bool& intact) {
+  const ChangeScope scope(list);
+  const std::uint64_t version = list._state._version;
   bool restored = false;
-  if (Quiet()) {
-    RemoveItemAt(index, version, restored);
-    return;
+  try {
+    list.CheckIndex(index);
+    if (!list.Quiet()) {
+      {
+        // A copy: the hook may change the list, and the item must outlive it.
+        const ObjectRef value = list._state._items[static_cast<std::size_t>(index)];
+        list.OnValidate(value);
+      }
+      list.CheckUnchanged(version);
+    }
+    list.RemoveItemAt(index, version, restored);
+  } catch (...) {
+    intact = list._state._version == version || restored;
+    throw;
   }
-  {
-    // A copy: the hook may change the list, and the item must outlive it.
-    const ObjectRef value = _state._items[static_cast<std::size_t>(index)];
-    OnValidate(value);
-  }
-  CheckUnchanged(version);
-  RemoveItemAt(index, version, restored);
+  intact = false;
 }
 
 std::unique_ptr<IEnumerator> CollectionBase::GetEnumerator() const {

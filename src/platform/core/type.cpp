@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,58 @@ std::size_t NameOffset(std::u16string_view fullName) {
   return offset;
 }
 
+// The declaring types outward from `first`: calls `visit` with each until it returns true or the
+// chain ends. Gives true when the chain comes round to a type met before (registration refuses
+// such a chain, so it only guards the walk): the walk ends there, every type of it visited.
+template <class Visit>
+bool WalkOutward(const Type* first, Visit visit) {
+  // Two walkers, one at twice the pace of the other, meet only on a chain that comes round.
+  const Type* slow = first;
+  for (const Type* fast = first; fast != nullptr;) {
+    for (int step = 0; step < 2 && fast != nullptr; ++step) {
+      if (visit(*fast))
+        return false;
+      fast = fast->DeclaringType();
+    }
+    slow = slow->DeclaringType();
+    if (fast != nullptr && fast == slow)
+      return true;
+  }
+  return false;
+}
+
+// The full name that `description` gives its type.
+std::u16string FullNameOf(const TypeDescription& description) {
+  return description.fullName.empty() ? Demangle(*description.typeInfo) : description.fullName;
+}
+
+std::u16string RefusalOf(std::u16string_view fullName) {
+  return u"The registration of the type '" + std::u16string(fullName) + u"' is refused.";
+}
+
+// `error` as a TypeLoadException about the type `fullName`, with `error` nested in it.
+std::exception_ptr AsTypeLoadError(std::u16string_view fullName, const std::exception_ptr& error) {
+  std::u16string message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const InvalidOperationException& e) {
+    message = e.Message();  // a refusal, which names the type
+  } catch (const std::exception& e) {
+    message = RefusalOf(fullName) + u" " + GetMessage(e);
+  } catch (...) {
+    message = RefusalOf(fullName);
+  }
+  try {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      std::throw_with_nested(TypeLoadException(message, fullName));
+    }
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
 }  // namespace
 
 // The program-wide tables of types and assemblies. Never destroyed, so that registrations and
@@ -101,26 +154,42 @@ class Registry {
     return *entry->second;
   }
 
-  void Register(const TypeDescription& description, const void* moduleAddress) {
+  // Registers the type that `description` describes for `assembly` (null when no module holds
+  // its type information); raises InvalidOperationException for a refused registration.
+  void Register(const TypeDescription& description, const Assembly* assembly) {
     const Type& type = TypeOf(*description.typeInfo);
-    auto* record = new TypeRecord;
-    record->fullName =
-        description.fullName.empty() ? Demangle(*description.typeInfo) : description.fullName;
+    auto record = std::make_unique<TypeRecord>();
+    record->fullName = FullNameOf(description);
+    if (!description.refusals.empty()) {
+      std::u16string message = RefusalOf(record->fullName);
+      for (const auto& refusal : description.refusals)
+        message += u" " + refusal;
+      throw InvalidOperationException(message);
+    }
     record->nameOffset = NameOffset(record->fullName);
     record->base = description.base ? &TypeOf(*description.base) : nullptr;
     record->declaringType =
         description.declaringType ? &TypeOf(*description.declaringType) : nullptr;
-    record->assembly = AssemblyOf(moduleAddress);
-    if (record->assembly == nullptr)
-      record->assembly = AssemblyOf(description.typeInfo);
+    record->assembly = assembly;
     record->isPublic = description.isPublic;
     record->registered = true;
     record->events = description.events;
 
     std::unique_lock lock(_mutex);
-    if (type.Record().registered) {
-      delete record;
+    if (type.Record().registered)
       return;
+    // A registration that would nest the type in itself is refused: every cycle is closed by
+    // the registration of one of its types, whichever comes last, and is seen there.
+    std::u16string chain = record->fullName;
+    bool cycle = false;
+    WalkOutward(record->declaringType, [&](const Type& outer) {
+      chain += u" in " + outer.FullName();
+      cycle = &outer == &type;
+      return cycle;
+    });
+    if (cycle) {
+      throw InvalidOperationException(RefusalOf(record->fullName) +
+                                      u" It would be nested in itself: " + chain + u".");
     }
     // Made only for the registration that takes effect: PropertyInfos are never destroyed.
     record->properties.reserve(description.properties.size());
@@ -128,11 +197,23 @@ class Registry {
       record->properties.push_back(MakePropertyInfo(type, property));
     // The superseded record stays allocated: a reader may still hold it.
     _retired.push_back(&type.Record());
-    const_cast<Type&>(type)._record.store(record, std::memory_order_release);
-    if (record->assembly != nullptr) {
-      const_cast<Assembly*>(record->assembly)->_types.push_back(&type);
-    }
+    const TypeRecord* published = record.release();
+    const_cast<Type&>(type)._record.store(published, std::memory_order_release);
+    if (assembly != nullptr)
+      const_cast<Assembly*>(assembly)->_types.push_back(&type);
     registrationGeneration.fetch_add(1, std::memory_order_release);
+  }
+
+  // Records with `assembly` that the registration of `description` failed with `error`.
+  // Raises nothing: a failure to record (for want of memory) is lost.
+  void RecordFailure(const Assembly& assembly, const TypeDescription& description,
+                     const std::exception_ptr& error) noexcept {
+    try {
+      auto failure = AsTypeLoadError(FullNameOf(description), error);
+      std::unique_lock lock(_mutex);
+      const_cast<Assembly&>(assembly)._registrationFailures.push_back(std::move(failure));
+    } catch (...) {
+    }
   }
 
   const Assembly* AssemblyOf(const void* address) {
@@ -200,9 +281,11 @@ class Registry {
     return entry->second;
   }
 
-  std::vector<const Type*> TypesOf(const Assembly& assembly) {
+  // The types that `assembly` registered, and the failures of its registrations.
+  std::pair<std::vector<const Type*>, std::vector<std::exception_ptr>> TypesOf(
+      const Assembly& assembly) {
     std::shared_lock lock(_mutex);
-    return assembly._types;
+    return {assembly._types, assembly._registrationFailures};
   }
 
  private:
@@ -216,22 +299,37 @@ class Registry {
   std::map<std::pair<const void*, std::string>, Assembly*> _assemblies;
 };
 
-void RegisterType(const TypeDescription& description, const void* moduleAddress) {
-  Registry::Instance().Register(description, moduleAddress);
+void RegisterType(const TypeDescription& description, const void* registrationAddress) {
+  auto& registry = Registry::Instance();
+  const Assembly* module = nullptr;
+  try {
+    module = registry.AssemblyOf(registrationAddress);
+  } catch (const abi::__forced_unwind&) {
+    throw;
+  } catch (...) {
+    // Finding the module failed (for want of memory): a static object's registration is lost
+    // rather than raised where nothing can catch it.
+    if (Dl_info info{}; dladdr(registrationAddress, &info) != 0)
+      return;
+    throw;
+  }
+  if (module == nullptr) {
+    // Made at run time: the type lies in the module of its type information, and a refusal
+    // reaches the caller.
+    registry.Register(description, registry.AssemblyOf(description.typeInfo));
+    return;
+  }
+  try {
+    registry.Register(description, module);
+  } catch (const abi::__forced_unwind&) {
+    throw;
+  } catch (...) {
+    registry.RecordFailure(*module, description, std::current_exception());
+  }
 }
 
 std::uint64_t RegistrationGeneration() noexcept {
   return registrationGeneration.load(std::memory_order_acquire);
-}
-
-void ThrowPropertyRegistrationError(std::u16string_view typeName, std::u16string_view message) {
-  std::u16string text(message);
-  if (!typeName.empty()) {
-    text += u" (";
-    text += typeName;
-    text += u")";
-  }
-  throw InvalidOperationException(text);
 }
 
 namespace {
@@ -247,11 +345,15 @@ std::optional<std::u16string> WhyNotDescribed(const Type& type) {
     if (!base->IsRegistered())
       return because(u"base type", *base);
   }
-  for (const Type* outer = type.DeclaringType(); outer != nullptr; outer = outer->DeclaringType()) {
-    if (!outer->IsRegistered())
-      return because(u"declaring type", *outer);
-  }
-  return std::nullopt;
+  std::optional<std::u16string> why;
+  const bool cameRound = WalkOutward(type.DeclaringType(), [&](const Type& outer) {
+    if (!outer.IsRegistered())
+      why = because(u"declaring type", outer);
+    return why.has_value();
+  });
+  if (!why && cameRound)
+    why = u"The type '" + type.FullName() + u"' is nested in itself.";
+  return why;
 }
 
 }  // namespace
@@ -356,8 +458,10 @@ const Assembly* Assembly::Of(const void* address) {
 }
 
 std::vector<const Type*> Assembly::GetTypes() const {
-  auto types = detail::Registry::Instance().TypesOf(*this);
-  std::vector<std::exception_ptr> errors;
+  auto listing = detail::Registry::Instance().TypesOf(*this);
+  auto& types = listing.first;
+  // The registrations refused first, in the order refused; then the types not described.
+  auto& errors = listing.second;
   std::erase_if(types, [&errors](const Type* type) {
     auto why = detail::WhyNotDescribed(*type);
     if (why)

@@ -109,6 +109,38 @@ TEST(Type, ConcurrentLookupsAgreeOnOneTypePerClass) {
     EXPECT_EQ(type, seen.front());
 }
 
+TEST(TypeRegistration, ANestingCycleIsRefusedByTheRegistrationThatWouldCloseIt) {
+  // Registered at run time (not by a module's static object): the refusal is raised.
+  struct Itself : Object {};
+  EXPECT_THROW(TypeRegistration{RegisterType<Itself>().NestedIn<Itself>()},
+               InvalidOperationException);
+  EXPECT_FALSE(Type::Of<Itself>().IsRegistered());
+
+  // A chain of three, registered before the types they are nested in are: the last one closes
+  // the cycle and is refused, naming the chain.
+  struct First : Object {};
+  struct Second : Object {};
+  struct Third : Object {};
+  TypeRegistration{RegisterType<First>().NestedIn<Second>()};
+  TypeRegistration{RegisterType<Second>().NestedIn<Third>()};
+  try {
+    TypeRegistration{RegisterType<Third>().NestedIn<First>()};
+    ADD_FAILURE() << "no error";
+  } catch (const InvalidOperationException& e) {
+    for (const Type* type : {&Type::Of<First>(), &Type::Of<Second>(), &Type::Of<Third>()})
+      EXPECT_NE(e.Message().find(type->FullName()), std::u16string::npos) << ToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(u"nested in itself"), std::u16string::npos);
+  }
+  EXPECT_FALSE(Type::Of<Third>().IsRegistered());
+  EXPECT_EQ(Type::Of<First>().DeclaringType(), &Type::Of<Second>());
+  EXPECT_EQ(Type::Of<Second>().DeclaringType(), &Type::Of<Third>());
+  EXPECT_EQ(Type::Of<Third>().DeclaringType(), nullptr);
+
+  // Refused, the registration took no effect: a sound one of the same type still may.
+  TypeRegistration{RegisterType<Third>()};
+  EXPECT_TRUE(Type::Of<Third>().IsRegistered());
+}
+
 TEST(Assembly, AnAddressOutsideEveryModuleHasNone) {
   int onTheStack = 0;
   EXPECT_EQ(Assembly::Of(&onTheStack), nullptr);

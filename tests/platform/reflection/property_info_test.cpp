@@ -1,4 +1,7 @@
 // Registered properties: their listing, traits, reading and writing.
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,14 +218,133 @@ TEST(PropertyInfo, TellsWhetherAValueNeedsPersisting) {
 }
 
 TEST(TypeBuilder, AModifierWithoutAPropertyOrADefaultOfAnotherTypeIsRefused) {
+  // Registered at run time (not by a module's static object): the refusal is raised.
   struct Lonely : Object {
     int Value() const { return 0; }
   };
-  EXPECT_THROW(RegisterType<Lonely>().Browsable(false), InvalidOperationException);
-  EXPECT_THROW(RegisterType<Lonely>().Property(u"Value", &Lonely::Value).DefaultValue(u"zero"),
+  EXPECT_THROW(TypeRegistration{RegisterType<Lonely>().Browsable(false)},
                InvalidOperationException);
-  EXPECT_THROW(RegisterType<Lonely>().Property(u"Value", &Lonely::Value).DefaultValue(nullptr),
-               InvalidOperationException);
+  EXPECT_THROW(
+      TypeRegistration{
+          RegisterType<Lonely>().Property(u"Value", &Lonely::Value).DefaultValue(u"zero")},
+      InvalidOperationException);
+  EXPECT_THROW(
+      TypeRegistration{
+          RegisterType<Lonely>().Property(u"Value", &Lonely::Value).DefaultValue(nullptr)},
+      InvalidOperationException);
+  EXPECT_FALSE(Type::Of<Lonely>().IsRegistered());
+}
+
+// A class with one property, Level, of the number type V; one class per row of a table, so
+// that each row's registration is the first of its class.
+template <class V, int Row>
+struct Levelled : Object {
+  V Level() const { return V{}; }
+};
+
+// What registering Levelled<V, Row> with the default `value` gave: the refusal's message, or
+// the default value registered.
+struct DefaultOutcome {
+  std::optional<std::u16string> refusal;
+  ObjectRef defaultValue;
+};
+
+template <class V, int Row, class D>
+DefaultOutcome RegisterLevelDefault(D value) {
+  using T = Levelled<V, Row>;
+  try {
+    TypeRegistration{RegisterType<T>().Property(u"Level", &T::Level).DefaultValue(value)};
+  } catch (const InvalidOperationException& e) {
+    return {e.Message(), nullptr};
+  }
+  return {std::nullopt, Declared(Type::Of<T>(), u"Level").DefaultValue()};
+}
+
+TEST(TypeBuilder, ANumberDefaultMustBeAValueOfThePropertysNumberType) {
+  struct Case {
+    const char* label;
+    DefaultOutcome outcome;
+    ObjectRef expected;    // the default registered; null: refused
+    std::u16string shown;  // how a refusal shows the value
+  };
+#define BRACKENMOOR_ROW(V, value, expected, shown)                                \
+  Case {                                                                          \
+#V " " #value, RegisterLevelDefault < V, __COUNTER__>(value), expected, shown \
+  }
+  using std::int16_t, std::int32_t, std::int64_t, std::int8_t;
+  using std::uint16_t, std::uint32_t, std::uint64_t, std::uint8_t;
+  using Limits64 = std::numeric_limits<std::int64_t>;
+  using LimitsU64 = std::numeric_limits<std::uint64_t>;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases{
+      BRACKENMOOR_ROW(uint8_t, 0, Box(uint8_t{0}), u""),
+      BRACKENMOOR_ROW(uint8_t, 255, Box(uint8_t{255}), u""),
+      BRACKENMOOR_ROW(uint8_t, 256, nullptr, u"256"),
+      BRACKENMOOR_ROW(uint8_t, 300, nullptr, u"300"),
+      BRACKENMOOR_ROW(uint8_t, -1, nullptr, u"-1"),
+      BRACKENMOOR_ROW(int8_t, -128, Box(int8_t{-128}), u""),
+      BRACKENMOOR_ROW(int8_t, 127, Box(int8_t{127}), u""),
+      BRACKENMOOR_ROW(int8_t, 128, nullptr, u"128"),
+      BRACKENMOOR_ROW(int8_t, -129, nullptr, u"-129"),
+      BRACKENMOOR_ROW(uint16_t, 65535, Box(uint16_t{65535}), u""),
+      BRACKENMOOR_ROW(uint16_t, 65536, nullptr, u"65536"),
+      BRACKENMOOR_ROW(int16_t, -32768, Box(int16_t{-32768}), u""),
+      BRACKENMOOR_ROW(int16_t, 32768, nullptr, u"32768"),
+      BRACKENMOOR_ROW(int32_t, 2147483647, Box(int32_t{2147483647}), u""),
+      BRACKENMOOR_ROW(int32_t, -2147483648LL, Box(int32_t{-2147483647 - 1}), u""),
+      BRACKENMOOR_ROW(int32_t, 2147483648LL, nullptr, u"2147483648"),
+      BRACKENMOOR_ROW(int32_t, -2147483649LL, nullptr, u"-2147483649"),
+      BRACKENMOOR_ROW(uint32_t, 4294967295U, Box(uint32_t{4294967295U}), u""),
+      BRACKENMOOR_ROW(uint32_t, 4294967296LL, nullptr, u"4294967296"),
+      BRACKENMOOR_ROW(uint32_t, -1, nullptr, u"-1"),
+      BRACKENMOOR_ROW(int64_t, Limits64::min(), Box(Limits64::min()), u""),
+      BRACKENMOOR_ROW(int64_t, Limits64::max(), Box(Limits64::max()), u""),
+      BRACKENMOOR_ROW(int64_t, LimitsU64::max(), nullptr, u"18446744073709551615"),
+      BRACKENMOOR_ROW(uint64_t, LimitsU64::max(), Box(LimitsU64::max()), u""),
+      BRACKENMOOR_ROW(uint64_t, -1, nullptr, u"-1"),
+      BRACKENMOOR_ROW(uint64_t, Limits64::min(), nullptr, u"-9223372036854775808"),
+      // A number of another kind: a whole number in range is the property's value.
+      BRACKENMOOR_ROW(int32_t, 3.0, Box(int32_t{3}), u""),
+      BRACKENMOOR_ROW(int32_t, 2.5, nullptr, u"2.5"),
+      BRACKENMOOR_ROW(int32_t, 2147483648.0, nullptr, u"2147483648"),
+      BRACKENMOOR_ROW(int64_t, 9223372036854775808.0, nullptr, u"9223372036854775808"),
+      BRACKENMOOR_ROW(uint64_t, 0.5, nullptr, u"0.5"),
+      BRACKENMOOR_ROW(int32_t, 1e300, nullptr, u"1e+300"),
+      BRACKENMOOR_ROW(int32_t, kNaN, nullptr, u"nan"),
+      BRACKENMOOR_ROW(int32_t, kInfinity, nullptr, u"inf"),
+      // A floating-point property takes any number in its range, rounded to its precision.
+      BRACKENMOOR_ROW(double, 0, Box(0.0), u""),
+      BRACKENMOOR_ROW(double, Limits64::max(), Box(static_cast<double>(Limits64::max())), u""),
+      BRACKENMOOR_ROW(double, kNaN, Box(kNaN), u""),
+      BRACKENMOOR_ROW(double, -kInfinity, Box(-kInfinity), u""),
+      BRACKENMOOR_ROW(float, 0.1, Box(0.1F), u""),
+      BRACKENMOOR_ROW(float, kInfinity, Box(std::numeric_limits<float>::infinity()), u""),
+      BRACKENMOOR_ROW(float, 1e39, nullptr, u"1e+39"),
+      BRACKENMOOR_ROW(float, -std::numeric_limits<double>::max(), nullptr,
+                      u"-1.7976931348623157e+308"),
+  };
+#undef BRACKENMOOR_ROW
+  for (const auto& [label, outcome, expected, shown] : cases) {
+    SCOPED_TRACE(label);
+    if (expected == nullptr) {
+      if (!outcome.refusal) {
+        ADD_FAILURE() << "not refused: " << ToUtf8(outcome.defaultValue->ToString());
+        continue;
+      }
+      EXPECT_NE(outcome.refusal->find(u"The default value " + shown + u" "), std::u16string::npos)
+          << ToUtf8(*outcome.refusal);
+      EXPECT_NE(outcome.refusal->find(u"Level"), std::u16string::npos);
+    } else {
+      if (outcome.refusal) {
+        ADD_FAILURE() << "refused: " << ToUtf8(*outcome.refusal);
+        continue;
+      }
+      EXPECT_EQ(&outcome.defaultValue->GetType(), &expected->GetType());
+      EXPECT_TRUE(Equals(outcome.defaultValue.get(), expected.get()))
+          << ToUtf8(outcome.defaultValue->ToString());
+    }
+  }
 }
 
 }  // namespace

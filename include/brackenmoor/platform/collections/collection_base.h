@@ -177,6 +177,9 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   // error, so that the caller can tell whether the item is still held without asking its Equals.
   static bool RemoveItem(CollectionBase& list, const ObjectRef& value, std::int32_t hint,
                          bool& intact);
+  // RemoveAt(index), which is this call without `intact`: removes the item at `index` through
+  // the hooks. `intact` is set as RemoveItem sets it (true when `index` is outside the list).
+  static void RemoveAt(CollectionBase& list, std::int32_t index, bool& intact);
   // A reference to `list` when std::shared_ptr owns it, null otherwise.
   static std::shared_ptr<const CollectionBase> KeepAlive(const CollectionBase& list);
 };

@@ -1,6 +1,7 @@
 // Assembly: one loaded module (shared object or the program itself) and the types it registered.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <type_traits>
@@ -53,6 +54,10 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   /// FileNotFoundException when no module answers to the name, and BadImageFormatException,
   /// with the loader's message, for a file of that name that is not a module that can be
   /// loaded. Safe to call from any thread.
+  ///
+  /// A module whose static registrations are refused (see TypeRegistration) still loads, and
+  /// Load gives its handle: the refusals are raised by its GetTypes, as a
+  /// ReflectionTypeLoadException that names them, like the types that cannot be described.
   static const Assembly* Load(TextView name);
 
   /// Whether `name` is a well-formed assembly name for Load to look for on the disk (see there);
@@ -84,8 +89,11 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   const std::filesystem::path& Location() const noexcept { return _location; }
   /// The types that the module registered, nested ones included, in the order of registration.
   /// Raises ReflectionTypeLoadException, holding the types that could be described and one
-  /// TypeLoadException for each other, when some cannot be described: a type whose base type,
-  /// or whose declaring type, or one of their bases, no module registered.
+  /// TypeLoadException for each other, when some cannot be described or some registrations of
+  /// the module were refused (see TypeRegistration). Its errors list first each refused
+  /// registration, in the order refused, with the refusal nested in it (an
+  /// InvalidOperationException); then each type whose base type, or whose declaring type, or
+  /// one of their bases, no module registered. Raises the same on every call.
   std::vector<const Type*> GetTypes() const;
   /// The type that stands for the module's code outside every registered class, named
   /// "<Module>"; stack frames give it as the declaring type of the module's functions. It is
@@ -101,6 +109,9 @@ class BRACKENMOOR_PLATFORM_API Assembly final {
   std::filesystem::path _location;
   std::u16string _name;
   std::vector<const Type*> _types;  // guarded by the type registry's lock
+  // The failures of the module's static registrations, each a TypeLoadException with the
+  // failure nested in it; guarded by the type registry's lock.
+  std::vector<std::exception_ptr> _registrationFailures;
   const Type* _moduleType = nullptr;
 };
 

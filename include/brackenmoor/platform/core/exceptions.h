@@ -183,9 +183,10 @@ class BRACKENMOOR_PLATFORM_API TypeLoadException : public std::runtime_error, pu
   std::u16string _typeName;
 };
 
-/// Raised by Assembly::GetTypes when some of a module's types cannot be described. It holds the
-/// types that could be described, in the module's order, and one error (a TypeLoadException)
-/// for each type that could not.
+/// Raised by Assembly::GetTypes when some of a module's types cannot be described or some of
+/// its registrations were refused. It holds the types that could be described, in the module's
+/// order, and one error (a TypeLoadException) for each refused registration and each type that
+/// could not be described.
 class BRACKENMOOR_PLATFORM_API ReflectionTypeLoadException : public std::runtime_error,
                                                              public Exception {
  public:
@@ -196,7 +197,7 @@ class BRACKENMOOR_PLATFORM_API ReflectionTypeLoadException : public std::runtime
 
   /// The types that could be described, in the module's order; never null.
   const std::vector<const Type*>& Types() const noexcept { return _types; }
-  /// One error for each type that could not be described.
+  /// One error for each refused registration and each type that could not be described.
   const std::vector<std::exception_ptr>& LoaderExceptions() const noexcept {
     return _loaderExceptions;
   }

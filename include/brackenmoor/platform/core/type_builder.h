@@ -1,6 +1,8 @@
 // TypeBuilder: the description of a C++ class that a TypeRegistration registers.
 #pragma once
 
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,6 +40,11 @@ T& DownCast(Object& object) {
 
 /// Builds the description of the class T for a TypeRegistration:
 ///   const TypeRegistration registration{RegisterType<Widget>().Base<Object>()};
+/// The builder raises nothing of its own: what it refuses (a property modifier with no property
+/// to apply to, a default value that is not one of its property's) it notes in the description,
+/// and the TypeRegistration made from it is refused (see there). A static registration object
+/// is made from a builder expression that runs before its constructor, where an error raised
+/// would end the program.
 template <class T>
 class TypeBuilder {
  public:
@@ -105,29 +112,37 @@ class TypeBuilder {
   /// @}
   /// Declares the property declared last as not public: only NonPublic listings show it.
   TypeBuilder& Internal() {
-    Last().isPublic = false;
+    if (auto* property = Last())
+      property->isPublic = false;
     return *this;
   }
   /// Declares whether design tools show the property declared last (they do unless told).
   TypeBuilder& Browsable(bool browsable) {
-    Last().isBrowsable = browsable;
+    if (auto* property = Last())
+      property->isBrowsable = browsable;
     return *this;
   }
   /// Gives the property declared last a default value: its value needs persisting only when it
-  /// differs from `value` (by the value's own equality). `value` must be of the property's type.
+  /// differs from `value` (by the value's own equality). `value` must be of the property's type;
+  /// a number given for a number property is taken as the property's number type, and must be
+  /// one of its values: a whole number in range for an integer type (DefaultValue(0) suits
+  /// every number property; DefaultValue(300) and DefaultValue(2.5) suit no byte property), a
+  /// number no larger than its largest for a floating-point type. A default refused is noted.
   template <class D>
   TypeBuilder& DefaultValue(D value) {
-    auto& property = Last();
-    if (!_makeDefaultTest)
-      detail::ThrowPropertyRegistrationError(property.name, u"The property has no value type.");
-    property.defaultValue = ToDefaultObject(std::move(value));
-    property.hasDefaultValue = true;
-    if (property.defaultValue ? !property.isValue(*property.defaultValue)
-                              : !property.valueMayBeNull) {
-      detail::ThrowPropertyRegistrationError(property.name,
-                                             u"The default value is not of the property's type.");
+    auto* property = Last();
+    if (property == nullptr)
+      return *this;
+    std::optional<ObjectRef> defaultValue = ToDefaultObject(*property, std::move(value));
+    if (!defaultValue)
+      return *this;
+    if (*defaultValue ? !property->isValue(**defaultValue) : !property->valueMayBeNull) {
+      Refuse(property->name, u"The default value is not of the property's type.");
+      return *this;
     }
-    property.shouldSerialize = _makeDefaultTest(property.defaultValue);
+    property->defaultValue = std::move(*defaultValue);
+    property->hasDefaultValue = true;
+    property->shouldSerialize = _makeDefaultTest(property->defaultValue);
     return *this;
   }
   /// Tells with `predicate` (a `bool (T::*)() const` such as ShouldSerializeName, or anything
@@ -135,19 +150,21 @@ class TypeBuilder {
   /// the property declared last needs persisting.
   template <class Predicate>
   TypeBuilder& ShouldSerialize(Predicate predicate) {
-    auto& property = Last();
+    auto* property = Last();
+    if (property == nullptr)
+      return *this;
     if constexpr (std::is_invocable_r_v<bool, const Predicate&, const T&>) {
-      if (property.isStatic) {
-        detail::ThrowPropertyRegistrationError(property.name,
-                                               u"A static property's predicate takes no object.");
+      if (property->isStatic) {
+        Refuse(property->name, u"A static property's predicate takes no object.");
+        return *this;
       }
-      property.shouldSerialize = [predicate = std::move(predicate)](const Object* target) {
+      property->shouldSerialize = [predicate = std::move(predicate)](const Object* target) {
         return static_cast<bool>(std::invoke(predicate, detail::DownCast<T>(*target)));
       };
     } else {
       static_assert(std::is_invocable_r_v<bool, const Predicate&>,
                     "the predicate takes a const T& (or nothing, for a static property)");
-      property.shouldSerialize = [predicate = std::move(predicate)](const Object*) {
+      property->shouldSerialize = [predicate = std::move(predicate)](const Object*) {
         return static_cast<bool>(std::invoke(predicate));
       };
     }
@@ -158,23 +175,38 @@ class TypeBuilder {
   const detail::TypeDescription& Description() const noexcept { return _description; }
 
  private:
-  detail::PropertyDescription& Last() {
+  // The property declared last; null, the refusal noted, when there is none.
+  detail::PropertyDescription* Last() {
     if (_description.properties.empty()) {
-      detail::ThrowPropertyRegistrationError(_description.fullName,
-                                             u"A property modifier comes before any property.");
+      _description.refusals.emplace_back(u"A property modifier comes before any property.");
+      return nullptr;
     }
-    return _description.properties.back();
+    return &_description.properties.back();
   }
 
+  void Refuse(std::u16string_view propertyName, std::u16string_view why) {
+    _description.refusals.push_back(std::u16string(why) + u" (" + std::u16string(propertyName) +
+                                    u")");
+  }
+
+  // The default `value` boxed for `property`; nothing, the refusal noted, for a number that is
+  // not one of the property's number type.
   template <class D>
-  ObjectRef ToDefaultObject(D value) const {
+  std::optional<ObjectRef> ToDefaultObject(const detail::PropertyDescription& property, D value) {
     if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool> &&
                   !std::is_same_v<D, char16_t>) {
       // A number is taken as the property's own number type, so that DefaultValue(0) suits a
-      // property of any number type (long double holds every 64-bit integer exactly).
-      if (_boxNumber)
-        return _boxNumber(static_cast<long double>(value));
-      return Box(value);
+      // property of any number type.
+      if (!_numberDefault.box)
+        return Box(value);
+      if (ObjectRef boxed = _numberDefault.box(static_cast<long double>(value)))
+        return boxed;
+      std::array<char, 64> digits{};
+      char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+      Refuse(property.name, u"The default value " + std::u16string(digits.data(), end) +
+                                u" does not fit the property's type, " +
+                                std::u16string(_numberDefault.typeName) + u".");
+      return std::nullopt;
     } else if constexpr (std::is_convertible_v<D, ObjectRef>) {
       return ObjectRef(std::move(value));
     } else if constexpr (std::is_same_v<D, std::nullopt_t>) {
@@ -238,9 +270,12 @@ class TypeBuilder {
     };
     if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool> &&
                   !std::is_same_v<V, char16_t>) {
-      _boxNumber = [](long double number) { return Traits::ToObject(static_cast<V>(number)); };
+      _numberDefault.box = [](long double number) {
+        return detail::HoldsNumber<V>(number) ? Traits::ToObject(static_cast<V>(number)) : nullptr;
+      };
+      _numberDefault.typeName = detail::NumberTypeName<V>();
     } else {
-      _boxNumber = nullptr;
+      _numberDefault = {};
     }
     _description.properties.push_back(std::move(property));
     return *this;
@@ -249,9 +284,14 @@ class TypeBuilder {
   detail::TypeDescription _description;
   // Makes the persistence test against a default value for the property declared last.
   std::function<std::function<bool(const Object*)>(const ObjectRef&)> _makeDefaultTest;
-  // Boxes a number given as a default as the number type of the property declared last; null
-  // when that property's values are not numbers.
-  ObjectRef (*_boxNumber)(long double) = nullptr;
+  // How a number given as a default becomes a value of the property declared last, when that
+  // property's values are numbers: `box` boxes it as the property's number type, or gives null
+  // when the type does not hold it; `typeName` names the type. Numbers travel as long double,
+  // which holds every integer and double given exactly.
+  struct NumberDefault {
+    ObjectRef (*box)(long double) = nullptr;
+    std::u16string_view typeName;
+  } _numberDefault;
 };
 
 /// Starts the registration of the class T (see TypeBuilder).

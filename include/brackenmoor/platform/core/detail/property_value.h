@@ -1,11 +1,14 @@
 // How the C++ value of a registered property travels boxed, for each kind of value.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <concepts>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "brackenmoor/platform/core/box.h"
@@ -79,5 +82,46 @@ template <class V>
 concept PropertyValueType = requires {
   typename PropertyValue<V>::BoxedType;
 };
+
+// Number defaults travel as long double, which holds every 64-bit integer and every double
+// exactly.
+static_assert(std::numeric_limits<long double>::digits >= 64 &&
+              std::numeric_limits<long double>::max_exponent >=
+                  std::numeric_limits<double>::max_exponent);
+
+/// Whether the number type V holds `number`: an integer type holds the whole numbers of its
+/// range; a floating-point type every number no larger in magnitude than its largest (rounded
+/// to its precision), the infinities and NaN.
+template <class V>
+requires std::is_arithmetic_v<V>
+bool HoldsNumber(long double number) noexcept {
+  using Limits = std::numeric_limits<V>;
+  if constexpr (std::is_integral_v<V>) {
+    // The bounds are exact as long doubles; NaN fails both comparisons.
+    return number >= static_cast<long double>(Limits::lowest()) &&
+           number <= static_cast<long double>(Limits::max()) && std::trunc(number) == number;
+  } else {
+    return !std::isfinite(number) || std::fabs(number) <= static_cast<long double>(Limits::max());
+  }
+}
+
+/// How a message names the number type V, such as "an unsigned 8-bit integer".
+template <class V>
+requires std::is_arithmetic_v<V>
+constexpr std::u16string_view NumberTypeName() noexcept {
+  if constexpr (std::is_floating_point_v<V>) {
+    return sizeof(V) == 4 ? u"a 32-bit floating-point number" : u"a 64-bit floating-point number";
+  } else if constexpr (std::is_signed_v<V>) {
+    constexpr std::u16string_view names[] = {u"a signed 8-bit integer", u"a signed 16-bit integer",
+                                             u"a signed 32-bit integer",
+                                             u"a signed 64-bit integer"};
+    return names[std::bit_width(sizeof(V)) - 1];
+  } else {
+    constexpr std::u16string_view names[] = {
+        u"an unsigned 8-bit integer", u"an unsigned 16-bit integer", u"an unsigned 32-bit integer",
+        u"an unsigned 64-bit integer"};
+    return names[std::bit_width(sizeof(V)) - 1];
+  }
+}
 
 }  // namespace brackenmoor::platform::detail

@@ -48,16 +48,23 @@ struct TypeDescription {
   bool isPublic = true;
   std::vector<EventDescription> events;
   std::vector<PropertyDescription> properties;
+  /// Why the builder refused what it was told (a property modifier with no property, a default
+  /// value that is not one of its property's), one sentence each; the registration of a
+  /// description with refusals is refused.
+  std::vector<std::u16string> refusals;
 };
 
-/// Registers the type that `description` describes for the module that holds
-/// `moduleAddress`; the first registration of a class wins (see TypeRegistration).
+/// Registers the type that `description` describes; the first registration of a class wins
+/// (see TypeRegistration). A registration is refused when the description holds refusals or
+/// would nest the type in itself, through its declaring type or further out; a refused
+/// registration registers nothing. `registrationAddress` is the address of the registration
+/// object. Where it lies in a loaded module (a static object), the type is registered for that
+/// module, and a refusal, like any other failure of the registration, is recorded with the
+/// module (Assembly::GetTypes reports it) and not raised: nothing could catch it while the
+/// module's static objects are made. Elsewhere (an object made at run time), the type is
+/// registered for the module that holds its type information, and a refusal raises
+/// InvalidOperationException.
 BRACKENMOOR_PLATFORM_API void RegisterType(const TypeDescription& description,
-                                           const void* moduleAddress);
-
-/// Raised by registration for a property modifier with no property to apply to, or a default
-/// value of the wrong type.
-[[noreturn]] BRACKENMOOR_PLATFORM_API void ThrowPropertyRegistrationError(
-    std::u16string_view typeName, std::u16string_view message);
+                                           const void* registrationAddress);
 
 }  // namespace brackenmoor::platform::detail
