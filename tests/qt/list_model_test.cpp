@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "brackenmoor/common/binding_list.h"
+#include "brackenmoor/common/binding_list_of.h"
 #include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/common/ordered_set_of.h"
 #include "brackenmoor/platform/collections/collection_base.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
@@ -235,6 +237,38 @@ TEST(ListModelSignals, OrderedSetOperations) {
        },
        {"aboutToReset", "reset"},
        {"a", "b", "c", "x"}},
+  });
+}
+
+// The typed collections are the untyped ones: the model takes them unchanged, and their typed
+// members bring the signals of the untyped members they call.
+TEST(ListModelSignals, TypedCollections) {
+  RunSignalCases<common::BindingListOf<platform::Object>>(kContractCases);
+  RunSignalCases<common::OrderedSetOf<platform::Object>>(kContractCases);
+  using Texts = common::OrderedSetOf<std::u16string>;
+  RunSignalCases<Texts>({
+      {"add",
+       [](auto& own, IList&) { static_cast<Texts&>(own).Add(u"d"); },
+       {"aboutToInsert 3 3", "inserted 3 3"},
+       {"a", "b", "c", "d"}},
+      {"add a duplicate",
+       [](auto& own, IList&) { static_cast<Texts&>(own).Add(u"a"); },
+       {},
+       {"a", "b", "c"}},
+      {"remove",
+       [](auto& own, IList&) { static_cast<Texts&>(own).Remove(u"b"); },
+       {"aboutToRemove 1 1", "removed 1 1"},
+       {"a", "c"}},
+      {"add items",
+       [](auto& own, IList&) {
+         static_cast<Texts&>(own).AddItems({u"x", u"a", u"x"});
+       },
+       {"aboutToReset", "reset"},
+       {"a", "b", "c", "x"}},
+      {"an item of another type through the contract",
+       [](auto&, IList& l) { EXPECT_THROW(l.Insert(0, Box(1)), platform::ArgumentException); },
+       {},
+       {"a", "b", "c"}},
   });
 }
 

@@ -95,7 +95,11 @@ requires(!platform::BoxingDefined<T> &&
     }
   }
   static bool Accepts(const platform::Object& item) {
-    return dynamic_cast<const T*>(&item) != nullptr;
+    if constexpr (std::is_same_v<T, platform::Object>) {
+      return true;
+    } else {
+      return dynamic_cast<const T*>(&item) != nullptr;
+    }
   }
 };
 
