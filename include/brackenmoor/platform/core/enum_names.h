@@ -11,6 +11,7 @@
 // walking the table from its first entry.
 #pragma once
 
+#include <concepts>
 #include <optional>
 #include <span>
 #include <string>
@@ -99,5 +100,12 @@ std::u16string FlagsToString(Enum value, std::type_identity_t<EnumNames<Enum>> n
     return EnumNumber(value);
   return text;
 }
+
+/// An enumeration with a ToString of its own, found beside it (in its namespace), that gives a
+/// text: every enumeration of the platform.
+template <class Enum>
+concept NamedEnum = std::is_enum_v<Enum> && requires(Enum value) {
+  { ToString(value) } -> std::convertible_to<std::u16string_view>;
+};
 
 }  // namespace brackenmoor::platform
