@@ -42,8 +42,8 @@ T& DownCast(Object& object) {
 template <class V>
 constexpr bool CheckPropertyValueType() {
   static_assert(PropertyValueType<V>,
-                "this property's value type cannot be boxed: make it boxable with a "
-                "specialisation brackenmoor::platform::Boxing<V> (see boxing.h)");
+                "the property's value type V cannot be boxed: declare a specialisation "
+                "brackenmoor::platform::Boxing<V> for it (see boxing.h)");
   return PropertyValueType<V>;
 }
 
