@@ -202,6 +202,15 @@ TEST(Box, AnEnumerationWithNamesBoxesAsItselfAndReadsAsItsName) {
   EXPECT_FALSE(Equals(Box(ListChangedType::ItemAdded), Box(static_cast<Shade>(1))));
   EXPECT_THROW(Unbox<std::uint8_t>(dark), InvalidCastException);
   EXPECT_THROW(Unbox<Shade>(Box(std::uint8_t{2})), InvalidCastException);
+  // The box's type is named as the enumeration.
+  const Type& type = dark->GetType();
+  EXPECT_EQ(&type, &Type::Of<Boxed<Shade>>());
+  EXPECT_EQ(type.FullName(), u"brackenmoor::platform::box_test::Shade");
+  EXPECT_EQ(type.Name(), u"Shade");
+  EXPECT_TRUE(type.IsRegistered());
+  EXPECT_EQ(type.BaseType(), &Type::Of<Object>());
+  EXPECT_EQ(Box(ListChangedType::Reset)->GetType().FullName(),
+            u"brackenmoor::platform::ListChangedType");
   // Every enumeration of the platform has names.
   EXPECT_EQ(Box(ListChangedType::ItemAdded)->ToString(), u"ItemAdded");
   EXPECT_EQ(ToItem(ListChangedType::Reset)->ToString(), u"Reset");

@@ -234,6 +234,7 @@ TEST(PropertyInfo, PropertiesOfAnyBoxableTypeTravelAsTheirBoxes) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(&Declared(account, c.property).PropertyType(), &c.boxType) << ToUtf8(c.property);
+  EXPECT_EQ(Declared(account, u"Tint").ToString(), u"Shade Tint");
   // Defaults are held boxed as the values are.
   EXPECT_TRUE(Equals(Declared(account, u"Holder").DefaultValue(), Box(u"")));
   EXPECT_TRUE(Equals(Declared(account, u"Rate").DefaultValue(), Box(0.0)));

@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "brackenmoor/platform/core/detail/type_description.h"
 #include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/formattable.h"
@@ -131,12 +132,18 @@ std::u16string EnumValueName(E value) {
 ///   enum class Shade { Light = 1, Dark = 2 };
 ///   inline std::u16string ToString(Shade value) { return EnumToString(value, kShadeNames); }
 /// Box(Shade::Dark) is then a Boxed<Shade> whose ToString() is "Dark". Two boxes are equal when
-/// they box the same enumeration and the same value; the hash follows the value.
+/// they box the same enumeration and the same value; the hash follows the value. The class is
+/// registered under the enumeration's name by each module that boxes one of its values, so that
+/// GetType() of a box is the type named as the enumeration ("Shade" in its namespace), of that
+/// module's assembly (the first module's, where several do).
 template <NamedEnum E>
 class Boxed<E> final : public Object {
  public:
   /// Boxes `value`.
-  explicit Boxed(E value) noexcept : _value(value) {}
+  explicit Boxed(E value) noexcept : _value(value) {
+    // Names the registration, so that a module that boxes a value registers the class.
+    static_cast<void>(&kRegistration);
+  }
 
   /// The boxed value.
   const E& Value() const noexcept { return _value; }
@@ -156,6 +163,19 @@ class Boxed<E> final : public Object {
   std::u16string ToString() const override { return detail::EnumValueName(_value); }
 
  private:
+  // Registers the class under the enumeration's name, derived from Object, as a static object
+  // of the module does.
+  struct Registration {
+    Registration() {
+      detail::TypeDescription description;
+      description.typeInfo = &typeid(Boxed);
+      description.nameOf = &typeid(E);
+      description.base = &typeid(Object);
+      detail::RegisterType(description, this);
+    }
+  };
+  static inline const Registration kRegistration;
+
   E _value;
 };
 
