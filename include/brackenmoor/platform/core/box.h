@@ -69,15 +69,16 @@ using BoxedBase = std::conditional_t<NumberType<T>, FormattableNumber<T>, NotFor
 
 }  // namespace detail
 
-/// A boxed value: of a BoxedValueType, or of an enumeration with names (NamedEnum).
+/// What a Boxed holds: a BoxedValueType, or an enumeration with names (NamedEnum), whose box is
+/// the specialisation below.
 template <class T>
-class Boxed;
+concept BoxedValueOrEnum = BoxedValueType<T> || NamedEnum<T>;
 
 /// A boxed value. Two boxes are equal when they box the same value type and equal values (for
 /// double, NaN equals NaN and 0 equals -0); the hash follows the value. A boxed number is also
 /// IFormattable, ToString(format), and reads texts with the static Parse(text, style).
-template <BoxedValueType T>
-class BRACKENMOOR_PLATFORM_API Boxed<T> final : public Object, public detail::BoxedBase<T> {
+template <BoxedValueOrEnum T>
+class BRACKENMOOR_PLATFORM_API Boxed final : public Object, public detail::BoxedBase<T> {
  public:
   using detail::BoxedBase<T>::ToString;
 
