@@ -366,6 +366,27 @@ TEST(TypedCollections, ADerivedListRunsItsHooksAndNeverSeesARefusedItem) {
   EXPECT_THAT(Values(list), ElementsAre(5));
 }
 
+// A derived typed list that replaces BindingList::Add sees the typed adds, also those of the
+// batches, as a list derived from BindingList does.
+class CountingList : public BindingListOf<int> {
+ public:
+  using BindingListOf<int>::Add;
+  void Add(platform::ObjectRef value) override {
+    ++adds;
+    BindingList::Add(std::move(value));
+  }
+  int adds = 0;
+};
+
+TEST(TypedCollections, ADerivedListsAddSeesTheTypedAdds) {
+  CountingList list;
+  list.Add(1);
+  list.AddItems({2, 3});
+  list.Set(4);
+  EXPECT_EQ(list.adds, 4);
+  EXPECT_THAT(Values(list), ElementsAre(4));
+}
+
 // A derived typed set with keys of its own: the set asks its GetKey, as a derived OrderedSet's.
 class ByParity : public OrderedSetOf<int> {
  protected:

@@ -107,6 +107,11 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
       : BindingList(key, check) {
     FillOnConstruction(items);
   }
+  /// For BindingListOf<T> of exactly that class: BindingList::Add of `value`, an item that the
+  /// list accepts by its type known at compile time, which a plain append does not check again.
+  void AddAccepted(detail::TypedViewKey, platform::ObjectRef value) {
+    detail::ListEngine::AddAcceptedItem(*this, std::move(value));
+  }
 
  private:
   // True for an object of exactly this class, or of exactly its typed view, whose hooks only

@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 #include <ranges>
+#include <typeinfo>
+#include <utility>
 
 #include "brackenmoor/common/binding_list.h"
 #include "brackenmoor/common/detail/typed_items.h"
@@ -98,6 +100,19 @@ class BindingListOf : public BindingList,
   using Members::SetItems;
 
  private:
+  friend Members;
+
+  // BindingList::Add of `item`, an item of T, by virtual dispatch. A list of exactly this class
+  // replaces no member of BindingList, and the item is of T by its type: the append then needs
+  // neither the dispatch nor the list's check of the item. (A type whose information was copied
+  // into another module is not recognised, and dispatched.)
+  void AddOfType(platform::ObjectRef item) {
+    if (&typeid(*this) == &typeid(BindingListOf))
+      AddAccepted(detail::TypedViewKey(), std::move(item));
+    else
+      static_cast<BindingList&>(*this).Add(std::move(item));
+  }
+
   static const platform::detail::ItemTypeCheck& Check() {
     return Items::template Check<BindingListOf>();
   }

@@ -102,6 +102,11 @@ class OrderedSetOf : public OrderedSet,
   using Members::SetItems;
 
  private:
+  friend Members;
+
+  // OrderedSet::Add of `item`, an item of T.
+  void AddOfType(const platform::ObjectRef& item) { OrderedSet::Add(item); }
+
   static const platform::detail::ItemTypeCheck& Check() {
     return Items::template Check<OrderedSetOf>();
   }

@@ -221,8 +221,9 @@ auto TypedSequence(R& range) {
 
 // The typed members of Collection, the typed view of the library class Untyped over items of T.
 // Each hands its items to Untyped's member of the same name (by virtual dispatch where that
-// member is virtual), so the steps and notifications are Untyped's own. Collection brings them
-// in with using-declarations, which hide Untyped's members of those names.
+// member is virtual), so the steps and notifications are Untyped's own; Add hands its item to
+// Collection's AddOfType, which knows the item to be of T. Collection brings them in with
+// using-declarations, which hide Untyped's members of those names.
 template <class Collection, class Untyped, class T>
 class TypedMembers {
   static_assert(CollectionItemType<T>,
@@ -258,7 +259,7 @@ class TypedMembers {
   }
 
   /// Untyped::Add of `value` (boxed, for a value type).
-  void Add(Element value) { Base().Add(Items::ToObject(std::move(value))); }
+  void Add(Element value) { Self().AddOfType(Items::ToObject(std::move(value))); }
   /// Untyped::Set of `item` (boxed, for a value type).
   void Set(Element item) { Base().Set(Items::ToObject(std::move(item))); }
   /// Untyped::Contains of `value` (boxed, for a value type).
@@ -303,6 +304,7 @@ class TypedMembers {
   ~TypedMembers() = default;
 
  private:
+  Collection& Self() noexcept { return static_cast<Collection&>(*this); }
   Untyped& Base() noexcept { return static_cast<Collection&>(*this); }
   const Untyped& Base() const noexcept { return static_cast<const Collection&>(*this); }
 };

@@ -121,7 +121,15 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
 
   // List().Add(value): appends `value` through the hooks and gives its position, without the
   // dispatch of the list contract.
-  static std::int32_t AddItem(CollectionBase& list, ObjectRef value);
+  static std::int32_t AddItem(CollectionBase& list, ObjectRef value) {
+    return Append(list, std::move(value), false);
+  }
+  // AddItem for an item that the list's ItemTypeCheck is known to accept (its caller knows the
+  // item's type at compile time): a plain append does not check it again.
+  static std::int32_t AddAcceptedItem(CollectionBase& list, ObjectRef value) {
+    return Append(list, std::move(value), true);
+  }
+  static std::int32_t Append(CollectionBase& list, ObjectRef value, bool accepted);
   // Makes room for one more item at the end, so that the next append does not move the
   // storage. When the storage moves, the version changes (iterators learn of it that way).
   static void MakeRoomForAppend(CollectionBase& list);
@@ -542,7 +550,7 @@ inline bool ListEngine::Idle(const CollectionBase& list) noexcept {
   return (list._state._plainness.load(std::memory_order_acquire) & State::kIdle) != 0;
 }
 
-inline std::int32_t ListEngine::AddItem(CollectionBase& list, ObjectRef value) {
+inline std::int32_t ListEngine::Append(CollectionBase& list, ObjectRef value, bool accepted) {
   // The item goes in first, into room made beforehand, so that on the common path it stays in
   // registers: a change that runs hooks takes it back out before any of them is called.
   MakeRoomForAppend(list);
@@ -550,7 +558,8 @@ inline std::int32_t ListEngine::AddItem(CollectionBase& list, ObjectRef value) {
   const std::uint8_t plainness = list._state._plainness.load(std::memory_order_acquire);
   if (plainness == State::kPlain ||
       (plainness == (State::kPlain | State::kChecked) &&
-       AcceptedAtOnce(*list._state._itemCheck, list._state._items.back().get()))) [[likely]] {
+       (accepted || AcceptedAtOnce(*list._state._itemCheck, list._state._items.back().get()))))
+      [[likely]] {
     // No hook would do anything, nothing else is called, and the item is one the list accepts:
     // a plain append. (Hooks not yet known are learnt by the hooked path, and any other item is
     // checked there, once the item is out again.)
@@ -587,8 +596,9 @@ inline void ListEngine::SetCompletionIdle(CollectionBase& list, bool idle) noexc
 }
 
 inline void ListEngine::CheckItem(const CollectionBase& list, const ObjectRef& item) {
-  if (list._state._itemCheck != nullptr) [[unlikely]]
-    CheckItemType(*list._state._itemCheck, item.get());
+  const ItemTypeCheck* const check = list._state._itemCheck;
+  if (check != nullptr && !AcceptedAtOnce(*check, item.get())) [[unlikely]]
+    CheckItemType(*check, item.get());
 }
 
 inline bool ListEngine::OfOwnClass(const CollectionBase& list, const std::type_info& own) noexcept {

@@ -28,7 +28,9 @@ namespace brackenmoor::platform {
 ///   BoxType      the class of the boxes that hold a T (derived from Object)
 ///   Reference    what reading a box gives: `const T&` when the box keeps a T itself (valid
 ///                while the box lives), otherwise T by value
-///   ToItem(v)    the item for `v`: a new box holding it (or null, where null is a value of T)
+///   ToItem(v)    the item for `v`: a new box holding it, of exactly BoxType (code that holds
+///                items of T relies on it, and checks no box that it made), or null where null
+///                is a value of T
 ///   FromBox(b)   the value held by the box `b`
 ///
 /// and, for a type one of whose values is the null item (std::optional):
@@ -62,12 +64,18 @@ namespace brackenmoor::platform {
 template <class T>
 struct Boxing;
 
+/// bool, char16_t, the integers and floating-point types, held as the Boxed value type that Box
+/// picks for them, and the enumerations with names, held as a Boxed of the enumeration.
 template <Boxable T>
 struct Boxing<T> {
+  /// The box: Boxed of the value type that Box picks for T.
   using BoxType = Boxed<typename detail::BoxAs<T>::Type>;
+  /// `const T&` when the box keeps a T itself, otherwise T.
   using Reference =
       std::conditional_t<std::is_same_v<typename detail::BoxAs<T>::Type, T>, const T&, T>;
+  /// Box(value).
   static ObjectRef ToItem(T value) { return Box(value); }
+  /// The boxed value, as T.
   static Reference FromBox(const BoxType& box) noexcept {
     if constexpr (std::is_reference_v<Reference>) {
       return box.Value();
@@ -77,19 +85,29 @@ struct Boxing<T> {
   }
 };
 
+/// A UTF-16 text, held as a String.
 template <>
 struct Boxing<std::u16string> {
+  /// The box of a text.
   using BoxType = String;
+  /// The text that the box keeps.
   using Reference = const std::u16string&;
+  /// Box(value).
   static ObjectRef ToItem(std::u16string value) { return Box(std::move(value)); }
+  /// The boxed text.
   static Reference FromBox(const BoxType& box) noexcept { return box.Value(); }
 };
 
+/// A UTF-8 text, held as a String of its UTF-16 form.
 template <>
 struct Boxing<std::string> {
+  /// The box of a text.
   using BoxType = String;
+  /// A new UTF-8 text at each read.
   using Reference = std::string;
+  /// Box(value): the text converted to UTF-16 as Box converts a UTF-8 text.
   static ObjectRef ToItem(const std::string& value) { return Box(value); }
+  /// The boxed text converted to UTF-8 (ToUtf8).
   static Reference FromBox(const BoxType& box) { return ToUtf8(box.Value()); }
 };
 
@@ -108,15 +126,23 @@ concept BoxingMayBeNull = BoxingDefined<T> && requires {
   { Boxing<T>::FromNull() } -> std::convertible_to<T>;
 };
 
+/// A value of V or none, held as V is, none as the null item. (An optional of a type that has a
+/// null of its own would have two: it is not boxed.)
 template <class V>
 requires BoxingDefined<V> &&(!BoxingMayBeNull<V>)struct Boxing<std::optional<V>> {
+  /// The box of V.
   using BoxType = typename Boxing<V>::BoxType;
+  /// A new optional at each read.
   using Reference = std::optional<V>;
+  /// Null is a value: the empty optional.
   static constexpr bool kMayBeNull = true;
+  /// V's box of the value, or null for none.
   static ObjectRef ToItem(const std::optional<V>& value) {
     return value ? Boxing<V>::ToItem(*value) : nullptr;
   }
+  /// The value that V's box holds.
   static Reference FromBox(const BoxType& box) { return Reference(Boxing<V>::FromBox(box)); }
+  /// The empty optional.
   static Reference FromNull() noexcept { return std::nullopt; }
 };
 
