@@ -189,7 +189,8 @@ using box_test::Shade;
 
 TEST(Box, AnEnumerationWithNamesBoxesAsItselfAndReadsAsItsName) {
   const ObjectRef dark = Box(Shade::Dark);
-  EXPECT_EQ(typeid(*dark), typeid(Boxed<Shade>));
+  const Object& box = *dark;
+  EXPECT_EQ(typeid(box), typeid(Boxed<Shade>));
   EXPECT_EQ(dark->ToString(), u"Dark");
   EXPECT_EQ(Box(static_cast<Shade>(5))->ToString(), u"5");
   EXPECT_EQ(Unbox<Shade>(dark), Shade::Dark);
