@@ -210,8 +210,11 @@ TEST(Box, AnEnumerationWithNamesBoxesAsItselfAndReadsAsItsName) {
   EXPECT_EQ(type.Name(), u"Shade");
   EXPECT_TRUE(type.IsRegistered());
   EXPECT_EQ(type.BaseType(), &Type::Of<Object>());
-  EXPECT_EQ(Box(ListChangedType::Reset)->GetType().FullName(),
-            u"brackenmoor::platform::ListChangedType");
+  EXPECT_EQ(&type.Assembly(), Assembly::Of(&box_test::ToString)) << "the module that boxes it";
+  // The platform's enumerations are the platform's, whichever module boxes their values.
+  const Type& platformEnum = Box(ListChangedType::Reset)->GetType();
+  EXPECT_EQ(platformEnum.FullName(), u"brackenmoor::platform::ListChangedType");
+  EXPECT_EQ(platformEnum.Assembly().Name(), u"brackenmoor-platform");
   // Every enumeration of the platform has names.
   EXPECT_EQ(Box(ListChangedType::ItemAdded)->ToString(), u"ItemAdded");
   EXPECT_EQ(ToItem(ListChangedType::Reset)->ToString(), u"Reset");

@@ -126,6 +126,22 @@ template <NamedEnum E>
 std::u16string EnumValueName(E value) {
   return std::u16string(ToString(value));
 }
+
+// Registers Boxed<E> under the enumeration's name, derived from Object, as a static object of
+// the module does. Each module keeps a copy of its own (hidden), so that each registers from its
+// own address; the first to run wins, the platform's for its own enumerations.
+template <class E>
+struct EnumBoxRegistration {
+  EnumBoxRegistration() {
+    TypeDescription description;
+    description.typeInfo = &typeid(Boxed<E>);
+    description.nameOf = &typeid(E);
+    description.base = &typeid(Object);
+    RegisterType(description, this);
+  }
+};
+template <class E>
+__attribute__((visibility("hidden"))) inline const EnumBoxRegistration<E> kEnumBoxRegistration;
 }  // namespace detail
 
 /// A boxed value of an enumeration with names: a value of every enumeration of the platform, and
@@ -143,7 +159,7 @@ class Boxed<E> final : public Object {
   /// Boxes `value`.
   explicit Boxed(E value) noexcept : _value(value) {
     // Names the registration, so that a module that boxes a value registers the class.
-    static_cast<void>(&kRegistration);
+    static_cast<void>(&detail::kEnumBoxRegistration<E>);
   }
 
   /// The boxed value.
@@ -164,19 +180,6 @@ class Boxed<E> final : public Object {
   std::u16string ToString() const override { return detail::EnumValueName(_value); }
 
  private:
-  // Registers the class under the enumeration's name, derived from Object, as a static object
-  // of the module does.
-  struct Registration {
-    Registration() {
-      detail::TypeDescription description;
-      description.typeInfo = &typeid(Boxed);
-      description.nameOf = &typeid(E);
-      description.base = &typeid(Object);
-      detail::RegisterType(description, this);
-    }
-  };
-  static inline const Registration kRegistration;
-
   E _value;
 };
 
