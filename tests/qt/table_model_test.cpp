@@ -16,8 +16,9 @@
 #include "brackenmoor/platform/component_model/custom_type_descriptor.h"
 #include "brackenmoor/platform/component_model/property_descriptor_collection.h"
 #include "brackenmoor/platform/core/box.h"
-#include "support/collection_recorders.h"
 #include "qt/person.h"
+#include "support/collection_recorders.h"
+#include "support/property_types.h"
 #include "support/qt_recorders.h"
 
 namespace brackenmoor::qt::testing {
@@ -157,6 +158,60 @@ TEST(TableModelCells, EditRoleAndWritesThroughTheDescriptors) {
   EXPECT_TRUE(editable(0));
   EXPECT_TRUE(editable(1));
   EXPECT_FALSE(editable(2));
+}
+
+// Properties of the kinds that are not platform types: a UTF-8 text shows and edits as text, an
+// empty optional as an empty cell, an enumeration as its name (its editor starts from the box
+// itself, which it may write back), a type of the user's own as its box.
+TEST(TableModelCells, PropertiesOfAnyBoxableTypeShowAndEdit) {
+  auto set = std::make_shared<OrderedSet>();
+  auto account = std::make_shared<props::Account>();
+  account->_holder = "Grüße";
+  set->Add(account);
+  TableModel model(set, platform::Type::Of<props::Account>());
+  auto tester = Tester(model);
+  WarningCatcher warnings;
+  EXPECT_THAT(Headers(model),
+              ElementsAre("Holder", "Limit", "Rate", "Tint", "Partner", "Temperature", "Nickname"));
+  EXPECT_THAT(Row(model, 0), ElementsAre("Grüße", "", "0", "Light", "", "20", ""));
+  const auto edit = [&](int column) { return model.data(model.index(0, column), Qt::EditRole); };
+  EXPECT_EQ(edit(0), QVariant(QString("Grüße")));
+  EXPECT_FALSE(edit(1).isValid()) << "an empty optional is null";
+  EXPECT_EQ(edit(2), QVariant(0.0));
+  EXPECT_EQ(edit(3).value<ObjectRef>()->ToString(), u"Light");
+  EXPECT_EQ(edit(5), QVariant(20.0));
+
+  EXPECT_TRUE(model.setData(model.index(0, 0), QString("Ådne")));
+  EXPECT_EQ(account->_holder, "Ådne");
+  EXPECT_TRUE(model.setData(model.index(0, 1), QString("12")));
+  EXPECT_EQ(account->_limit, 12);
+  EXPECT_TRUE(model.setData(model.index(0, 1), QVariant()));
+  EXPECT_EQ(account->_limit, std::nullopt);
+  EXPECT_TRUE(model.setData(model.index(0, 2), QVariant()));
+  EXPECT_EQ(account->_rate, std::nullopt);
+  EXPECT_TRUE(model.setData(model.index(0, 3), QVariant::fromValue(Box(props::Shade::Dark))));
+  EXPECT_EQ(account->_tint, props::Shade::Dark);
+  EXPECT_TRUE(model.setData(model.index(0, 3), edit(3)));
+  EXPECT_TRUE(model.setData(model.index(0, 5), QString("36.5")));
+  EXPECT_EQ(account->_temperature.degrees, 36.5);
+  EXPECT_TRUE(model.setData(model.index(0, 6), QString("Bo")));
+  EXPECT_EQ(account->_nickname, "Bo");
+  EXPECT_THAT(Row(model, 0), ElementsAre("Ådne", "", "", "Dark", "", "36.5", "Bo"));
+
+  // What the property cannot hold is refused, the row as it was.
+  const std::pair<int, QVariant> refusals[] = {
+      {0, QVariant()},        // a UTF-8 text is never null
+      {1, QString("many")},   // not a number
+      {3, QVariant(1)},       // a number is not the enumeration
+      {3, QString("Light")},  // nor is its name
+      {4, QVariant::fromValue(Box(1))},
+      {5, QVariant()},
+  };
+  for (const auto& [column, value] : refusals) {
+    SCOPED_TRACE(column);
+    EXPECT_FALSE(model.setData(model.index(0, column), value));
+  }
+  EXPECT_THAT(Row(model, 0), ElementsAre("Ådne", "", "", "Dark", "", "36.5", "Bo"));
 }
 
 // An item of another class has none of the columns' properties: its cells are empty.

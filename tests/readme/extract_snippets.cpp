@@ -5,7 +5,9 @@
 //   extract_snippets <README.md> <out.cpp> [tag...]
 //
 // A block is the body of a function unless the HTML comment just before its fence says
-// otherwise: "<!-- compile: file -->" puts it at namespace scope, "<!-- compile: skip -->" leaves
+// otherwise: "<!-- compile: file -->" puts it at namespace scope, "<!-- compile: global -->" in
+// the global namespace rather than its own (for what must be declared outside every namespace
+// of the user's, such as a specialisation of a library template), "<!-- compile: skip -->" leaves
 // it out, "<!-- compile: needs TAG -->" keeps it only where TAG is among the tags given (for the
 // optional modules). "<!-- prelude: CODE -->" before the fence adds CODE (declarations a block
 // refers to without showing) ahead of the block, hidden from readers, and
@@ -21,6 +23,7 @@ namespace {
 
 struct Marks {
   bool fileScope = false;
+  bool global = false;
   bool skip = false;
   std::vector<std::string> needs;
   std::vector<std::string> preludes;
@@ -66,6 +69,9 @@ int main(int argc, char** argv) {
     if (CommentValue(line, "compile", value)) {
       if (value == "file") {
         marks.fileScope = true;
+      } else if (value == "global") {
+        marks.fileScope = true;
+        marks.global = true;
       } else if (value == "skip") {
         marks.skip = true;
       } else if (value.rfind("needs ", 0) == 0) {
@@ -111,7 +117,8 @@ int main(int argc, char** argv) {
     if (wanted) {
       ++blocks;
       includes.insert(marks.includes.begin(), marks.includes.end());
-      out << "namespace readme_snippet_" << firstLine << " {\n";
+      if (!marks.global)
+        out << "namespace readme_snippet_" << firstLine << " {\n";
       for (const auto& prelude : marks.preludes)
         out << prelude << "\n";
       if (!marks.fileScope)
@@ -119,7 +126,9 @@ int main(int argc, char** argv) {
       out << "#line " << firstLine << " \"" << argv[1] << "\"\n" << code;
       if (!marks.fileScope)
         out << "}\n";
-      out << "}  // namespace readme_snippet_" << firstLine << "\n\n";
+      if (!marks.global)
+        out << "}  // namespace readme_snippet_" << firstLine << "\n";
+      out << "\n";
     }
     marks = {};
   }

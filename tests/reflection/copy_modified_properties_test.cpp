@@ -9,9 +9,9 @@
 #include "brackenmoor/common/reflection_utilities.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
+#include "support/module_bytes.h"
 #include "support/property_types.h"
 #include "support/recording_descriptor.h"
-#include "support/module_bytes.h"
 
 namespace brackenmoor::platform {
 namespace {
@@ -96,6 +96,60 @@ TEST(CopyModifiedProperties, CopiesTheBrowsableWritableModifiedPropertiesOfARegi
   EXPECT_EQ(dst->_size, 3);
   EXPECT_EQ(dst->_baseTitle, u"base");
   EXPECT_EQ(dst->_secret, u"hush");
+}
+
+TEST(CopyModifiedProperties, CopiesPropertiesOfAnyBoxableTypeThatDifferFromTheirDefaults) {
+  // dst with its own values, all of them modified.
+  const auto reset = [](const std::shared_ptr<props::Account>& a) {
+    *a = props::Account();
+    a->_holder = "dst";
+    a->_limit = 9;
+    a->_tint = props::Shade::Dark;
+    a->_temperature.degrees = -5;
+    a->_nickname = "dst";
+  };
+  auto dst = std::make_shared<props::Account>();
+  reset(dst);
+
+  // At their defaults, none is copied but the one without a default, an empty optional: dst
+  // keeps its own values.
+  auto src = std::make_shared<props::Account>();
+  ReflectionUtilities::CopyModifiedProperties(src, dst);
+  EXPECT_EQ(dst->_holder, "dst");
+  EXPECT_EQ(dst->_limit, 9);
+  EXPECT_EQ(dst->_rate, 0.0);
+  EXPECT_EQ(dst->_tint, props::Shade::Dark);
+  EXPECT_EQ(dst->_partner, nullptr);
+  EXPECT_EQ(dst->_temperature.degrees, -5);
+  EXPECT_EQ(dst->_nickname, std::nullopt) << "no default: always copied, empty as it is";
+
+  // Each one modified on src is copied; an empty optional whose default is a number is
+  // modified, and empties dst's.
+  reset(dst);
+  src->_holder = "Grüße";
+  src->_limit = 0;
+  src->_rate.reset();
+  src->_tint = props::Shade::Light;  // the default: dst keeps Dark
+  src->_partner = std::make_shared<props::Derived>();
+  src->_temperature.degrees = 37;
+  src->_nickname = "Bo";
+  ReflectionUtilities::CopyModifiedProperties(src, dst);
+  EXPECT_EQ(dst->_holder, "Grüße");
+  EXPECT_EQ(dst->_limit, 0);
+  EXPECT_EQ(dst->_rate, std::nullopt);
+  EXPECT_EQ(dst->_tint, props::Shade::Dark);
+  EXPECT_EQ(dst->_partner, src->_partner) << "the same object, not a copy";
+  EXPECT_EQ(dst->_temperature.degrees, 37);
+  EXPECT_EQ(dst->_nickname, "Bo");
+
+  // An enumeration away from its default is copied, and an optional back to null is not.
+  reset(dst);
+  src->_tint = props::Shade::Dark;
+  dst->_tint = props::Shade::Light;
+  src->_limit.reset();
+  ReflectionUtilities::CopyModifiedProperties(src, dst);
+  EXPECT_EQ(dst->_tint, props::Shade::Dark);
+  EXPECT_EQ(dst->_limit, 9);
 }
 
 TEST(CopyModifiedProperties, AFailedReadOrWriteIsDroppedAndTheCopyGoesOn) {

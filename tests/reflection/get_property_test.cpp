@@ -40,6 +40,15 @@ TEST(ReflectionUtilitiesGetProperty, FindsTheFirstListedPublicInstancePropertyOf
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ReflectionUtilities::GetProperty(derived, c.name), c.expected);
   }
+  // Properties of every kind are listed alike.
+  const Type& account = Type::Of<props::Account>();
+  for (std::u16string_view name :
+       {u"Holder", u"Limit", u"Rate", u"Tint", u"Partner", u"Temperature", u"Nickname"}) {
+    const PropertyInfo* property = ReflectionUtilities::GetProperty(account, name);
+    ASSERT_NE(property, nullptr) << ToUtf8(name);
+    EXPECT_EQ(property, &Declared(account, name));
+  }
+  EXPECT_EQ(ReflectionUtilities::GetProperty(account, u"holder"), nullptr);
   EXPECT_EQ(ReflectionUtilities::GetProperty(Type::Of<props::Base>(), u"Title"),
             &Declared(Type::Of<props::Base>(), u"Title"));
   EXPECT_EQ(ReflectionUtilities::GetProperty(Type::Of<Object>(), u"Name"), nullptr);

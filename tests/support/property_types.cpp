@@ -1,8 +1,16 @@
 #include "support/property_types.h"
 
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/type.h"
 
 namespace props {
+
+std::u16string ToString(Shade shade) {
+  static constexpr brackenmoor::platform::EnumName<Shade> kNames[] = {{Shade::Light, u"Light"},
+                                                                      {Shade::Dark, u"Dark"}};
+  return brackenmoor::platform::EnumToString(shade, kNames);
+}
+
 namespace {
 
 using brackenmoor::platform::RegisterType;
@@ -43,6 +51,22 @@ const TypeRegistration kGauge{RegisterType<Gauge>()
                                   .Base<Object>()
                                   .Property(u"Level", &Gauge::Level, &Gauge::SetLevel)
                                   .DefaultValue(std::numeric_limits<double>::quiet_NaN())};
+const TypeRegistration kAccount{
+    RegisterType<Account>()
+        .Base<Object>()
+        .Property(u"Holder", &Account::Holder, &Account::SetHolder)
+        .DefaultValue("")
+        .Property(u"Limit", &Account::Limit, &Account::SetLimit)
+        .DefaultValue(std::nullopt)
+        .Property(u"Rate", &Account::Rate, &Account::SetRate)
+        .DefaultValue(0)
+        .Property(u"Tint", &Account::Tint, &Account::SetTint)
+        .DefaultValue(Shade::Light)
+        .Property(u"Partner", &Account::Partner, &Account::SetPartner)
+        .DefaultValue(nullptr)
+        .Property(u"Temperature", &Account::Temperature, &Account::SetTemperature)
+        .DefaultValue(Celsius{20})
+        .Property(u"Nickname", &Account::Nickname, &Account::SetNickname)};
 const TypeRegistration kMoreDerived{RegisterType<MoreDerived>().Base<Derived>()};
 const TypeRegistration kOther{RegisterType<Other>().Base<Object>().Property(u"Size", &Other::Size)};
 

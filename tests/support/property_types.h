@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/boxing.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/core/type.h"
@@ -100,6 +103,56 @@ class Gauge : public Object {
 class Other : public Object {
  public:
   std::int32_t Size() const { return 0; }
+};
+
+/// An enumeration with names, as the platform's have: its ToString is declared beside it.
+enum class Shade : std::int32_t { Light = 1, Dark = 2 };
+std::u16string ToString(Shade shade);
+
+/// A value type of the tests' own, made boxable by the specialisation of Boxing below (as a
+/// Double). It has no ==: its values compare as their boxes do.
+struct Celsius {
+  double degrees = 0;
+};
+
+}  // namespace props
+
+template <>
+struct brackenmoor::platform::Boxing<props::Celsius> {
+  using BoxType = Double;
+  using Reference = props::Celsius;
+  static ObjectRef ToItem(props::Celsius value) { return Box(value.degrees); }
+  static props::Celsius FromBox(const Double& box) { return {box.Value()}; }
+};
+
+namespace props {
+
+/// A property of each kind that is not a platform type: a UTF-8 text, optional values, an
+/// enumeration, a reference to a registered class, a value type of the tests' own.
+class Account : public Object {
+ public:
+  const std::string& Holder() const { return _holder; }
+  void SetHolder(std::string holder) { _holder = std::move(holder); }
+  std::optional<std::int32_t> Limit() const { return _limit; }
+  void SetLimit(std::optional<std::int32_t> limit) { _limit = limit; }
+  std::optional<double> Rate() const { return _rate; }
+  void SetRate(std::optional<double> rate) { _rate = rate; }
+  Shade Tint() const { return _tint; }
+  void SetTint(Shade tint) { _tint = tint; }
+  const std::shared_ptr<Derived>& Partner() const { return _partner; }
+  void SetPartner(std::shared_ptr<Derived> partner) { _partner = std::move(partner); }
+  Celsius Temperature() const { return _temperature; }
+  void SetTemperature(Celsius temperature) { _temperature = temperature; }
+  std::optional<std::string> Nickname() const { return _nickname; }
+  void SetNickname(std::optional<std::string> nickname) { _nickname = std::move(nickname); }
+
+  std::string _holder;
+  std::optional<std::int32_t> _limit;
+  std::optional<double> _rate = 0.0;
+  Shade _tint = Shade::Light;
+  std::shared_ptr<Derived> _partner;
+  Celsius _temperature{20};
+  std::optional<std::string> _nickname;
 };
 
 /// The property `name` that `type` declares itself; raises std::logic_error when it declares none.

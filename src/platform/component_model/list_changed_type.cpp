@@ -1,5 +1,6 @@
 #include "brackenmoor/platform/component_model/list_changed_type.h"
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enum_names.h"
 
 namespace brackenmoor::platform {
@@ -18,5 +19,8 @@ constexpr EnumName<ListChangedType> kNames[] = {
 std::u16string ToString(ListChangedType type) {
   return EnumToString(type, kNames);
 }
+
+// The box of a value, instantiated here so that its class is registered with this module.
+template class Boxed<ListChangedType>;
 
 }  // namespace brackenmoor::platform

@@ -1,5 +1,6 @@
 #include "brackenmoor/platform/component_model/list_sort_direction.h"
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enum_names.h"
 
 namespace brackenmoor::platform {
@@ -15,5 +16,8 @@ constexpr EnumName<ListSortDirection> kNames[] = {
 std::u16string ToString(ListSortDirection direction) {
   return EnumToString(direction, kNames);
 }
+
+// The box of a value, instantiated here so that its class is registered with this module.
+template class Boxed<ListSortDirection>;
 
 }  // namespace brackenmoor::platform

@@ -7,19 +7,19 @@
 #include "brackenmoor/platform/core/type.h"
 
 namespace brackenmoor::platform {
-template <BoxedValueType T>
+template <BoxedValueOrEnum T>
 bool Boxed<T>::Equals(const Object& other) const {
   // The class is final, so the exact type decides; a comparison of types costs less than a
   // dynamic_cast.
   return typeid(other) == typeid(Boxed) && SameValue(static_cast<const Boxed&>(other));
 }
 
-template <BoxedValueType T>
+template <BoxedValueOrEnum T>
 std::size_t Boxed<T>::GetHashCode() const {
   return HashValue();
 }
 
-template <BoxedValueType T>
+template <BoxedValueOrEnum T>
 std::u16string Boxed<T>::ToString() const {
   if constexpr (std::is_same_v<T, bool>) {
     return _value ? u"True" : u"False";

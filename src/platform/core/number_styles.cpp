@@ -1,5 +1,6 @@
 #include "brackenmoor/platform/core/number_styles.h"
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enum_names.h"
 
 namespace brackenmoor::platform {
@@ -34,5 +35,8 @@ static_assert(EnumNamesAreOrdered<NumberStyles>(kNames));
 std::u16string ToString(NumberStyles style) {
   return FlagsToString(style, kNames);
 }
+
+// The box of a value, instantiated here so that its class is registered with this module.
+template class Boxed<NumberStyles>;
 
 }  // namespace brackenmoor::platform

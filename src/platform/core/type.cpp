@@ -92,7 +92,9 @@ bool WalkOutward(const Type* first, Visit visit) {
 
 // The full name that `description` gives its type.
 std::u16string FullNameOf(const TypeDescription& description) {
-  return description.fullName.empty() ? Demangle(*description.typeInfo) : description.fullName;
+  if (!description.fullName.empty())
+    return description.fullName;
+  return Demangle(description.nameOf ? *description.nameOf : *description.typeInfo);
 }
 
 std::u16string RefusalOf(std::u16string_view fullName) {

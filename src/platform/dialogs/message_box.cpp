@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/dialogs/desktop_dialog_presenter.h"
@@ -108,5 +109,10 @@ std::shared_ptr<IMessageBoxPresenter> MessageBox::Presenter() {
   static const auto terminal = std::make_shared<TerminalPresenter>();
   return terminal;
 }
+
+// The box of a value, instantiated here so that its class is registered with this module.
+template class Boxed<DialogResult>;
+template class Boxed<MessageBoxButtons>;
+template class Boxed<MessageBoxIcon>;
 
 }  // namespace brackenmoor::platform

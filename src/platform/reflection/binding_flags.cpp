@@ -1,5 +1,6 @@
 #include "brackenmoor/platform/reflection/binding_flags.h"
 
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enum_names.h"
 
 namespace brackenmoor::platform {
@@ -30,5 +31,8 @@ static_assert(EnumNamesAreOrdered<BindingFlags>(kNames));
 std::u16string ToString(BindingFlags flags) {
   return FlagsToString(flags, kNames);
 }
+
+// The box of a value, instantiated here so that its class is registered with this module.
+template class Boxed<BindingFlags>;
 
 }  // namespace brackenmoor::platform

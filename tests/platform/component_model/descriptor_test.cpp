@@ -68,6 +68,44 @@ TEST(TypeDescriptor, ADescriptorReadsWritesAndTestsThroughItsProperty) {
   EXPECT_EQ(properties->Find(u"Instances"), nullptr);
 }
 
+TEST(TypeDescriptor, DescribesPropertiesOfAnyBoxableTypeByTheirBoxes) {
+  auto object = std::make_shared<props::Account>();
+  const ObjectRef component = object;
+  const auto properties = TypeDescriptor::GetProperties(component);
+  EXPECT_EQ(Names(*properties),
+            (std::vector<std::u16string>{u"Holder", u"Limit", u"Rate", u"Tint", u"Partner",
+                                         u"Temperature", u"Nickname"}));
+  const auto holder = properties->Find(u"Holder");
+  EXPECT_EQ(&holder->PropertyType(), &Type::Of<String>());
+  holder->SetValue(component, Box(u"Grüße"));
+  EXPECT_EQ(object->_holder, "Grüße");
+  EXPECT_TRUE(holder->ShouldSerializeValue(component));
+  EXPECT_THROW(holder->SetValue(component, nullptr), ArgumentException);
+
+  const auto limit = properties->Find(u"Limit");
+  EXPECT_EQ(&limit->PropertyType(), &Type::Of<Int32>());
+  EXPECT_EQ(limit->GetValue(component), nullptr);
+  EXPECT_FALSE(limit->ShouldSerializeValue(component));
+  limit->SetValue(component, Box(3));
+  EXPECT_TRUE(Equals(limit->GetValue(component), Box(3)));
+  EXPECT_TRUE(limit->ShouldSerializeValue(component));
+
+  const auto tint = properties->Find(u"Tint");
+  EXPECT_EQ(&tint->PropertyType(), &Type::Of<Boxed<props::Shade>>());
+  EXPECT_EQ(ToString(tint->GetValue(component)), u"Light");
+  tint->SetValue(component, Box(props::Shade::Dark));
+  EXPECT_EQ(ToString(tint->GetValue(component)), u"Dark");
+  EXPECT_TRUE(tint->ShouldSerializeValue(component));
+  EXPECT_THROW(tint->SetValue(component, Box(1)), ArgumentException);
+
+  const auto partner = properties->Find(u"Partner");
+  EXPECT_EQ(&partner->PropertyType(), &Type::Of<props::Derived>());
+  EXPECT_THROW(partner->SetValue(component, std::make_shared<props::Base>()), ArgumentException);
+
+  EXPECT_EQ(&properties->Find(u"Temperature")->PropertyType(), &Type::Of<Double>());
+  EXPECT_FALSE(properties->Find(u"Temperature")->ShouldSerializeValue(component));
+}
+
 TEST(TypeDescriptor, AComponentThatDescribesItselfGivesItsOwnDescriptors) {
   recording::Log log;
   auto self = std::make_shared<recording::SelfDescribed>("self");

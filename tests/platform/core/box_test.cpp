@@ -1,6 +1,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "brackenmoor/platform/component_model/list_changed_type.h"
 #include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/boxing.h"
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/core/type.h"
@@ -165,6 +169,73 @@ TEST(Box, IsBoxedKnowsEveryBoxAndNothingElse) {
   }
   struct Plain : Object {};
   EXPECT_FALSE(IsBoxed(Plain{}));
+}
+
+}  // namespace
+
+// An enumeration of the tests' own with names: its ToString beside it, in its namespace.
+namespace box_test {
+enum class Shade : std::uint8_t { Light = 1, Dark = 2 };
+std::u16string ToString(Shade shade) {
+  static constexpr EnumName<Shade> kNames[] = {{Shade::Light, u"Light"}, {Shade::Dark, u"Dark"}};
+  return EnumToString(shade, kNames);
+}
+// An enumeration without names is not boxed.
+enum class Bare { A };
+}  // namespace box_test
+
+namespace {
+
+using box_test::Shade;
+
+TEST(Box, AnEnumerationWithNamesBoxesAsItselfAndReadsAsItsName) {
+  const ObjectRef dark = Box(Shade::Dark);
+  const Object& box = *dark;
+  EXPECT_EQ(typeid(box), typeid(Boxed<Shade>));
+  EXPECT_EQ(dark->ToString(), u"Dark");
+  EXPECT_EQ(Box(static_cast<Shade>(5))->ToString(), u"5");
+  EXPECT_EQ(Unbox<Shade>(dark), Shade::Dark);
+  // The box compares by enumeration and value: not with its number, nor with another
+  // enumeration's box of the same number.
+  EXPECT_TRUE(Equals(dark, Box(Shade::Dark)));
+  EXPECT_EQ(dark->GetHashCode(), Box(Shade::Dark)->GetHashCode());
+  EXPECT_FALSE(Equals(dark, Box(Shade::Light)));
+  EXPECT_FALSE(Equals(dark, Box(std::uint8_t{2})));
+  EXPECT_FALSE(Equals(Box(ListChangedType::ItemAdded), Box(static_cast<Shade>(1))));
+  EXPECT_THROW(Unbox<std::uint8_t>(dark), InvalidCastException);
+  EXPECT_THROW(Unbox<Shade>(Box(std::uint8_t{2})), InvalidCastException);
+  // The box's type is named as the enumeration.
+  const Type& type = dark->GetType();
+  EXPECT_EQ(&type, &Type::Of<Boxed<Shade>>());
+  EXPECT_EQ(type.FullName(), u"brackenmoor::platform::box_test::Shade");
+  EXPECT_EQ(type.Name(), u"Shade");
+  EXPECT_TRUE(type.IsRegistered());
+  EXPECT_EQ(type.BaseType(), &Type::Of<Object>());
+  EXPECT_EQ(&type.Assembly(), Assembly::Of(&box_test::ToString)) << "the module that boxes it";
+  // The platform's enumerations are the platform's, whichever module boxes their values.
+  const Type& platformEnum = Box(ListChangedType::Reset)->GetType();
+  EXPECT_EQ(platformEnum.FullName(), u"brackenmoor::platform::ListChangedType");
+  EXPECT_EQ(platformEnum.Assembly().Name(), u"brackenmoor-platform");
+  // Every enumeration of the platform has names.
+  EXPECT_EQ(Box(ListChangedType::ItemAdded)->ToString(), u"ItemAdded");
+  EXPECT_EQ(ToItem(ListChangedType::Reset)->ToString(), u"Reset");
+  static_assert(Boxable<Shade> && Boxable<ListChangedType> && !Boxable<box_test::Bare>);
+}
+
+TEST(Boxing, AnOptionalIsTheNullItemWhenEmptyAndItsValuesBoxOtherwise) {
+  using B = Boxing<std::optional<std::string>>;
+  static_assert(std::is_same_v<B::BoxType, String> && BoxingMayBeNull<std::optional<int>> &&
+                !BoxingMayBeNull<int> && BoxingMayBeNull<Text>);
+  EXPECT_EQ(B::ToItem(std::nullopt), nullptr);
+  const ObjectRef item = B::ToItem("Grüße");
+  EXPECT_TRUE(Equals(item, Box(u"Grüße")));
+  EXPECT_EQ(FromItem<std::optional<std::string>>(item.get()), "Grüße");
+  EXPECT_EQ(FromItem<std::optional<std::string>>(nullptr), std::nullopt);
+  EXPECT_EQ(FromItem<Text>(nullptr), std::nullopt);
+  EXPECT_EQ(FromItem<std::optional<Shade>>(Box(Shade::Dark).get()), Shade::Dark);
+  EXPECT_EQ(FromItem<std::int16_t>(Box(std::int16_t{-3}).get()), -3);
+  // An optional of an optional would have two nulls: it is not boxed.
+  static_assert(!BoxingDefined<std::optional<std::optional<int>>>);
 }
 
 TEST(Object, EqualityAndHashAreIdentityByDefault) {

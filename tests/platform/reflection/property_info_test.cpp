@@ -217,6 +217,119 @@ TEST(PropertyInfo, TellsWhetherAValueNeedsPersisting) {
   EXPECT_TRUE(level.ShouldSerializeValue(gauge));
 }
 
+TEST(PropertyInfo, PropertiesOfAnyBoxableTypeTravelAsTheirBoxes) {
+  const Type& account = Type::Of<props::Account>();
+  struct Case {
+    std::u16string property;
+    const Type& boxType;
+  };
+  const Case cases[] = {
+      {u"Holder", Type::Of<String>()},
+      {u"Limit", Type::Of<Int32>()},
+      {u"Rate", Type::Of<Double>()},
+      {u"Tint", Type::Of<Boxed<props::Shade>>()},
+      {u"Partner", Type::Of<props::Derived>()},
+      {u"Temperature", Type::Of<Double>()},
+      {u"Nickname", Type::Of<String>()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(&Declared(account, c.property).PropertyType(), &c.boxType) << ToUtf8(c.property);
+  EXPECT_EQ(Declared(account, u"Tint").ToString(), u"Shade Tint");
+  // Defaults are held boxed as the values are.
+  EXPECT_TRUE(Equals(Declared(account, u"Holder").DefaultValue(), Box(u"")));
+  EXPECT_TRUE(Equals(Declared(account, u"Rate").DefaultValue(), Box(0.0)));
+  EXPECT_TRUE(Equals(Declared(account, u"Tint").DefaultValue(), Box(props::Shade::Light)));
+  EXPECT_TRUE(Equals(Declared(account, u"Temperature").DefaultValue(), Box(20.0)));
+  EXPECT_TRUE(Declared(account, u"Limit").HasDefaultValue());
+  EXPECT_EQ(Declared(account, u"Limit").DefaultValue(), nullptr);
+
+  auto object = std::make_shared<props::Account>();
+  const ObjectRef target = object;
+  const auto& get = [&](std::u16string_view name) {
+    return Declared(account, name).GetValue(target);
+  };
+  const auto& set = [&](std::u16string_view name, const ObjectRef& value) {
+    Declared(account, name).SetValue(target, value);
+  };
+
+  // A std::string is read and written as UTF-8, boxed as the same text in UTF-16.
+  set(u"Holder", Box(u"Grüße"));
+  EXPECT_EQ(object->_holder, "Grüße");
+  object->_holder = "€ 5";
+  EXPECT_TRUE(Equals(get(u"Holder"), Box(u"€ 5")));
+  // An optional is null when empty, either way.
+  EXPECT_EQ(get(u"Limit"), nullptr);
+  set(u"Limit", Box(5));
+  EXPECT_EQ(object->_limit, 5);
+  EXPECT_TRUE(Equals(get(u"Limit"), Box(5)));
+  set(u"Limit", nullptr);
+  EXPECT_EQ(object->_limit, std::nullopt);
+  set(u"Nickname", Box("Bo"));
+  EXPECT_EQ(object->_nickname, "Bo");
+  set(u"Nickname", nullptr);
+  EXPECT_EQ(get(u"Nickname"), nullptr);
+  // An enumeration is boxed as itself; its text is its name.
+  set(u"Tint", Box(props::Shade::Dark));
+  EXPECT_EQ(object->_tint, props::Shade::Dark);
+  EXPECT_EQ(get(u"Tint")->ToString(), u"Dark");
+  // A reference to a registered class passes as the object itself.
+  const auto partner = std::make_shared<props::Derived>();
+  set(u"Partner", partner);
+  EXPECT_EQ(object->_partner, partner);
+  EXPECT_EQ(get(u"Partner"), partner);
+  set(u"Partner", nullptr);
+  EXPECT_EQ(object->_partner, nullptr);
+  // A type of the user's own travels in the box its Boxing names.
+  set(u"Temperature", Box(36.6));
+  EXPECT_EQ(object->_temperature.degrees, 36.6);
+  EXPECT_TRUE(Equals(get(u"Temperature"), Box(36.6)));
+
+  // A value of another type is refused, and null where the value type has no null.
+  const std::pair<std::u16string, ObjectRef> refused[] = {
+      {u"Holder", nullptr},      {u"Holder", Box(1)},
+      {u"Limit", Box(1LL)},      {u"Tint", Box(2)},
+      {u"Tint", nullptr},        {u"Partner", std::make_shared<props::Base>()},
+      {u"Partner", Box(u"x")},   {u"Temperature", Box(36)},
+      {u"Temperature", nullptr}, {u"Nickname", Box(props::Shade::Dark)},
+  };
+  for (const auto& [name, value] : refused)
+    EXPECT_THROW(set(name, value), ArgumentException) << ToUtf8(name);
+  EXPECT_EQ(object->_holder, "€ 5");
+  EXPECT_EQ(object->_tint, props::Shade::Dark);
+}
+
+TEST(PropertyInfo, AValueOfAnyBoxableTypeNeedsPersistingWhenItDiffersFromItsDefault) {
+  const Type& account = Type::Of<props::Account>();
+  auto object = std::make_shared<props::Account>();
+  struct Case {
+    const char* label;
+    std::u16string property;
+    void (*change)(props::Account&);
+    bool before;
+    bool after;
+  };
+  const Case cases[] = {
+      {"UTF-8 text default", u"Holder", [](props::Account& a) { a._holder = "x"; }, false, true},
+      {"null default of an optional", u"Limit", [](props::Account& a) { a._limit = 0; }, false,
+       true},
+      {"an empty optional differs from its number default", u"Rate",
+       [](props::Account& a) { a._rate.reset(); }, false, true},
+      {"enumeration default", u"Tint", [](props::Account& a) { a._tint = props::Shade::Dark; },
+       false, true},
+      {"null default of a reference", u"Partner",
+       [](props::Account& a) { a._partner = std::make_shared<props::Derived>(); }, false, true},
+      {"default of a type without ==, compared boxed", u"Temperature",
+       [](props::Account& a) { a._temperature.degrees = 21; }, false, true},
+      {"no default: always", u"Nickname", [](props::Account& a) { a._nickname = "n"; }, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Declared(account, c.property).ShouldSerializeValue(object), c.before);
+    c.change(*object);
+    EXPECT_EQ(Declared(account, c.property).ShouldSerializeValue(object), c.after);
+  }
+}
+
 TEST(TypeBuilder, AModifierWithoutAPropertyOrADefaultOfAnotherTypeIsRefused) {
   // Registered at run time (not by a module's static object): the refusal is raised.
   struct Lonely : Object {
@@ -233,6 +346,21 @@ TEST(TypeBuilder, AModifierWithoutAPropertyOrADefaultOfAnotherTypeIsRefused) {
           RegisterType<Lonely>().Property(u"Value", &Lonely::Value).DefaultValue(nullptr)},
       InvalidOperationException);
   EXPECT_FALSE(Type::Of<Lonely>().IsRegistered());
+
+  // Defaults of the kinds that are not platform types: of the property's own type only.
+  struct Kinds : Object {
+    props::Shade Tint() const { return {}; }
+    std::string Holder() const { return {}; }
+    std::optional<std::string> Nickname() const { return {}; }
+  };
+  const auto refused = [](auto&& builder) {
+    EXPECT_THROW(TypeRegistration{builder}, InvalidOperationException);
+  };
+  refused(RegisterType<Kinds>().Property(u"Tint", &Kinds::Tint).DefaultValue(2));
+  refused(RegisterType<Kinds>().Property(u"Tint", &Kinds::Tint).DefaultValue(std::nullopt));
+  refused(RegisterType<Kinds>().Property(u"Holder", &Kinds::Holder).DefaultValue(std::nullopt));
+  refused(RegisterType<Kinds>().Property(u"Nickname", &Kinds::Nickname).DefaultValue(1));
+  EXPECT_FALSE(Type::Of<Kinds>().IsRegistered());
 }
 
 // A class with one property, Level, of the number type V; one class per row of a table, so
@@ -321,6 +449,10 @@ TEST(TypeBuilder, ANumberDefaultMustBeAValueOfThePropertysNumberType) {
       BRACKENMOOR_ROW(float, 0.1, Box(0.1F), u""),
       BRACKENMOOR_ROW(float, kInfinity, Box(std::numeric_limits<float>::infinity()), u""),
       BRACKENMOOR_ROW(float, 1e39, nullptr, u"1e+39"),
+      // A number property that may be empty takes the numbers of its number type.
+      BRACKENMOOR_ROW(std::optional<uint8_t>, 255, Box(uint8_t{255}), u""),
+      BRACKENMOOR_ROW(std::optional<uint8_t>, 256, nullptr, u"256"),
+      BRACKENMOOR_ROW(std::optional<double>, 0, Box(0.0), u""),
       BRACKENMOOR_ROW(float, -std::numeric_limits<double>::max(), nullptr,
                       u"-1.7976931348623157e+308"),
   };

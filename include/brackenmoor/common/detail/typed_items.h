@@ -35,7 +35,8 @@ namespace detail {
 template <class T>
 struct TypedItems;
 
-// A value type: each item is a box of Boxing<T>::BoxType; null is refused.
+// A value type: each item is a box of Boxing<T>::BoxType; null is refused, except for a type one
+// of whose values it is (std::optional: the empty one).
 template <class T>
 requires platform::BoxingDefined<T>
 struct TypedItems<T> {
@@ -46,14 +47,18 @@ struct TypedItems<T> {
 
   static platform::ObjectRef ToObject(T value) { return Boxing::ToItem(std::move(value)); }
   static Reference Read(const platform::ObjectRef& item) {
-    return Boxing::FromBox(static_cast<const typename Boxing::BoxType&>(*item));
+    if constexpr (platform::BoxingMayBeNull<T>) {
+      return platform::FromItem<T>(item.get());
+    } else {
+      return Boxing::FromBox(static_cast<const typename Boxing::BoxType&>(*item));
+    }
   }
   static Owned Own(const platform::ObjectRef& item) { return Owned(Read(item)); }
 
   template <class View>
   static const platform::detail::ItemTypeCheck& Check() {
-    static constexpr platform::detail::ItemTypeCheck kCheck{&typeid(typename Boxing::BoxType),
-                                                            nullptr, false, &typeid(View)};
+    static constexpr platform::detail::ItemTypeCheck kCheck{
+        &typeid(typename Boxing::BoxType), nullptr, platform::BoxingMayBeNull<T>, &typeid(View)};
     return kCheck;
   }
 };

@@ -1,5 +1,5 @@
-// Boxing: values (bool, integers, double, characters, texts) as items that compare and hash by
-// value.
+// Boxing: values (bool, integers, double, characters, texts, the enumerations that have names)
+// as items that compare and hash by value.
 #pragma once
 
 #include <cmath>
@@ -12,6 +12,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "brackenmoor/platform/core/detail/type_description.h"
+#include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/formattable.h"
 #include "brackenmoor/platform/core/number_styles.h"
@@ -67,10 +69,15 @@ using BoxedBase = std::conditional_t<NumberType<T>, FormattableNumber<T>, NotFor
 
 }  // namespace detail
 
+/// What a Boxed holds: a BoxedValueType, or an enumeration with names (NamedEnum), whose box is
+/// the specialisation below.
+template <class T>
+concept BoxedValueOrEnum = BoxedValueType<T> || NamedEnum<T>;
+
 /// A boxed value. Two boxes are equal when they box the same value type and equal values (for
 /// double, NaN equals NaN and 0 equals -0); the hash follows the value. A boxed number is also
 /// IFormattable, ToString(format), and reads texts with the static Parse(text, style).
-template <BoxedValueType T>
+template <BoxedValueOrEnum T>
 class BRACKENMOOR_PLATFORM_API Boxed final : public Object, public detail::BoxedBase<T> {
  public:
   using detail::BoxedBase<T>::ToString;
@@ -111,6 +118,69 @@ class BRACKENMOOR_PLATFORM_API Boxed final : public Object, public detail::Boxed
 
  private:
   T _value;
+};
+
+namespace detail {
+// The name of `value`: the ToString of its enumeration, found beside it.
+template <NamedEnum E>
+std::u16string EnumValueName(E value) {
+  return std::u16string(ToString(value));
+}
+
+// Registers Boxed<E> under the enumeration's name, derived from Object, as a static object of
+// the module does. Each module keeps a copy of its own (hidden), so that each registers from its
+// own address; the first to run wins, the platform's for its own enumerations.
+template <class E>
+struct EnumBoxRegistration {
+  EnumBoxRegistration() {
+    TypeDescription description;
+    description.typeInfo = &typeid(Boxed<E>);
+    description.nameOf = &typeid(E);
+    description.base = &typeid(Object);
+    RegisterType(description, this);
+  }
+};
+template <class E>
+__attribute__((visibility("hidden"))) inline const EnumBoxRegistration<E> kEnumBoxRegistration;
+}  // namespace detail
+
+/// A boxed value of an enumeration with names: a value of every enumeration of the platform, and
+/// of any enumeration whose ToString is declared beside it (in its namespace), such as
+///   enum class Shade { Light = 1, Dark = 2 };
+///   inline std::u16string ToString(Shade value) { return EnumToString(value, kShadeNames); }
+/// Box(Shade::Dark) is then a Boxed<Shade> whose ToString() is "Dark". Two boxes are equal when
+/// they box the same enumeration and the same value; the hash follows the value. The class is
+/// registered under the enumeration's name by each module that boxes one of its values, so that
+/// GetType() of a box is the type named as the enumeration ("Shade" in its namespace), of that
+/// module's assembly (the first module's, where several do).
+template <NamedEnum E>
+class Boxed<E> final : public Object {
+ public:
+  /// Boxes `value`.
+  explicit Boxed(E value) noexcept : _value(value) {
+    // Names the registration, so that a module that boxes a value registers the class.
+    static_cast<void>(&detail::kEnumBoxRegistration<E>);
+  }
+
+  /// The boxed value.
+  const E& Value() const noexcept { return _value; }
+
+  /// Whether `other` boxes the same enumeration and the same value.
+  bool Equals(const Object& other) const override {
+    const auto* box = dynamic_cast<const Boxed*>(&other);
+    return box != nullptr && SameValue(*box);
+  }
+  /// Whether `other` boxes the same value.
+  bool SameValue(const Boxed& other) const noexcept { return _value == other._value; }
+  /// A hash of the value, equal for equal boxes.
+  std::size_t GetHashCode() const override { return HashValue(); }
+  /// GetHashCode, without the virtual call.
+  std::size_t HashValue() const noexcept { return std::hash<E>{}(_value); }
+  /// The name of the value, as the enumeration's ToString gives it.
+  std::u16string ToString() const override { return detail::EnumValueName(_value); }
+
+ private:
+  E _value;
 };
 
 using Boolean = Boxed<bool>;           ///< A boxed bool.
@@ -222,6 +292,10 @@ template <>
 struct BoxAs<std::u16string> {
   using Type = std::u16string;
 };
+template <NamedEnum E>
+struct BoxAs<E> {
+  using Type = E;
+};
 
 [[noreturn]] BRACKENMOOR_PLATFORM_API void ThrowUnboxError(const Object* value,
                                                            const std::type_info& target);
@@ -229,7 +303,7 @@ struct BoxAs<std::u16string> {
 }  // namespace detail
 
 /// A C++ type that Box accepts: bool, char16_t, any integer type except the narrow and wide
-/// character types, float, double.
+/// character types, float, double, an enumeration with names (NamedEnum, boxed as itself).
 template <class T>
 concept Boxable = !std::is_void_v<typename detail::BoxAs<T>::Type>;
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/boxing.h"
 #include "brackenmoor/platform/core/detail/property_value.h"
 #include "brackenmoor/platform/core/detail/type_description.h"
 #include "brackenmoor/platform/core/object.h"
@@ -34,6 +35,16 @@ const T& DownCast(const Object& object) {
 template <class T>
 T& DownCast(Object& object) {
   return const_cast<T&>(DownCast<T>(static_cast<const Object&>(object)));
+}
+
+/// Whether V may be the value type of a property; the one message of a registration whose value
+/// type cannot be boxed, where it cannot. (The compiler names V with it.)
+template <class V>
+constexpr bool CheckPropertyValueType() {
+  static_assert(PropertyValueType<V>,
+                "the property's value type V cannot be boxed: declare a specialisation "
+                "brackenmoor::platform::Boxing<V> for it (see boxing.h)");
+  return PropertyValueType<V>;
 }
 
 }  // namespace detail
@@ -81,9 +92,12 @@ class TypeBuilder {
   /// Declares a public instance property of T named `name`, read with `getter` (a member
   /// function `V (T::*)() const`, or anything invocable with a `const T&`) and, when `setter`
   /// is given, written with it (`void (T::*)(V)`, or anything invocable with `T&` and a V);
-  /// without a setter the property is read-only. V is a boxable value (bool, integers, double,
-  /// char16_t), `std::u16string`, `Text` (null allowed) or `std::shared_ptr<U>` of an Object
-  /// class U (null allowed). The modifiers below apply to the property declared last:
+  /// without a setter the property is read-only. V is a value type that Boxing knows (bool,
+  /// integers, double, char16_t, an enumeration with names, `std::u16string`, `std::string` as
+  /// UTF-8, a type of the user's own made boxable by a specialisation of Boxing) or
+  /// `std::optional` of one (null when empty; `Text` is one), or `std::shared_ptr<U>` of an
+  /// Object class U (null allowed); any other V stops the build with one message. The modifiers
+  /// below apply to the property declared last:
   ///   RegisterType<Widget>().Base<Object>()
   ///       .Property(u"Name", &Widget::Name, &Widget::SetName).DefaultValue(u"")
   ///       .Property(u"Id", &Widget::Id)
@@ -211,6 +225,8 @@ class TypeBuilder {
       return ObjectRef(std::move(value));
     } else if constexpr (std::is_same_v<D, std::nullopt_t>) {
       return nullptr;
+    } else if constexpr (BoxingDefined<D>) {
+      return Boxing<D>::ToItem(std::move(value));
     } else {
       return Box(std::move(value));
     }
@@ -222,7 +238,14 @@ class TypeBuilder {
     using Result = std::conditional_t<Static, std::invoke_result<const Getter&>,
                                       std::invoke_result<const Getter&, const T&>>;
     using V = std::remove_cvref_t<typename Result::type>;
-    static_assert(detail::PropertyValueType<V>, "the property's value type cannot be boxed");
+    // A value type that cannot be boxed stops here, with one message and nothing after it.
+    if constexpr (detail::CheckPropertyValueType<V>())
+      AddPropertyOf<Static, V>(name, std::move(getter), std::move(setter));
+    return *this;
+  }
+
+  template <bool Static, class V, class Getter, class Setter>
+  void AddPropertyOf(std::u16string_view name, Getter getter, Setter setter) {
     using Traits = detail::PropertyValue<V>;
     using ValueObject = typename Traits::BoxedType;
 
@@ -268,17 +291,18 @@ class TypeBuilder {
             return !Traits::Same(read(target), expected);
           });
     };
-    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool> &&
-                  !std::is_same_v<V, char16_t>) {
+    // The number type of a number property, or of one that may be empty (std::optional).
+    using N = typename detail::OptionalValue<V>::Type;
+    if constexpr (std::is_arithmetic_v<N> && !std::is_same_v<N, bool> &&
+                  !std::is_same_v<N, char16_t>) {
       _numberDefault.box = [](long double number) {
-        return detail::HoldsNumber<V>(number) ? Traits::ToObject(static_cast<V>(number)) : nullptr;
+        return detail::HoldsNumber<N>(number) ? Boxing<N>::ToItem(static_cast<N>(number)) : nullptr;
       };
-      _numberDefault.typeName = detail::NumberTypeName<V>();
+      _numberDefault.typeName = detail::NumberTypeName<N>();
     } else {
       _numberDefault = {};
     }
     _description.properties.push_back(std::move(property));
-    return *this;
   }
 
   detail::TypeDescription _description;

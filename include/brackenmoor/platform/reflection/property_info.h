@@ -11,8 +11,10 @@ namespace brackenmoor::platform {
 
 /// The description of one property that a type registered (see TypeBuilder::Property). There
 /// is one PropertyInfo per registered property for the whole program; it is never destroyed and
-/// is compared by address. Values pass boxed: an int property gives and takes an Int32, a text
-/// property a String, an object property the object.
+/// is compared by address. Values pass boxed, as Boxing boxes them: an int property gives and
+/// takes an Int32, a text property (std::u16string or UTF-8 std::string) a String, an
+/// enumeration property its Boxed<E>, a std::optional property its value's box or null, an
+/// object property the object.
 ///
 ///   const PropertyInfo* name = Type::Of<Widget>().GetProperties()[0];
 ///   name->SetValue(widget, Box(u"knob"));

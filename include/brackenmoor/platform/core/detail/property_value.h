@@ -12,53 +12,52 @@
 #include <type_traits>
 
 #include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/boxing.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/text.h"
 
 namespace brackenmoor::platform::detail {
 
-/// How a C++ property value of type V travels boxed.
+/// The type of the values of V: V itself, or the value type of a std::optional.
+template <class V>
+struct OptionalValue {
+  using Type = V;
+};
+template <class V>
+struct OptionalValue<std::optional<V>> {
+  using Type = V;
+};
+
+/// Whether two values of V are the same value, as their boxes compare: by ==, NaN equal to NaN,
+/// two empty optionals equal; for a type without == (one of the user's own), by the boxes'
+/// Equals.
+template <class V>
+bool SameValue(const V& a, const V& b) {
+  if constexpr (std::is_floating_point_v<V>) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+  } else if constexpr (!std::is_same_v<typename OptionalValue<V>::Type, V>) {
+    return a.has_value() == b.has_value() && (!a || SameValue(*a, *b));
+  } else if constexpr (std::equality_comparable<V>) {
+    return a == b;
+  } else {
+    return platform::Equals(Boxing<V>::ToItem(a), Boxing<V>::ToItem(b));
+  }
+}
+
+/// How a C++ property value of type V travels boxed: a value type through Boxing<V>, the one
+/// mapping of value types to boxes; an object reference (std::shared_ptr of a class derived from
+/// Object) as the object itself.
 template <class V>
 struct PropertyValue;
 
-template <Boxable V>
+template <BoxingDefined V>
 struct PropertyValue<V> {
-  using BoxedType = Boxed<typename BoxAs<V>::Type>;
-  static constexpr bool kMayBeNull = false;
-  static ObjectRef ToObject(const V& value) { return Box(value); }
-  static V FromObject(const ObjectRef& value) {
-    return static_cast<V>(static_cast<const BoxedType&>(*value).Value());
-  }
-  // As boxed values compare: NaN equals NaN.
-  static bool Same(const V& a, const V& b) {
-    if constexpr (std::is_floating_point_v<V>) {
-      return a == b || (std::isnan(a) && std::isnan(b));
-    } else {
-      return a == b;
-    }
-  }
-};
-
-template <>
-struct PropertyValue<std::u16string> {
-  using BoxedType = String;
-  static constexpr bool kMayBeNull = false;
-  static ObjectRef ToObject(const std::u16string& value) { return Box(value); }
-  static std::u16string FromObject(const ObjectRef& value) {
-    return static_cast<const String&>(*value).Value();
-  }
-  static bool Same(const std::u16string& a, const std::u16string& b) { return a == b; }
-};
-
-template <>
-struct PropertyValue<Text> {
-  using BoxedType = String;
-  static constexpr bool kMayBeNull = true;
-  static ObjectRef ToObject(const Text& value) { return Box(value); }
-  static Text FromObject(const ObjectRef& value) {
-    return value ? Text(static_cast<const String&>(*value).Value()) : std::nullopt;
-  }
-  static bool Same(const Text& a, const Text& b) { return a == b; }
+  using BoxedType = typename Boxing<V>::BoxType;
+  static constexpr bool kMayBeNull = BoxingMayBeNull<V>;
+  static ObjectRef ToObject(const V& value) { return Boxing<V>::ToItem(value); }
+  // The value has been checked: null only where null is a value of V, else a BoxedType.
+  static V FromObject(const ObjectRef& value) { return FromItem<V>(value.get()); }
+  static bool Same(const V& a, const V& b) { return SameValue(a, b); }
 };
 
 template <class U>
@@ -78,6 +77,8 @@ struct PropertyValue<std::shared_ptr<U>> {
   }
 };
 
+/// A C++ type that a property's value may have: a value type that Boxing knows (std::optional
+/// of one included), or std::shared_ptr of a class derived from Object.
 template <class V>
 concept PropertyValueType = requires {
   typename PropertyValue<V>::BoxedType;

@@ -43,6 +43,9 @@ struct PropertyDescription {
 struct TypeDescription {
   const std::type_info* typeInfo = nullptr;
   std::u16string fullName;  // empty: taken from the demangled C++ name
+  /// The type whose C++ name an empty fullName is taken from; null for typeInfo itself (the box
+  /// of an enumeration takes the enumeration's).
+  const std::type_info* nameOf = nullptr;
   const std::type_info* base = nullptr;
   const std::type_info* declaringType = nullptr;
   bool isPublic = true;
