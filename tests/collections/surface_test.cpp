@@ -143,6 +143,9 @@ class UserDerived : public Base {
 , requires(Self& self) {
   self.RemovePlainlyAt(0);
 }
+, requires(Self& self) {
+  self.TakeOut(0);
+}
 , requires(Self& self, ObjectRef x) {
   self.AddItem(x);
 }
@@ -193,6 +196,9 @@ class UserDerived : public Base {
 }
 , requires(Self& self) {
   DoorOf<Self>::type::ForgetHooks(self);
+}
+, requires(Self& self) {
+  DoorOf<Self>::type::TakeOut(self, 0);
 }
 , requires {
   typename DoorOf<Self>::type::ChangeScope;

@@ -1,6 +1,7 @@
 #include "brackenmoor/platform/collections/collection_base.h"
 
 #include <algorithm>
+#include <memory>
 #include <typeinfo>
 
 #include "brackenmoor/platform/core/box.h"
@@ -423,8 +424,7 @@ void CollectionBase::InsertItem(std::int32_t index, ObjectRef&& value) {
       OnInsertComplete(index, _state._items[position]);
     } catch (...) {
       if (_state._version == changed) {
-        ObjectRef added = std::move(_state._items[position]);
-        _state._items.erase(_state._items.begin() + index);
+        ObjectRef added = Engine::TakeOut(*this, position);
         ++_state._version;
         Engine::Release(*this, added);
       }
@@ -443,7 +443,7 @@ void CollectionBase::InsertItem(std::int32_t index, ObjectRef&& value) {
     OnInsertComplete(index, value);
   } catch (...) {
     if (_state._version == changed) {
-      _state._items.erase(_state._items.begin() + index);
+      Engine::TakeOut(*this, position);  // `value` still holds the item
       ++_state._version;
       Engine::Release(*this, value);
     }
@@ -455,19 +455,18 @@ void CollectionBase::RemoveItemAt(std::int32_t index, std::uint64_t version, boo
   const auto position = static_cast<std::size_t>(index);
   ObjectRef value;
   const bool quiet = Quiet();
+  // The item leaves the list before the gap is closed, so that no destructor runs while the
+  // list is rearranged.
   if (quiet) {
     // Nothing reads the list before the removal: the item is moved out of it.
-    value = std::move(_state._items[position]);
+    value = Engine::TakeOut(*this, position);
   } else {
     // A copy: the hooks may change the list, and the item must outlive them.
     value = _state._items[position];
     OnRemove(index, value);
     CheckUnchanged(version);
+    Engine::TakeOut(*this, position);  // `value` still holds the item
   }
-  // The list lets go of the item before it closes the gap, so that no destructor runs while the
-  // list is rearranged.
-  _state._items[position].reset();
-  _state._items.erase(_state._items.begin() + index);
   const std::uint64_t changed = ++_state._version;
   if (quiet && Engine::Idle(*this)) {
     Engine::Release(*this, value);
@@ -485,6 +484,25 @@ void CollectionBase::RemoveItemAt(std::int32_t index, std::uint64_t version, boo
     throw;
   }
   Engine::Release(*this, value);
+}
+
+ObjectRef detail::ListEngine::TakeOut(CollectionBase& list, std::size_t index) noexcept {
+  std::vector<ObjectRef>& items = list._state._items;
+  ObjectRef* const gap = items.data() + index;
+  ObjectRef* const last = items.data() + items.size() - 1;
+  ObjectRef taken = std::move(*gap);
+  // Each item after the gap is moved into the place before it, and the place it leaves is ended
+  // at once: the compiler then knows that place empty, needs no release for it, and copies each
+  // item's two words, where erase would move-assign, checking each destination for an item to
+  // release. The last place is left empty for pop_back.
+  std::destroy_at(gap);
+  for (ObjectRef* place = gap; place != last; ++place) {
+    std::construct_at(place, std::move(place[1]));
+    std::destroy_at(place + 1);
+  }
+  std::construct_at(last);
+  items.pop_back();
+  return taken;
 }
 
 void detail::ListEngine::Park(const CollectionBase& list, ObjectRef& item) noexcept {

@@ -142,6 +142,12 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   // without hooks. Only for a caller that found ChangesArePlain true and knows that letting the
   // item go runs no code of anyone else (a boxed item): nothing can then end the list meanwhile.
   static void RemovePlainlyAt(CollectionBase& list, std::size_t index) noexcept;
+  // Takes the item at `index` (within the list) out of the storage and closes the gap, calling
+  // no one: the items after it are relocated one place towards the front, which copies their
+  // pointers and touches no reference count. Gives back the item taken out; the version is the
+  // caller's to move. Every removal of one item goes through it, out of line: its loop is the
+  // cost of a removal near the front.
+  static ObjectRef TakeOut(CollectionBase& list, std::size_t index) noexcept;
   // Tells the list whether the completion hooks of single changes (OnInsertComplete,
   // OnRemoveComplete, OnSetComplete) would do nothing at present; while they would and the
   // hooks are quiet (HooksAreQuiet), the list leaves out their calls. False at first. May be
@@ -580,9 +586,7 @@ inline bool ListEngine::ChangesArePlain(CollectionBase& list) noexcept {
 }
 
 inline void ListEngine::RemovePlainlyAt(CollectionBase& list, std::size_t index) noexcept {
-  std::vector<ObjectRef>& items = list._state._items;
-  ObjectRef value = std::move(items[index]);
-  items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+  ObjectRef value = TakeOut(list, index);
   ++list._state._version;
   Release(list, value);
 }
