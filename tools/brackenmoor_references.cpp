@@ -329,6 +329,8 @@ std::string Field(std::u16string_view text) {
 }
 
 int ListTargets(const brackenmoor::ide::CMakeBuildTree& tree, const Arguments& arguments) {
+  if (arguments.configuration)
+    tree.Configuration(*arguments.configuration);  // raises, naming the valid ones
   std::string out;
   for (const brackenmoor::ide::CMakeConfiguration& configuration : tree.Configurations()) {
     if (arguments.configuration && configuration.name != *arguments.configuration)
@@ -341,12 +343,6 @@ int ListTargets(const brackenmoor::ide::CMakeBuildTree& tree, const Arguments& a
                                                   : "not built") +
              '\t' + (target.artifacts.empty() ? "-" : target.artifacts.front().string()) + '\n';
     }
-  }
-  if (arguments.configuration && tree.FindConfiguration(*arguments.configuration) == nullptr) {
-    // The same refusal, naming the valid configurations, as for a target.
-    brackenmoor::ide::ServiceProvider::ForTarget(
-        std::make_shared<const brackenmoor::ide::CMakeBuildTree>(tree), u"",
-        arguments.configuration);
   }
   std::cout << out << std::flush;
   return std::cout ? 0 : 1;

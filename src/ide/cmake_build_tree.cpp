@@ -201,4 +201,20 @@ const CMakeConfiguration* CMakeBuildTree::FindConfiguration(
   return found == _configurations.end() ? nullptr : &*found;
 }
 
+const CMakeConfiguration& CMakeBuildTree::Configuration(std::u16string_view name) const {
+  const CMakeConfiguration* found = FindConfiguration(name);
+  if (found != nullptr)
+    return *found;
+  std::u16string names;
+  for (const CMakeConfiguration& configuration : _configurations) {
+    if (!names.empty())
+      names += u", ";
+    names += configuration.name.empty() ? u"\"\"" : configuration.name;
+  }
+  throw platform::ArgumentException(u"The build tree " + FromUtf8(_buildDirectory.string()) +
+                                        u" has no configuration " + std::u16string(name) +
+                                        u" (its configurations: " + names + u").",
+                                    u"configuration");
+}
+
 }  // namespace brackenmoor::ide

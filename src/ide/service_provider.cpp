@@ -267,24 +267,6 @@ std::u16string TreeName(const CMakeBuildTree& tree) {
   return FromUtf8(tree.BuildDirectory().string());
 }
 
-std::u16string ConfigurationNames(const CMakeBuildTree& tree) {
-  std::vector<std::u16string_view> names;
-  for (const CMakeConfiguration& configuration : tree.Configurations())
-    names.push_back(configuration.name);
-  return Names(names);
-}
-
-const CMakeConfiguration& NamedConfiguration(const CMakeBuildTree& tree, std::u16string_view name) {
-  const CMakeConfiguration* found = tree.FindConfiguration(name);
-  if (found == nullptr) {
-    throw ArgumentException(u"The build tree " + TreeName(tree) + u" has no configuration " +
-                                std::u16string(name) + u" (its configurations: " +
-                                ConfigurationNames(tree) + u").",
-                            u"configuration");
-  }
-  return *found;
-}
-
 const CMakeTarget& NamedTarget(const CMakeBuildTree& tree, const CMakeConfiguration& configuration,
                                std::u16string_view name) {
   const CMakeTarget* target = configuration.FindTarget(name);
@@ -308,7 +290,7 @@ const CMakeConfiguration& ChooseConfiguration(const std::shared_ptr<const CMakeB
   if (!tree)
     throw ArgumentNullException(u"tree");
   if (configuration)
-    return NamedConfiguration(*tree, *configuration);
+    return tree->Configuration(*configuration);
   const std::vector<CMakeConfiguration>& all = tree->Configurations();
   if (all.size() == 1)
     return all.front();
@@ -319,9 +301,12 @@ const CMakeConfiguration& ChooseConfiguration(const std::shared_ptr<const CMakeB
   }
   // Names the valid targets when there is no such target at all.
   NamedTarget(*tree, all.front(), targetName);
+  std::vector<std::u16string_view> names;
+  for (const CMakeConfiguration& candidate : all)
+    names.push_back(candidate.name);
   throw ArgumentException(u"The target " + std::u16string(targetName) + u" of the build tree " +
                               TreeName(*tree) + u" is built in none of its configurations (" +
-                              ConfigurationNames(*tree) + u"): build it or name one.",
+                              Names(names) + u"): build it or name one.",
                           u"configuration");
 }
 
@@ -353,7 +338,7 @@ ServiceProvider ServiceProvider::ForSource(std::shared_ptr<const CMakeBuildTree>
     throw ArgumentNullException(u"tree");
   const fs::path file = fs::absolute(sourceFile).lexically_normal();
   const CMakeConfiguration& first =
-      configuration ? NamedConfiguration(*tree, *configuration) : tree->Configurations().front();
+      configuration ? tree->Configuration(*configuration) : tree->Configurations().front();
   const auto target =
       std::find_if(first.targets.begin(), first.targets.end(), [&](const CMakeTarget& candidate) {
         return std::find(candidate.sources.begin(), candidate.sources.end(), file) !=

@@ -151,6 +151,8 @@ TEST(CMakeBuildTree, TellsWhichTargetsAreBuiltInEachConfiguration) {
     names.push_back(configuration.name);
   EXPECT_THAT(names, ElementsAre(u"Debug", u"Release", u"RelWithDebInfo"));
   EXPECT_EQ(multi.FindConfiguration()->name, u"Debug");  // the first, whatever is built
+  EXPECT_EQ(&multi.Configuration(u"Release"), multi.FindConfiguration(u"Release"));
+  EXPECT_THROW(multi.Configuration(u"release"), platform::ArgumentException);
   for (const CMakeConfiguration& configuration : multi.Configurations()) {
     for (const CMakeTarget& target : configuration.targets) {
       const bool built = configuration.name == u"Release" && target.name != u"capstan";

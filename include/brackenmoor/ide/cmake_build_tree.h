@@ -163,6 +163,9 @@ class BRACKENMOOR_IDE_API CMakeBuildTree {
   /// no configuration of that name.
   const CMakeConfiguration* FindConfiguration(
       std::optional<std::u16string_view> name = std::nullopt) const noexcept;
+  /// The configuration named `name`. Raises ArgumentException (parameter "configuration")
+  /// whose message lists the tree's configurations when it has none of that name.
+  const CMakeConfiguration& Configuration(std::u16string_view name) const;
 
  private:
   // The tests and the fuzz target read replies from memory, through detail::ReadBuildTree.
