@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "brackenmoor/common/design_time_utilities.h"
-#include "brackenmoor/common/reflection_utilities.h"
 #include "brackenmoor/ide/cmake_build_tree.h"
 #include "brackenmoor/ide/service_provider.h"
+#include "brackenmoor/platform/core/assembly.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
 #include "brackenmoor/platform/globalization/culture_info.h"
@@ -56,10 +56,8 @@ constexpr std::string_view kHelp =
     "  --transitive     add the shared libraries that the link interfaces of the linked ones\n"
     "                   bring along, in link order: what the program loads with it\n"
     "  --types          list the public top-level types of those modules instead, sorted by\n"
-    "                   full name; the modules are loaded (their static constructors run) in\n"
-    "                   a child process, and one that crashes, raises or hangs there is\n"
-    "                   reported and left out\n"
-    "  --timeout SECONDS  how long loading one module may take with --types (default 10)\n"
+    "                   full name\n"
+    "  --timeout SECONDS  how long loading one module may take (default 10)\n"
     "  --culture NAME   sort by the collation of the culture NAME (a locale name such as\n"
     "                   de_DE) instead of the current one (LC_ALL, LC_COLLATE, LANG)\n"
     "  --strict         make a partial answer an error (exit status 1)\n"
@@ -70,6 +68,10 @@ constexpr std::string_view kHelp =
     "\n"
     "The tree is read through CMake's File API. On a tree that holds no reply yet, the query\n"
     "is written and cmake (the one that configured the tree) runs on it, as IDEs do.\n"
+    "\n"
+    "Listing loads the modules, which runs their static constructors: the tool loads them in\n"
+    "a child process, and a module that crashes, raises or hangs there is reported and left\n"
+    "out, the others listed.\n"
     "\n"
     "Exit status: 0 the whole answer; 1 an error; 2 a command line it does not take; 3 a\n"
     "partial answer: a module whose file does not exist, or that failed to load in the\n"
@@ -187,8 +189,8 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 // In the child: loads each module of the project, saying which before it does, then lists the
-// types as the design-time helpers give them. Lines: "L <module>", "T <type>", "X <error>",
-// and "E" at the end.
+// modules or their types as the design-time helpers give them. Lines: "L <module>" before
+// loading it, "L" once all are loaded, "T <line of the list>", "X <error>", and "E" at the end.
 int childPipe = -1;
 
 // In the child: an exception that leaves a static constructor ends the process through
@@ -208,19 +210,34 @@ int childPipe = -1;
   std::abort();
 }
 
-[[noreturn]] void ListInChild(const brackenmoor::ide::ServiceProvider& provider, int fd) {
+[[noreturn]] void ListInChild(const brackenmoor::ide::ServiceProvider& provider, bool types,
+                              int fd) {
   childPipe = fd;
   std::set_terminate(TerminateInChild);
   int status = 0;
   try {
+    using brackenmoor::ide::CMakeTargetType;
+    const CMakeTargetType type = provider.Target().type;
+    // The artifact of a program or a static library is no module: the helpers pass over it.
+    const bool loadable =
+        type == CMakeTargetType::SharedLibrary || type == CMakeTargetType::ModuleLibrary;
     for (const brackenmoor::ide::ProjectModule& module : provider.Modules()) {
+      if (module.isTarget && !loadable)
+        continue;
       if (!WriteAll(fd, "L " + ToUtf8(module.name) + "\n"))
         ::_exit(1);
-      brackenmoor::common::ReflectionUtilities::LoadAssembly(module.name);
+      // Raises what keeps the module from loading, which the design-time helpers pass over.
+      brackenmoor::platform::Assembly::Load(module.name);
     }
     std::string lines = "L\n";
-    for (const std::u16string& name : DesignTimeUtilities::GetReferencedTypeNames(&provider))
-      lines += "T " + ToUtf8(name) + "\n";
+    if (types) {
+      for (const std::u16string& name : DesignTimeUtilities::GetReferencedTypeNames(&provider))
+        lines += "T " + ToUtf8(name) + "\n";
+    } else {
+      for (const brackenmoor::platform::Assembly* assembly :
+           DesignTimeUtilities::GetReferencedAssemblies(&provider))
+        lines += "T " + ToUtf8(assembly->Name()) + "\n";
+    }
     lines += "E\n";
     status = WriteAll(fd, lines) ? 0 : 1;
   } catch (const std::exception& error) {
@@ -243,10 +260,10 @@ std::string Describe(int status) {
   return "ended the process (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
-// The type names of the project, listed in child processes: a module that fails there is left
-// out, and the listing starts again without it.
-std::vector<std::string> ListTypesIsolated(const brackenmoor::ide::ServiceProvider& provider,
-                                           int timeoutSeconds, std::vector<FailedModule>& failed) {
+// The modules of the project, or their type names, listed in child processes: a module that
+// fails to load there is left out, and the listing starts again without it.
+std::vector<std::string> ListIsolated(const brackenmoor::ide::ServiceProvider& provider, bool types,
+                                      int timeoutSeconds, std::vector<FailedModule>& failed) {
   std::vector<std::u16string> excluded;
   for (;;) {
     const brackenmoor::ide::ServiceProvider project = provider.Without(excluded);
@@ -263,7 +280,7 @@ std::vector<std::string> ListTypesIsolated(const brackenmoor::ide::ServiceProvid
     }
     if (child == 0) {
       ::close(fds[0]);
-      ListInChild(project, fds[1]);
+      ListInChild(project, types, fds[1]);
     }
     ::close(fds[1]);
 
@@ -377,21 +394,12 @@ int Run(const Arguments& arguments) {
                        ", or deleted)");
   }
   std::string out;
-  if (arguments.types) {
-    std::vector<FailedModule> failed;
-    for (const std::string& name : ListTypesIsolated(provider, arguments.timeoutSeconds, failed))
-      out += name + '\n';
-    for (const FailedModule& module : failed) {
-      problems.push_back(Field(module.name) + ": loading it " + module.what +
-                         "; its types are left out");
-    }
-  } else {
-    for (const brackenmoor::platform::Assembly* assembly :
-         DesignTimeUtilities::GetReferencedAssemblies(&provider)) {
-      out += ToUtf8(assembly->Name());
-      out += '\n';
-    }
-  }
+  std::vector<FailedModule> failed;
+  for (const std::string& line :
+       ListIsolated(provider, arguments.types, arguments.timeoutSeconds, failed))
+    out += line + '\n';
+  for (const FailedModule& module : failed)
+    problems.push_back(Field(module.name) + ": loading it " + module.what + "; it is left out");
   for (const std::string& problem : problems)
     std::cerr << kName << ": " << problem << '\n';
   if (!problems.empty() && arguments.strict) {

@@ -342,20 +342,26 @@ TEST(ReferencesTool, TransitiveGivesWhatTheLinkerRecordedAsNeeded) {
   EXPECT_EQ(RunTool({kBuild.string(), "wagon"}).out, "brackenmoor-platform\nwheel\ncrane\n");
 }
 
-TEST(ReferencesTool, ListsTypesInAChildSoThatFaultyModulesAreReportedAndLeftOut) {
+TEST(ReferencesTool, LoadsInAChildSoThatFaultyModulesAreReportedAndLeftOut) {
   const Result result =
       RunTool({kBuild.string(), "jack", "--types", "--timeout", "2", "--culture", "C"});
   EXPECT_EQ(result.exitCode, 3) << result.err;
   EXPECT_THAT(ProjectLines(result.out), testing::ElementsAre("jack::Jack", "levers::Aarhus",
                                                              "levers::Fulcrum", "levers::Lever"));
   EXPECT_THAT(result.out, StartsWith("brackenmoor::platform::"));
-  EXPECT_THAT(Lines(result.err),
-              testing::ElementsAre(
-                  StartsWith("brackenmoor-references: fault: loading it crashed (signal "),
-                  "brackenmoor-references: flare: loading it raised: flare: the static "
-                  "constructor raises; its types are left out",
-                  "brackenmoor-references: stall: loading it did not finish within 2 seconds; "
-                  "its types are left out"));
+  const auto faults = testing::ElementsAre(
+      StartsWith("brackenmoor-references: fault: loading it crashed (signal "),
+      "brackenmoor-references: flare: loading it raised: flare: the static constructor raises; "
+      "it is left out",
+      "brackenmoor-references: stall: loading it did not finish within 2 seconds; it is left "
+      "out");
+  EXPECT_THAT(Lines(result.err), faults);
+
+  // Listing the modules loads them too, in the child as well.
+  const Result modules = RunTool({kBuild.string(), "jack", "--timeout", "2"});
+  EXPECT_EQ(modules.exitCode, 3) << modules.err;
+  EXPECT_EQ(modules.out, "brackenmoor-platform\njack\nlevers\n");
+  EXPECT_THAT(Lines(modules.err), faults);
 
   const Result strict = RunTool({kBuild.string(), "jack", "--types", "--timeout=1", "--strict"});
   EXPECT_EQ(strict.exitCode, 1);
