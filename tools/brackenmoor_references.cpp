@@ -188,9 +188,7 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-// In the child: loads each module of the project, saying which before it does, then lists the
-// modules or their types as the design-time helpers give them. Lines: "L <module>" before
-// loading it, "L" once all are loaded, "T <line of the list>", "X <error>", and "E" at the end.
+// The child's end of the pipe to the parent.
 int childPipe = -1;
 
 // In the child: an exception that leaves a static constructor ends the process through
@@ -210,6 +208,9 @@ int childPipe = -1;
   std::abort();
 }
 
+// In the child: loads each module of the project, saying which before it does, then lists the
+// modules or their types as the design-time helpers give them. Lines: "L <module>" before
+// loading it, "L" once all are loaded, "T <line of the list>", "X <error>", and "E" at the end.
 [[noreturn]] void ListInChild(const brackenmoor::ide::ServiceProvider& provider, bool types,
                               int fd) {
   childPipe = fd;
@@ -285,7 +286,7 @@ std::vector<std::string> ListIsolated(const brackenmoor::ide::ServiceProvider& p
     ::close(fds[1]);
 
     std::string received;
-    std::vector<std::string> types;
+    std::vector<std::string> lines;
     std::string module;  // the one being loaded, empty once all are
     std::string error;
     bool ended = false, timedOut = false;
@@ -316,7 +317,7 @@ std::vector<std::string> ListIsolated(const brackenmoor::ide::ServiceProvider& p
           module = line.size() > 2 ? line.substr(2) : std::string();
           deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         } else if (line.starts_with("T ")) {
-          types.push_back(line.substr(2));
+          lines.push_back(line.substr(2));
         } else if (line.starts_with("X ")) {
           error = line.substr(2);
         } else if (line == "E") {
@@ -329,13 +330,14 @@ std::vector<std::string> ListIsolated(const brackenmoor::ide::ServiceProvider& p
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      return types;
+      return lines;
     const std::string what = timedOut ? "did not finish within " + std::to_string(timeoutSeconds) +
                                             (timeoutSeconds == 1 ? " second" : " seconds")
                              : !error.empty() ? "raised: " + error
                                               : Describe(status);
     if (module.empty())
-      throw std::runtime_error("listing the types " + what);
+      throw std::runtime_error(std::string(types ? "listing the types " : "listing the modules ") +
+                               what);
     failed.push_back({FromUtf8(module), what});
     excluded.push_back(FromUtf8(module));
   }

@@ -408,7 +408,11 @@ TEST(ReferencesTool, ExplainsItselfOnRequest) {
     const Result result = RunTool({option});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_THAT(result.out, StartsWith("usage: brackenmoor-references <build-dir> <target>"));
-    EXPECT_THAT(result.out, HasSubstr("--culture NAME"));
+    for (const char* says : {"--culture NAME", "--config NAME", "--transitive", "--strict",
+                             "--timeout SECONDS", "--list-targets", "--no-configure",
+                             "Exit status: 0 the whole answer; 1 an error; 2 a command line it "
+                             "does not take; 3 a\npartial answer"})
+      EXPECT_THAT(result.out, HasSubstr(says));
     EXPECT_EQ(result.err, "");
   }
 }
