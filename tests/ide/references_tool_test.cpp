@@ -448,7 +448,18 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"CultureNotALocale",
                {kBuild.string(), "machine", "--culture", "../x"},
                "--culture: \"../x\" is not a locale name"},
-        Misuse{"EmptyTree", {"", "machine"}, "the build tree is an empty path"}),
+        Misuse{"EmptyTree", {"", "machine"}, "the build tree is an empty path"},
+        Misuse{"ConfigWithoutName", {kBuild.string(), "machine", "--config"}, "--config needs"},
+        Misuse{"TimeoutNotANumber",
+               {kBuild.string(), "machine", "--timeout", "soon"},
+               "--timeout: \"soon\" is not a number of seconds"},
+        Misuse{"TimeoutZero",
+               {kBuild.string(), "machine", "--timeout=0"},
+               "--timeout: \"0\" is not a number of seconds"},
+        Misuse{"ListTargetsWithATarget",
+               {kBuild.string(), "--list-targets", "machine"},
+               "too many arguments"},
+        Misuse{"ListTargetsWithoutTree", {"--list-targets"}, "a build tree is needed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Failure {
