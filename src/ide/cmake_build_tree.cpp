@@ -1,16 +1,27 @@
 #include "brackenmoor/ide/cmake_build_tree.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "brackenmoor/platform/core/enum_names.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/text.h"
 #include "ide/detail/reply_files.h"
 #include "ide/detail/reply_reader.h"
+
+extern char** environ;
 
 namespace brackenmoor::ide {
 
@@ -27,7 +38,44 @@ fs::path QueryFile(const fs::path& tree) {
   return tree / ".cmake" / "api" / "v1" / "query" / CMakeBuildTree::kClientName / "query.json";
 }
 
+void RequireBuildTree(const fs::path& tree) {
+  std::error_code error;
+  if (!fs::is_regular_file(tree / "CMakeCache.txt", error)) {
+    throw IOException(
+        FromUtf8(tree.string() + " is not a CMake build tree (it has no CMakeCache.txt)"));
+  }
+}
+
+// The cmake that configured the tree, as its cache records it, where that file exists; else
+// empty (the one on the PATH).
+std::string RecordedCMake(const fs::path& tree) {
+  std::ifstream cache(tree / "CMakeCache.txt");
+  constexpr std::string_view kEntry = "CMAKE_COMMAND:";
+  for (std::string line; std::getline(cache, line);) {
+    if (!line.starts_with(kEntry))
+      continue;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos)
+      break;
+    std::string command = line.substr(equals + 1);
+    std::error_code error;
+    if (!command.empty() && fs::path(command).is_absolute() &&
+        fs::is_regular_file(command, error) && ::access(command.c_str(), X_OK) == 0) {
+      return command;
+    }
+    break;
+  }
+  return {};
+}
+
 }  // namespace
+
+bool IsBuilt(const CMakeTarget& target) {
+  std::error_code error;
+  return !target.artifacts.empty() &&
+         std::all_of(target.artifacts.begin(), target.artifacts.end(),
+                     [&](const fs::path& artifact) { return fs::exists(artifact, error); });
+}
 
 std::u16string_view ToString(CMakeTargetType type) noexcept {
   using T = CMakeTargetType;
@@ -55,11 +103,8 @@ const CMakeTarget* CMakeConfiguration::FindTarget(std::u16string_view name) cons
 
 void CMakeBuildTree::WriteQuery(const fs::path& buildDirectory) {
   const fs::path tree = detail::NormalDirectory(buildDirectory);
+  RequireBuildTree(tree);
   std::error_code error;
-  if (!fs::is_regular_file(tree / "CMakeCache.txt", error)) {
-    throw IOException(
-        FromUtf8(tree.string() + " is not a CMake build tree (it has no CMakeCache.txt)"));
-  }
   const fs::path query = QueryFile(tree);
   if (detail::DiskReplyFiles().Read(query) == kQuery)
     return;
@@ -79,6 +124,47 @@ void CMakeBuildTree::WriteQuery(const fs::path& buildDirectory) {
   if (error) {
     fs::remove(temporary, error);
     throw IOException(FromUtf8(query.string() + ": the File API query cannot be written"));
+  }
+}
+
+bool CMakeBuildTree::HasReply(const fs::path& buildDirectory) {
+  detail::DiskReplyFiles files;
+  return detail::HasReply(detail::NormalDirectory(buildDirectory), files);
+}
+
+void CMakeBuildTree::Configure(const fs::path& buildDirectory) {
+  const fs::path tree = detail::NormalDirectory(buildDirectory);
+  WriteQuery(tree);
+  const std::string recorded = RecordedCMake(tree);
+  const std::string program = recorded.empty() ? "cmake" : recorded;
+  // The tree is one argument of its own: no shell ever sees it.
+  std::string treeArgument = tree.string();
+  std::string programArgument = program;
+  char* argv[] = {programArgument.data(), treeArgument.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 2, 1);
+  pid_t child = 0;
+  const int spawned =
+      recorded.empty() ? ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ)
+                       : ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    throw IOException(FromUtf8(program + " cannot be started to configure " + tree.string() + ": " +
+                               std::strerror(spawned)));
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR)
+      throw IOException(FromUtf8(program + " on " + tree.string() + " cannot be waited for"));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw IOException(
+        FromUtf8(program + " " + tree.string() + " failed (" +
+                 (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                    : std::string("signal ") + std::to_string(WTERMSIG(status))) +
+                 ")"));
   }
 }
 
@@ -113,6 +199,22 @@ const CMakeConfiguration* CMakeBuildTree::FindConfiguration(
       _configurations.begin(), _configurations.end(),
       [&](const CMakeConfiguration& configuration) { return configuration.name == *name; });
   return found == _configurations.end() ? nullptr : &*found;
+}
+
+const CMakeConfiguration& CMakeBuildTree::Configuration(std::u16string_view name) const {
+  const CMakeConfiguration* found = FindConfiguration(name);
+  if (found != nullptr)
+    return *found;
+  std::u16string names;
+  for (const CMakeConfiguration& configuration : _configurations) {
+    if (!names.empty())
+      names += u", ";
+    names += configuration.name.empty() ? u"\"\"" : configuration.name;
+  }
+  throw platform::ArgumentException(u"The build tree " + FromUtf8(_buildDirectory.string()) +
+                                        u" has no configuration " + std::u16string(name) +
+                                        u" (its configurations: " + names + u").",
+                                    u"configuration");
 }
 
 }  // namespace brackenmoor::ide

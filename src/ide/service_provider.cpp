@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -33,22 +34,58 @@ namespace vslangproj = platform::vslangproj;
 
 namespace detail {
 
-// What every host object of one provider shares: the tree, and the target in it.
+// What every host object of one provider shares: the tree, the target in it, and the modules
+// of its project.
 struct Host {
   std::shared_ptr<const CMakeBuildTree> tree;
   const CMakeConfiguration* configuration;
   const CMakeTarget* target;
+  ReferenceScope scope;
+  std::vector<std::u16string> excluded;
+  std::vector<ProjectModule> modules;  // the target's own first, when it has one and it is kept
+  std::vector<LeftOutModule> leftOut;
 
-  // The files of the modules the target uses, in reference order: the shared libraries it
-  // links itself, of the tree or from outside it, then the shared and module libraries of the
-  // tree that it depends on without linking them. Each file once.
+  Host(std::shared_ptr<const CMakeBuildTree> tree_, const CMakeConfiguration& configuration_,
+       const CMakeTarget& target_, ReferenceScope scope_, std::vector<std::u16string> excluded_)
+      : tree(std::move(tree_)),
+        configuration(&configuration_),
+        target(&target_),
+        scope(scope_),
+        excluded(std::move(excluded_)) {
+    if (!target->artifacts.empty())
+      Add(target->artifacts.front(), true);
+    for (const fs::path& file : ReferencedModules())
+      Add(file, false);
+  }
+
+  const ProjectModule* TargetModule() const {
+    return !modules.empty() && modules.front().isTarget ? &modules.front() : nullptr;
+  }
+
+ private:
+  void Add(const fs::path& file, bool isTarget) {
+    ProjectModule module{platform::Assembly::NameOfModuleFile(file), file, isTarget};
+    std::error_code error;
+    if (std::find(excluded.begin(), excluded.end(), module.name) != excluded.end())
+      leftOut.push_back({std::move(module), LeftOutReason::Excluded});
+    else if (!fs::exists(file, error))
+      leftOut.push_back({std::move(module), LeftOutReason::Missing});
+    else
+      modules.push_back(std::move(module));
+  }
+
+  // The files of the modules the target uses, in reference order: the shared libraries of the
+  // link step (those it links itself, or all), of the tree or from outside it, then the shared
+  // and module libraries of the tree that it depends on without linking them. Each file once.
   std::vector<fs::path> ReferencedModules() const {
-    std::vector<fs::path> modules;
+    std::vector<fs::path> files;
     const auto add = [&](const fs::path& file) {
-      if (std::find(modules.begin(), modules.end(), file) == modules.end())
-        modules.push_back(file);
+      if (std::find(files.begin(), files.end(), file) == files.end())
+        files.push_back(file);
     };
-    for (const CMakeLinkItem& item : target->linkItems) {
+    const std::vector<CMakeLinkItem>& linked =
+        scope == ReferenceScope::Linked ? target->linkItems : target->linkLine;
+    for (const CMakeLinkItem& item : linked) {
       if (item.target) {
         if (configuration->targets[*item.target].type == CMakeTargetType::SharedLibrary)
           add(item.file);
@@ -63,7 +100,7 @@ struct Host {
           !other.artifacts.empty())
         add(other.artifacts.front());
     }
-    return modules;
+    return files;
   }
 };
 
@@ -90,10 +127,8 @@ class TargetProperties final : public envdte::Properties {
     const CMakeTarget& target = *_host->target;
     const std::u16string& text = name->Value();
     if (text == u"AssemblyName") {
-      return std::make_shared<TargetProperty>(
-          target.artifacts.empty()
-              ? nullptr
-              : Box(platform::Assembly::NameOfModuleFile(target.artifacts.front())));
+      const ProjectModule* own = _host->TargetModule();
+      return std::make_shared<TargetProperty>(own == nullptr ? nullptr : Box(own->name));
     }
     if (text == u"OutputType") {
       return std::make_shared<TargetProperty>(Box(std::u16string(ide::ToString(target.type))));
@@ -145,9 +180,9 @@ class ReferenceEnumerator final : public platform::IEnumerator {
 class TargetReferences final : public vslangproj::References {
  public:
   explicit TargetReferences(const Host& host) : _items(std::make_shared<std::vector<ObjectRef>>()) {
-    for (const fs::path& module : host.ReferencedModules()) {
-      _items->push_back(
-          std::make_shared<TargetReference>(platform::Assembly::NameOfModuleFile(module)));
+    for (const ProjectModule& module : host.modules) {
+      if (!module.isTarget)
+        _items->push_back(std::make_shared<TargetReference>(module.name));
     }
   }
 
@@ -218,76 +253,142 @@ const TypeRegistration kTargetReference{
 
 namespace {
 
-const CMakeConfiguration& FindConfiguration(const std::shared_ptr<const CMakeBuildTree>& tree,
-                                            std::optional<std::u16string_view> configuration) {
+std::u16string Names(const std::vector<std::u16string_view>& names) {
+  std::u16string text;
+  for (std::u16string_view name : names) {
+    if (!text.empty())
+      text += u", ";
+    text += name.empty() ? u"\"\"" : std::u16string(name);
+  }
+  return text;
+}
+
+std::u16string TreeName(const CMakeBuildTree& tree) {
+  return FromUtf8(tree.BuildDirectory().string());
+}
+
+const CMakeTarget& NamedTarget(const CMakeBuildTree& tree, const CMakeConfiguration& configuration,
+                               std::u16string_view name) {
+  const CMakeTarget* target = configuration.FindTarget(name);
+  if (target == nullptr) {
+    std::vector<std::u16string_view> names;
+    for (const CMakeTarget& candidate : configuration.targets)
+      names.push_back(candidate.name);
+    std::sort(names.begin(), names.end());
+    throw ArgumentException(u"The build tree " + TreeName(tree) + u" has no target " +
+                                std::u16string(name) + u" (its targets: " + Names(names) + u").",
+                            u"targetName");
+  }
+  return *target;
+}
+
+// The configuration named, or the one that the target `name` is read in when none is: the only
+// one, or the first in which the target is built.
+const CMakeConfiguration& ChooseConfiguration(const std::shared_ptr<const CMakeBuildTree>& tree,
+                                              std::u16string_view targetName,
+                                              std::optional<std::u16string_view> configuration) {
   if (!tree)
     throw ArgumentNullException(u"tree");
-  const CMakeConfiguration* found = tree->FindConfiguration(configuration);
-  if (found == nullptr) {
-    throw ArgumentException(u"The build tree " + FromUtf8(tree->BuildDirectory().string()) +
-                                u" has no configuration " + std::u16string(*configuration) + u".",
-                            u"configuration");
+  if (configuration)
+    return tree->Configuration(*configuration);
+  const std::vector<CMakeConfiguration>& all = tree->Configurations();
+  if (all.size() == 1)
+    return all.front();
+  for (const CMakeConfiguration& candidate : all) {
+    const CMakeTarget* target = candidate.FindTarget(targetName);
+    if (target != nullptr && IsBuilt(*target))
+      return candidate;
   }
-  return *found;
+  // Names the valid targets when there is no such target at all.
+  NamedTarget(*tree, all.front(), targetName);
+  std::vector<std::u16string_view> names;
+  for (const CMakeConfiguration& candidate : all)
+    names.push_back(candidate.name);
+  throw ArgumentException(u"The target " + std::u16string(targetName) + u" of the build tree " +
+                              TreeName(*tree) + u" is built in none of its configurations (" +
+                              Names(names) + u"): build it or name one.",
+                          u"configuration");
 }
 
 // Lets the loader find the target's module and every module it references by name.
 void AddSearchDirectories(const detail::Host& host) {
-  std::vector<fs::path> modules = host.ReferencedModules();
-  if (!host.target->artifacts.empty())
-    modules.insert(modules.begin(), host.target->artifacts.front());
-  for (const fs::path& module : modules) {
-    platform::Assembly::AddSearchDirectory(module.parent_path());
-  }
+  for (const ProjectModule& module : host.modules)
+    platform::Assembly::AddSearchDirectory(module.file.parent_path());
 }
 
 }  // namespace
 
 ServiceProvider ServiceProvider::ForTarget(std::shared_ptr<const CMakeBuildTree> tree,
                                            std::u16string_view targetName,
-                                           std::optional<std::u16string_view> configuration) {
-  const CMakeConfiguration& found = FindConfiguration(tree, configuration);
-  const CMakeTarget* target = found.FindTarget(targetName);
-  if (target == nullptr) {
-    throw ArgumentException(u"The build tree " + FromUtf8(tree->BuildDirectory().string()) +
-                                u" has no target " + std::u16string(targetName) + u".",
-                            u"targetName");
-  }
-  auto host = std::make_shared<const detail::Host>(detail::Host{std::move(tree), &found, target});
+                                           std::optional<std::u16string_view> configuration,
+                                           ReferenceScope scope) {
+  const CMakeConfiguration& found = ChooseConfiguration(tree, targetName, configuration);
+  const CMakeTarget& target = NamedTarget(*tree, found, targetName);
+  auto host = std::make_shared<const detail::Host>(std::move(tree), found, target, scope,
+                                                   std::vector<std::u16string>{});
   AddSearchDirectories(*host);
-  return ServiceProvider(std::make_shared<detail::SourceItem>(host), *target,
-                         target->sourceDirectory / "CMakeLists.txt");
+  return ServiceProvider(std::move(host), target.sourceDirectory / "CMakeLists.txt");
 }
 
 ServiceProvider ServiceProvider::ForSource(std::shared_ptr<const CMakeBuildTree> tree,
                                            const fs::path& sourceFile,
-                                           std::optional<std::u16string_view> configuration) {
-  const CMakeConfiguration& found = FindConfiguration(tree, configuration);
+                                           std::optional<std::u16string_view> configuration,
+                                           ReferenceScope scope) {
+  if (!tree)
+    throw ArgumentNullException(u"tree");
   const fs::path file = fs::absolute(sourceFile).lexically_normal();
+  const CMakeConfiguration& first =
+      configuration ? tree->Configuration(*configuration) : tree->Configurations().front();
   const auto target =
-      std::find_if(found.targets.begin(), found.targets.end(), [&](const CMakeTarget& candidate) {
+      std::find_if(first.targets.begin(), first.targets.end(), [&](const CMakeTarget& candidate) {
         return std::find(candidate.sources.begin(), candidate.sources.end(), file) !=
                candidate.sources.end();
       });
-  if (target == found.targets.end()) {
-    throw ArgumentException(FromUtf8(file.string()) + u" is a source of no target of " +
-                                FromUtf8(tree->BuildDirectory().string()) + u".",
-                            u"sourceFile");
+  if (target == first.targets.end()) {
+    throw ArgumentException(
+        FromUtf8(file.string()) + u" is a source of no target of " + TreeName(*tree) + u".",
+        u"sourceFile");
   }
-  auto host = std::make_shared<const detail::Host>(detail::Host{std::move(tree), &found, &*target});
+  const CMakeConfiguration& found = ChooseConfiguration(tree, target->name, configuration);
+  const CMakeTarget& chosen = NamedTarget(*tree, found, target->name);
+  auto host = std::make_shared<const detail::Host>(std::move(tree), found, chosen, scope,
+                                                   std::vector<std::u16string>{});
   AddSearchDirectories(*host);
-  return ServiceProvider(std::make_shared<detail::SourceItem>(host), *target, file);
+  return ServiceProvider(std::move(host), file);
 }
 
-ServiceProvider::ServiceProvider(ObjectRef item, const CMakeTarget& target, fs::path itemFile)
-    : _item(std::move(item)), _target(&target), _itemFile(std::move(itemFile)) {}
+ServiceProvider ServiceProvider::Without(const std::vector<std::u16string>& moduleNames) const {
+  std::vector<std::u16string> excluded = _host->excluded;
+  excluded.insert(excluded.end(), moduleNames.begin(), moduleNames.end());
+  return ServiceProvider(
+      std::make_shared<const detail::Host>(_host->tree, *_host->configuration, *_host->target,
+                                           _host->scope, std::move(excluded)),
+      _itemFile);
+}
+
+ServiceProvider::ServiceProvider(std::shared_ptr<const detail::Host> host, fs::path itemFile)
+    : _host(host),
+      _item(std::make_shared<detail::SourceItem>(std::move(host))),
+      _itemFile(std::move(itemFile)) {}
 
 const CMakeTarget& ServiceProvider::Target() const noexcept {
-  return *_target;
+  return *_host->target;
 }
 
 const fs::path& ServiceProvider::ItemFile() const noexcept {
   return _itemFile;
+}
+
+const CMakeConfiguration& ServiceProvider::Configuration() const noexcept {
+  return *_host->configuration;
+}
+
+const std::vector<ProjectModule>& ServiceProvider::Modules() const noexcept {
+  return _host->modules;
+}
+
+const std::vector<LeftOutModule>& ServiceProvider::LeftOut() const noexcept {
+  return _host->leftOut;
 }
 
 ObjectRef ServiceProvider::ServiceProviderGetService(const platform::Type& serviceType) const {

@@ -42,6 +42,7 @@ using testing::StartsWith;
 
 const fs::path kSource = IDE_PROJECT_SOURCE_DIR;
 const fs::path kBuild = IDE_PROJECT_BUILD_DIR;
+const fs::path kMulti = IDE_PROJECT_MULTI_DIR;
 
 std::vector<std::u16string> Names(const CMakeConfiguration& configuration,
                                   const std::vector<std::size_t>& indexes) {
@@ -103,6 +104,67 @@ TEST(CMakeBuildTree, ReadsTheTargetsOfTheBuiltProject) {
   EXPECT_EQ(Target(configuration, u"chassis").type, CMakeTargetType::StaticLibrary);
   EXPECT_EQ(Target(configuration, u"plugin").type, CMakeTargetType::ModuleLibrary);
   EXPECT_TRUE(Target(configuration, u"springs").linkDependencies.empty());
+}
+
+std::vector<std::string> Files(const std::vector<CMakeLinkItem>& items) {
+  std::vector<std::string> files;
+  for (const CMakeLinkItem& item : items)
+    files.push_back(item.file.filename().string());
+  return files;
+}
+
+TEST(CMakeBuildTree, KeepsTheWholeLinkStepBesideTheTargetsOwnItems) {
+  const CMakeBuildTree tree(kBuild);
+  const CMakeConfiguration& configuration = *tree.FindConfiguration();
+  // wagon links wheel and crane; wheel brings gears, gears springs and the platform.
+  const CMakeTarget& wagon = Target(configuration, u"wagon");
+  EXPECT_THAT(Files(wagon.linkItems), ElementsAre("libwheel.so", "libcrane.so"));
+  EXPECT_THAT(Files(wagon.linkLine),
+              ElementsAre("libwheel.so", "libcrane.so", "libgears.so", "libsprings.so",
+                          StartsWith("libbrackenmoor-platform.so")));
+  EXPECT_EQ(wagon.linkLine[2].target,
+            configuration.FindTarget(u"gears") - &configuration.targets[0]);
+  // The platform of crane comes through levers and through brackenmoor_common: once.
+  EXPECT_THAT(Files(Target(configuration, u"crane").linkLine),
+              ElementsAre("liblevers.so", StartsWith("libbrackenmoor-common.so"),
+                          StartsWith("libbrackenmoor-platform.so")));
+  // The target's own items are on the link step, in the same order.
+  for (const CMakeTarget& target : configuration.targets) {
+    auto at = target.linkLine.begin();
+    for (const CMakeLinkItem& item : target.linkItems) {
+      at = std::find_if(at, target.linkLine.end(),
+                        [&](const CMakeLinkItem& other) { return other.file == item.file; });
+      ASSERT_NE(at, target.linkLine.end()) << platform::ToUtf8(target.name);
+    }
+  }
+}
+
+TEST(CMakeBuildTree, TellsWhichTargetsAreBuiltInEachConfiguration) {
+  const CMakeBuildTree single(kBuild);
+  EXPECT_TRUE(IsBuilt(Target(*single.FindConfiguration(), u"machine")));
+  EXPECT_TRUE(IsBuilt(Target(*single.FindConfiguration(), u"wagon")));
+  EXPECT_FALSE(IsBuilt(Target(*single.FindConfiguration(), u"capstan")));  // EXCLUDE_FROM_ALL
+
+  const CMakeBuildTree multi(kMulti);
+  std::vector<std::u16string> names;
+  for (const CMakeConfiguration& configuration : multi.Configurations())
+    names.push_back(configuration.name);
+  EXPECT_THAT(names, ElementsAre(u"Debug", u"Release", u"RelWithDebInfo"));
+  EXPECT_EQ(multi.FindConfiguration()->name, u"Debug");  // the first, whatever is built
+  EXPECT_EQ(&multi.Configuration(u"Release"), multi.FindConfiguration(u"Release"));
+  EXPECT_THROW(multi.Configuration(u"release"), platform::ArgumentException);
+  for (const CMakeConfiguration& configuration : multi.Configurations()) {
+    for (const CMakeTarget& target : configuration.targets) {
+      const bool built = configuration.name == u"Release" && target.name != u"capstan";
+      EXPECT_EQ(IsBuilt(target), built)
+          << platform::ToUtf8(configuration.name + u" " + target.name);
+    }
+  }
+
+  // A file deleted after the build.
+  const ScratchTree scratch(kBuild);
+  fs::remove(scratch.Tree() / "lib/libgears.so");
+  EXPECT_FALSE(IsBuilt(Target(*CMakeBuildTree(scratch.Tree()).FindConfiguration(), u"gears")));
 }
 
 TEST(CMakeBuildTree, TargetTypesPrintTheirFileApiNames) {
@@ -348,8 +410,11 @@ INSTANTIATE_TEST_SUITE_P(CMakeBuildTree, ReplyFileImpostor,
 
 TEST(CMakeBuildTree, WritesTheQueryIntoATreeWithoutReply) {
   const ScratchTree scratch(kBuild);
+  EXPECT_TRUE(CMakeBuildTree::HasReply(scratch.Tree()));
   fs::remove_all(scratch.Tree() / ".cmake");
+  EXPECT_FALSE(CMakeBuildTree::HasReply(scratch.Tree()));
   EXPECT_THROW(CMakeBuildTree{scratch.Tree()}, InvalidOperationException);
+  EXPECT_FALSE(CMakeBuildTree::HasReply(scratch.Tree()));
   const std::string query =
       Read(scratch.Tree() / ".cmake/api/v1/query/client-brackenmoor/query.json");
   EXPECT_THAT(query, HasSubstr(R"({"kind":"codemodel","version":2})"));

@@ -18,6 +18,7 @@
 #include "brackenmoor/platform/ide/reference.h"
 #include "brackenmoor/platform/ide/references.h"
 #include "brackenmoor/platform/ide/vs_project.h"
+#include "ide/scratch_tree.h"
 
 namespace brackenmoor::ide {
 namespace {
@@ -35,6 +36,7 @@ using testing::ElementsAre;
 
 const fs::path kSource = IDE_PROJECT_SOURCE_DIR;
 const fs::path kBuild = IDE_PROJECT_BUILD_DIR;
+const fs::path kMulti = IDE_PROJECT_MULTI_DIR;
 
 std::shared_ptr<const CMakeBuildTree> Tree() {
   return std::make_shared<const CMakeBuildTree>(kBuild);
@@ -135,10 +137,113 @@ TEST(ServiceProvider, RefusesWhatTheTreeDoesNotHold) {
   EXPECT_THROW(ServiceProvider::ForSource(nullptr, kSource / "gears.cpp"), ArgumentNullException);
   try {
     ServiceProvider::ForTarget(tree, u"nothing");
+    ADD_FAILURE();
   } catch (const ArgumentException& error) {
     EXPECT_EQ(error.ParamName(), u"targetName");
-    EXPECT_THAT(error.what(), testing::HasSubstr("has no target nothing"));
+    EXPECT_THAT(error.what(),
+                testing::HasSubstr("has no target nothing (its targets: capstan, chassis, crane, "
+                                   "fault, flare, gears, hoist, jack, levers, machine, plugin, "
+                                   "pulley, ratchet, solver, springs, stall, wagon, wheel)."));
   }
+  try {
+    ServiceProvider::ForTarget(tree, u"machine", u"Release");
+    ADD_FAILURE();
+  } catch (const ArgumentException& error) {
+    EXPECT_EQ(error.ParamName(), u"configuration");
+    EXPECT_THAT(error.what(), testing::HasSubstr("has no configuration Release (its "
+                                                 "configurations: Debug)."));
+  }
+}
+
+std::vector<std::u16string> ModuleNames(const std::vector<ProjectModule>& modules) {
+  std::vector<std::u16string> names;
+  for (const ProjectModule& module : modules)
+    names.push_back(module.name);
+  return names;
+}
+
+TEST(ServiceProvider, ChoosesTheConfigurationInWhichTheTargetIsBuilt) {
+  const auto multi = std::make_shared<const CMakeBuildTree>(kMulti);
+  // Only Release is built: it is chosen, for a target and for a source file.
+  const ServiceProvider machine = ServiceProvider::ForTarget(multi, u"machine");
+  EXPECT_EQ(machine.Configuration().name, u"Release");
+  EXPECT_EQ(platform::ToString(PropertyValue(*ProjectOf(machine), Box(u"Configuration"))),
+            u"Release");
+  EXPECT_THAT(
+      ModuleNames(machine.Modules()),
+      ElementsAre(u"machine", u"gears", u"levers", u"brackenmoor-platform", u"plugin", u"ratchet"));
+  EXPECT_TRUE(machine.LeftOut().empty());
+  EXPECT_EQ(machine.Modules()[1].file, kMulti / "lib/Release/libgears.so");
+  EXPECT_EQ(ServiceProvider::ForSource(multi, kSource / "crane.cpp").Configuration().name,
+            u"Release");
+
+  // Named, it is taken whether built or not; what is not built is left out, with its file.
+  const ServiceProvider debug = ServiceProvider::ForTarget(multi, u"machine", u"Debug");
+  EXPECT_EQ(debug.Configuration().name, u"Debug");
+  EXPECT_THAT(ModuleNames(debug.Modules()), ElementsAre(u"brackenmoor-platform"));
+  ASSERT_EQ(debug.LeftOut().size(), 5u);
+  EXPECT_EQ(debug.LeftOut()[0].module.name, u"machine");
+  EXPECT_TRUE(debug.LeftOut()[0].module.isTarget);
+  EXPECT_EQ(debug.LeftOut()[0].module.file, kMulti / "lib/Debug/libmachine.so");
+  EXPECT_EQ(debug.LeftOut()[0].reason, LeftOutReason::Missing);
+  EXPECT_EQ(debug.LeftOut()[4].module.file, kMulti / "lib/Debug/libratchet.so");
+  EXPECT_EQ(PropertyValue(*ProjectOf(debug), Box(u"AssemblyName")), nullptr);
+  EXPECT_THAT(ReferenceNames(*ProjectOf(debug)), ElementsAre(u"brackenmoor-platform"));
+
+  // Built in none: refused, naming the configurations.
+  try {
+    ServiceProvider::ForTarget(multi, u"capstan");
+    ADD_FAILURE();
+  } catch (const ArgumentException& error) {
+    EXPECT_EQ(error.ParamName(), u"configuration");
+    EXPECT_THAT(error.what(), testing::HasSubstr("is built in none of its configurations (Debug, "
+                                                 "Release, RelWithDebInfo)"));
+  }
+  // A single-configuration tree gives its one configuration, built or not.
+  const ServiceProvider capstan = ServiceProvider::ForTarget(Tree(), u"capstan");
+  EXPECT_EQ(capstan.Configuration().name, u"Debug");
+  ASSERT_EQ(capstan.LeftOut().size(), 1u);
+  EXPECT_EQ(capstan.LeftOut()[0].module.file, kBuild / "lib/libcapstan.so");
+}
+
+TEST(ServiceProvider, LeavesOutTheModulesThatAreMissingOrExcluded) {
+  const ScratchTree scratch(kBuild);
+  fs::remove(scratch.Tree() / "pulley/libpulley.so");
+  const auto tree = std::make_shared<const CMakeBuildTree>(scratch.Tree());
+  const ServiceProvider crane = ServiceProvider::ForTarget(tree, u"crane");
+  EXPECT_THAT(ReferenceNames(*ProjectOf(crane)), ElementsAre(u"levers", u"brackenmoor-common"));
+  ASSERT_EQ(crane.LeftOut().size(), 1u);
+  EXPECT_EQ(crane.LeftOut()[0].module.name, u"pulley");
+  EXPECT_EQ(crane.LeftOut()[0].module.file, scratch.Tree() / "pulley/libpulley.so");
+  EXPECT_FALSE(crane.LeftOut()[0].module.isTarget);
+  EXPECT_EQ(crane.LeftOut()[0].reason, LeftOutReason::Missing);
+
+  const ServiceProvider without = crane.Without({u"levers", u"crane"});
+  EXPECT_EQ(PropertyValue(*ProjectOf(without), Box(u"AssemblyName")), nullptr);
+  EXPECT_THAT(ReferenceNames(*ProjectOf(without)), ElementsAre(u"brackenmoor-common"));
+  EXPECT_THAT(ModuleNames(without.Modules()), ElementsAre(u"brackenmoor-common"));
+  ASSERT_EQ(without.LeftOut().size(), 3u);
+  EXPECT_EQ(without.LeftOut()[0].module.name, u"crane");
+  EXPECT_EQ(without.LeftOut()[0].reason, LeftOutReason::Excluded);
+  EXPECT_EQ(without.LeftOut()[1].module.name, u"levers");
+  EXPECT_EQ(without.LeftOut()[2].reason, LeftOutReason::Missing);
+  // The provider it was made from is as it was.
+  EXPECT_THAT(ReferenceNames(*ProjectOf(crane)), ElementsAre(u"levers", u"brackenmoor-common"));
+}
+
+TEST(ServiceProvider, RefersThroughLinkInterfacesWhenAsked) {
+  const auto tree = Tree();
+  EXPECT_THAT(ReferenceNames(*ProjectOf(ServiceProvider::ForTarget(tree, u"wagon"))),
+              ElementsAre(u"wheel", u"crane"));
+  const ServiceProvider wagon =
+      ServiceProvider::ForTarget(tree, u"wagon", std::nullopt, ReferenceScope::WithLinkInterfaces);
+  EXPECT_THAT(ReferenceNames(*ProjectOf(wagon)),
+              ElementsAre(u"wheel", u"crane", u"gears", u"springs", u"brackenmoor-platform"));
+  // The link step's order, then the modules it depends on without linking them.
+  EXPECT_THAT(
+      ReferenceNames(*ProjectOf(ServiceProvider::ForTarget(tree, u"machine", std::nullopt,
+                                                           ReferenceScope::WithLinkInterfaces))),
+      ElementsAre(u"gears", u"levers", u"springs", u"brackenmoor-platform", u"plugin", u"ratchet"));
 }
 
 TEST(ServiceProvider, AWalkOutlivesTheProviderTheTreeAndItsCollection) {

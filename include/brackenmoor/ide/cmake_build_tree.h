@@ -6,7 +6,9 @@
 //     std::cout << ToUtf8(tree.Configurations().front().targets[i].name) << '\n';
 //
 // The tree answers the query only once cmake runs on it again after the query is written; until
-// then reading it raises an error that says so.
+// then reading it raises an error that says so. Configure runs cmake on the tree, as IDEs do:
+//
+//   if (!CMakeBuildTree::HasReply(dir)) CMakeBuildTree::Configure(dir);
 #pragma once
 
 #include <cstddef>
@@ -83,6 +85,10 @@ struct CMakeTarget {
   /// The targets of the tree among linkItems, in the same order: indexes into the
   /// configuration's targets.
   std::vector<std::size_t> linkDependencies;
+  /// Every library of the target's link step, in the linker's order, each once: linkItems and
+  /// the libraries that their link interfaces bring along (what a program of the target loads
+  /// with it); flags are left out.
+  std::vector<CMakeLinkItem> linkLine;
   /// Every target of the tree that this target depends on, directly or through link
   /// interfaces, in CMake's order: indexes into the configuration's targets.
   std::vector<std::size_t> dependencies;
@@ -91,6 +97,10 @@ struct CMakeTarget {
   /// configuration's order.
   std::vector<std::size_t> orderDependencies;
 };
+
+/// Whether the target builds files and every one of them exists: false for a target without
+/// artifacts, and for one not built yet in its configuration or whose files were deleted.
+BRACKENMOOR_IDE_API bool IsBuilt(const CMakeTarget& target);
 
 /// One build configuration ("Debug", "Release", or "" for a single-configuration tree built
 /// without a build type) and its targets.
@@ -119,6 +129,18 @@ class BRACKENMOOR_IDE_API CMakeBuildTree {
   /// CMakeCache.txt) or the query cannot be written.
   static void WriteQuery(const std::filesystem::path& buildDirectory);
 
+  /// Whether the newest reply of the tree answers the query (CMake has run on the tree since
+  /// the query was written). Raises what the constructor raises for a reply index that cannot
+  /// be read.
+  static bool HasReply(const std::filesystem::path& buildDirectory);
+
+  /// Writes the query, then runs cmake on the tree, as IDEs do, so that it writes the reply:
+  /// the cmake that configured the tree (CMAKE_COMMAND in its CMakeCache.txt) where that file
+  /// exists, else the cmake on the PATH, started without a shell with the tree as its only
+  /// argument. cmake's output goes to standard error. Raises IOException when the tree is not a
+  /// CMake build tree, cmake cannot be started, or it fails (naming its exit status).
+  static void Configure(const std::filesystem::path& buildDirectory);
+
   /// Writes the query (see WriteQuery), then reads the newest reply. Reply files are opened
   /// without blocking and must be regular files of at most 64 MiB each. Raises
   /// InvalidOperationException when the tree holds no reply to the query yet (cmake must run on
@@ -141,6 +163,9 @@ class BRACKENMOOR_IDE_API CMakeBuildTree {
   /// no configuration of that name.
   const CMakeConfiguration* FindConfiguration(
       std::optional<std::u16string_view> name = std::nullopt) const noexcept;
+  /// The configuration named `name`. Raises ArgumentException (parameter "configuration")
+  /// whose message lists the tree's configurations when it has none of that name.
+  const CMakeConfiguration& Configuration(std::u16string_view name) const;
 
  private:
   // The tests and the fuzz target read replies from memory, through detail::ReadBuildTree.

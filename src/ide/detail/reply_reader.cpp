@@ -197,6 +197,17 @@ class ReplyReader {
     return resolved;
   }
 
+ public:
+  // Whether the index `indexName` answers this program's query at all.
+  bool Answers(const std::string& indexName) {
+    const fs::path indexFile = ReplyDirectory(_tree) / indexName;
+    const json index = Load(indexFile);
+    const json* client = Optional(Member(index, "reply", indexFile),
+                                  std::string(CMakeBuildTree::kClientName).c_str(), indexFile);
+    return client != nullptr && Optional(*client, "query.json", indexFile) != nullptr;
+  }
+
+ private:
   // The jsonFile of the codemodel that the index gives this program's query.
   const json& CodemodelReference(const json& index, const fs::path& indexFile) {
     const json* client = Optional(Member(index, "reply", indexFile),
@@ -487,8 +498,6 @@ class ReplyReader {
       };
       for (const TargetFile::Library& library : item.libraries) {
         const bool own = !library.from || (library.byLinkCommand && !inherited(*library.from));
-        if (!own)
-          continue;
         const std::string& text = library.text;
         // Ninja links from the top of the build tree, Makefiles from the target's folder. A
         // versioned library is linked by its file (libx.so.1.2), its artifact is its link name
@@ -507,8 +516,11 @@ class ReplyReader {
         const fs::path linkedFile =
             linked ? configuration.targets[*linked].artifacts.front() : Absolute(_tree, text, file);
         const auto same = [&](const CMakeLinkItem& other) { return other.file == linkedFile; };
-        if (std::find_if(target.linkItems.begin(), target.linkItems.end(), same) !=
-            target.linkItems.end())
+        if (std::find_if(target.linkLine.begin(), target.linkLine.end(), same) ==
+            target.linkLine.end())
+          target.linkLine.push_back({linkedFile, linked});
+        if (!own || std::find_if(target.linkItems.begin(), target.linkItems.end(), same) !=
+                        target.linkItems.end())
           continue;
         target.linkItems.push_back({linkedFile, linked});
         if (linked)
@@ -578,6 +590,12 @@ fs::path NormalDirectory(const fs::path& directory) {
   if (!normal.has_filename() && normal.has_relative_path())
     normal = normal.parent_path();
   return normal;
+}
+
+bool HasReply(const fs::path& tree, ReplyFiles& files) {
+  ReplyReader reader(tree, files);
+  const std::string index = reader.NewestIndex();
+  return !index.empty() && reader.Answers(index);
 }
 
 Reply ReadReply(const fs::path& tree, ReplyFiles& files) {

@@ -24,6 +24,9 @@ struct Reply {
   std::vector<CMakeConfiguration> configurations;
 };
 
+/// Whether the newest reply index of the build tree `tree` answers the query.
+bool HasReply(const std::filesystem::path& tree, ReplyFiles& files);
+
 /// Reads the newest reply of the build tree `tree` (absolute and lexically normal) from
 /// `files`, and starts again from a newer index, a few times at most, when a file that the
 /// index leads to vanishes meanwhile. Raises what the CMakeBuildTree constructor raises.

@@ -12,3 +12,10 @@ using brackenmoor::platform::RegisterType;
 using brackenmoor::platform::TypeRegistration;
 const TypeRegistration kCrane{RegisterType<crane::Crane>().Base<Object>()};
 }  // namespace
+
+namespace crane {
+// Called by the program wagon, so that it needs this library however it is linked.
+int Reach() {
+  return 40;
+}
+}  // namespace crane

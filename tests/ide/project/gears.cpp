@@ -19,3 +19,10 @@ const TypeRegistration kTooth{
     RegisterType<gears::Gear::Tooth>().Base<Object>().NestedIn<gears::Gear>()};
 const TypeRegistration kLubricant{RegisterType<gears::Lubricant>().Base<Object>().NonPublic()};
 }  // namespace
+
+namespace gears {
+// Called by the program wagon, so that it needs this library however it is linked.
+int Teeth() {
+  return 12;
+}
+}  // namespace gears

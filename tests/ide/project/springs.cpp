@@ -12,3 +12,10 @@ using brackenmoor::platform::RegisterType;
 using brackenmoor::platform::TypeRegistration;
 const TypeRegistration kSpring{RegisterType<springs::Spring>().Base<Object>()};
 }  // namespace
+
+namespace springs {
+// Called by the program wagon, so that it needs this library however it is linked.
+int Coils() {
+  return 3;
+}
+}  // namespace springs
