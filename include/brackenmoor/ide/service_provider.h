@@ -74,8 +74,8 @@ enum class LeftOutReason {
 
 /// A module left out of a project, and why.
 struct LeftOutModule {
-  ProjectModule module;
-  LeftOutReason reason = LeftOutReason::Missing;
+  ProjectModule module;                           ///< The module, with the file it would be.
+  LeftOutReason reason = LeftOutReason::Missing;  ///< Why it is left out.
 };
 
 /// A service provider over one target of a build tree. It serves the project item under
