@@ -86,7 +86,8 @@ void ReflectionUtilities::CopyModifiedProperties(const ObjectRef& src, const Obj
   }
 }
 
-// Kept out of line and whole, so that the frames it skips are its own and its caller's.
+// The functions that walk the stack keep their own frames, which the walk skips by count: never
+// inlined, cloned or split (GCC's noipa covers all three).
 #if defined(__clang__)
 #define BRACKENMOOR_KEEP_FRAME __attribute__((noinline))
 #else
