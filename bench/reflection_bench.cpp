@@ -1,8 +1,11 @@
 // The reflection utilities side by side with what they stand on: GetInstantiatingAssembly
-// against glibc's backtrace() of the same stack, GetProperty against a hand-written loop over
+// against glibc's backtrace() of the four innermost frames and dladdr() of the last of them
+// (what the answer needs when it lies just out of the asking member), at several depths of the
+// same stack, GetProperty against a hand-written loop over
 // the same property list, and CopyModifiedProperties of a ten-property component against the
 // same ten getters and setters called directly with the same boxing. The ratios are printed
 // after the run.
+#include <dlfcn.h>
 #include <execinfo.h>
 
 #include <array>
@@ -35,7 +38,18 @@ constexpr int kDepths[] = {8, 32, 128};
   return creator;
 }
 
-[[gnu::noinline]] int TakeBacktrace() {
+// The four innermost frames and the module of the outermost of them.
+[[gnu::noinline]] int TakeShortBacktrace() {
+  std::array<void*, 4> frames;
+  const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
+  Dl_info info{};
+  const int found = count > 0 ? dladdr(frames[static_cast<std::size_t>(count - 1)], &info) : 0;
+  benchmark::DoNotOptimize(info.dli_fbase);
+  return count + found;
+}
+
+// The whole stack, which a StackTrace takes: how the cost of that grows with the depth.
+[[gnu::noinline]] int TakeWholeBacktrace() {
   std::array<void*, 512> frames;
   const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
   benchmark::DoNotOptimize(frames.data());
@@ -61,8 +75,16 @@ void GetInstantiatingAssemblyAtDepth(benchmark::State& state) {
 void BacktraceAtDepth(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        Recurse(depth, [] { return reinterpret_cast<void*>(std::intptr_t{TakeBacktrace()}); }));
+    benchmark::DoNotOptimize(Recurse(
+        depth, [] { return reinterpret_cast<void*>(std::intptr_t{TakeShortBacktrace()}); }));
+  }
+}
+
+void WholeBacktraceAtDepth(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Recurse(
+        depth, [] { return reinterpret_cast<void*>(std::intptr_t{TakeWholeBacktrace()}); }));
   }
 }
 
@@ -229,6 +251,7 @@ void DirectCallsWithBoxing(benchmark::State& state) {
 
 BENCHMARK(GetInstantiatingAssemblyAtDepth)->ArgName("depth")->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK(BacktraceAtDepth)->ArgName("depth")->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(WholeBacktraceAtDepth)->ArgName("depth")->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK(GetPropertyByName);
 BENCHMARK(HandWrittenNameLoop);
 BENCHMARK(HandWrittenLookupWithListing);
@@ -249,7 +272,7 @@ int main(int argc, char** argv) {
   std::vector<Comparison> comparisons;
   for (const int depth : kDepths) {
     const std::string d = std::to_string(depth);
-    comparisons.push_back({"GetInstantiatingAssembly vs backtrace(), depth " + d,
+    comparisons.push_back({"GetInstantiatingAssembly vs 4-frame backtrace() + dladdr, depth " + d,
                            "GetInstantiatingAssemblyAtDepth/depth:" + d,
                            "BacktraceAtDepth/depth:" + d, 1.5});
   }
@@ -260,21 +283,20 @@ int main(int argc, char** argv) {
   comparisons.push_back({"CopyModifiedProperties vs direct calls, 10 properties",
                          "CopyModifiedPropertiesOfTen", "DirectCallsWithBoxing", 3.0});
   reporter.PrintComparisons("Goals", comparisons, brackenmoor::bench::RatioKind::kTimeRatio);
-  std::printf(
-      "\nCost against depth (GetInstantiatingAssembly and backtrace(), ns per added "
-      "level of recursion)\n");
+  std::printf("\nCost against depth (ns per added level of recursion)\n");
   for (std::size_t i = 1; i < std::size(kDepths); ++i) {
     const auto at = [&](const char* name, int depth) {
       return reporter.Median(std::string(name) + "/depth:" + std::to_string(depth));
     };
     const double levels = kDepths[i] - kDepths[i - 1];
+    const auto perLevel = [&](const char* name) {
+      return (at(name, kDepths[i]) - at(name, kDepths[i - 1])) / levels;
+    };
     std::printf(
-        "depth %3d to %3d  GetInstantiatingAssembly %7.1f  backtrace() %7.1f\n", kDepths[i - 1],
-        kDepths[i],
-        (at("GetInstantiatingAssemblyAtDepth", kDepths[i]) -
-         at("GetInstantiatingAssemblyAtDepth", kDepths[i - 1])) /
-            levels,
-        (at("BacktraceAtDepth", kDepths[i]) - at("BacktraceAtDepth", kDepths[i - 1])) / levels);
+        "depth %3d to %3d  GetInstantiatingAssembly %7.1f  4-frame backtrace() + dladdr %7.1f  "
+        "whole backtrace() %7.1f\n",
+        kDepths[i - 1], kDepths[i], perLevel("GetInstantiatingAssemblyAtDepth"),
+        perLevel("BacktraceAtDepth"), perLevel("WholeBacktraceAtDepth"));
   }
   benchmark::Shutdown();
   return 0;

@@ -2,11 +2,15 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "brackenmoor/platform/component_model/property_descriptor.h"
 #include "brackenmoor/platform/component_model/type_descriptor.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/reflection/binding_flags.h"
-#include "brackenmoor/platform/reflection/stack_trace.h"
+#include "brackenmoor/platform/reflection/detail/stack_walk.h"
 #include "detail/stored_literal.h"
 #include "reflection/detail/instantiating_assembly.h"
 
@@ -82,34 +86,57 @@ void ReflectionUtilities::CopyModifiedProperties(const ObjectRef& src, const Obj
   }
 }
 
+// The functions that walk the stack keep their own frames, which the walk skips by count: never
+// inlined, cloned or split (GCC's noipa covers all three).
+#if defined(__clang__)
+#define BRACKENMOOR_KEEP_FRAME __attribute__((noinline))
+#else
+#define BRACKENMOOR_KEEP_FRAME __attribute__((noinline, noipa))
+#endif
+
 namespace detail {
 
-const Assembly* FirstAssemblyOutside(const platform::StackTrace& trace, std::int32_t firstFrame,
-                                     const Assembly& passedOver) {
-  for (std::int32_t i = firstFrame; i < trace.FrameCount(); ++i) {
-    const platform::MethodBase* method = trace.GetFrame(i)->GetMethod();
-    if (method == nullptr || method->DeclaringType() == nullptr)
-      continue;
-    const Assembly* assembly = &method->DeclaringType()->Assembly();
-    if (assembly != &passedOver)
-      return assembly;
-  }
-  return nullptr;
+namespace {
+
+struct Search {
+  const Assembly* passedOver;
+  const Assembly* found = nullptr;
+};
+
+bool KeepLooking(const platform::StackFrame& frame, void* data) {
+  auto& search = *static_cast<Search*>(data);
+  const platform::MethodBase* method = frame.GetMethod();
+  if (method == nullptr || method->DeclaringType() == nullptr)
+    return true;
+  const Assembly* assembly = &method->DeclaringType()->Assembly();
+  if (assembly == search.passedOver)
+    return true;
+  search.found = assembly;
+  return false;
+}
+
+}  // namespace
+
+BRACKENMOOR_KEEP_FRAME const Assembly* FirstAssemblyOutside(std::int32_t firstFrame,
+                                                            const Assembly& passedOver) {
+  Search search{&passedOver};
+  // One more for this function's own frame; no stack has the largest count of frames, so
+  // leaving that count as it is skips the whole stack all the same.
+  const std::int32_t skip = firstFrame < std::numeric_limits<std::int32_t>::max()
+                                ? std::max(firstFrame, 0) + 1
+                                : firstFrame;
+  platform::detail::WalkStack(skip, &KeepLooking, &search);
+  return search.found;
 }
 
 }  // namespace detail
 
-// Kept out of line and whole, so that frame 0 of its snapshot is its own frame.
-#if defined(__clang__)
-__attribute__((noinline))
-#else
-__attribute__((noinline, noipa))
-#endif
-const Assembly*
-ReflectionUtilities::GetInstantiatingAssembly() {
+BRACKENMOOR_KEEP_FRAME const Assembly* ReflectionUtilities::GetInstantiatingAssembly() {
   const Assembly& core = Type::Of<Type>().Assembly();
-  const platform::StackTrace trace;
-  return detail::FirstAssemblyOutside(trace, 2, core);
+  const Assembly* found = detail::FirstAssemblyOutside(2, core);
+  // Keeps the call from being a jump that would leave no frame of this function to skip.
+  asm volatile("" ::: "memory");
+  return found;
 }
 
 }  // namespace brackenmoor::common

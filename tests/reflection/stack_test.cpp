@@ -23,6 +23,7 @@
 #include "brackenmoor/common/reflection_utilities.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/reflection/detail/stack_walk.h"
 #include "brackenmoor/platform/reflection/stack_trace.h"
 #include "reflection/detail/instantiating_assembly.h"
 
@@ -221,20 +222,99 @@ TEST(GetInstantiatingAssembly, PassesOverTheCoreLibrarysFramesOnly) {
   EXPECT_NE(&CommonModule(), &Core());
 }
 
+// The walk numbers frames as a snapshot taken in the same function does: from every frame of
+// the snapshot, passing over that frame's module, it finds the next frame in another module.
+TEST(GetInstantiatingAssembly, TheWalkStartsAtTheFrameAskedForAndEndsAtTheFirstQualifyingOne) {
+  const StackTrace full;
+  ASSERT_GE(full.FrameCount(), 3);
+  const auto moduleOf = [&](std::int32_t i) -> const Assembly* {
+    const MethodBase* method = full.GetFrame(i)->GetMethod();
+    return method != nullptr ? &method->DeclaringType()->Assembly() : nullptr;
+  };
+  for (std::int32_t first = 0; first < full.FrameCount(); ++first) {
+    const Assembly* passedOver = moduleOf(first);
+    if (passedOver == nullptr)
+      continue;
+    const Assembly* expected = nullptr;
+    for (std::int32_t i = first; i < full.FrameCount() && expected == nullptr; ++i) {
+      if (moduleOf(i) != nullptr && moduleOf(i) != passedOver)
+        expected = moduleOf(i);
+    }
+    EXPECT_EQ(common::detail::FirstAssemblyOutside(first, *passedOver), expected)
+        << "from frame " << first;
+  }
+  EXPECT_EQ(common::detail::FirstAssemblyOutside(0, Core()), &ThisProgram());
+  EXPECT_EQ(common::detail::FirstAssemblyOutside(-5, Core()), &ThisProgram());
+}
+
 TEST(GetInstantiatingAssembly, AStackWithoutAQualifyingFrameGivesNull) {
   const StackTrace full;
   ASSERT_GE(full.FrameCount(), 3);
-  // Fewer than three frames, and none at all.
-  const StackTrace two(full.FrameCount() - 2);
-  ASSERT_EQ(two.FrameCount(), 2);
-  EXPECT_EQ(common::detail::FirstAssemblyOutside(two, 2, Core()), nullptr);
-  EXPECT_EQ(common::detail::FirstAssemblyOutside(StackTrace(1 << 20), 2, Core()), nullptr);
+  // A walk that starts past the outermost frame, the edge of the 32-bit range among them.
+  for (const std::int32_t first :
+       {full.FrameCount(), std::int32_t{1} << 20, std::numeric_limits<std::int32_t>::max()})
+    EXPECT_EQ(common::detail::FirstAssemblyOutside(first, Core()), nullptr) << first;
   // Every frame examined lies in the module passed over: the walk starts at the outermost
   // frame and passes over that frame's module.
   const std::int32_t last = full.FrameCount() - 1;
-  EXPECT_EQ(common::detail::FirstAssemblyOutside(full, last, ModuleOf(*full.GetFrame(last))),
-            nullptr);
-  EXPECT_EQ(common::detail::FirstAssemblyOutside(full, 0, Core()), &ThisProgram());
+  EXPECT_EQ(common::detail::FirstAssemblyOutside(last, ModuleOf(*full.GetFrame(last))), nullptr);
+}
+
+struct Walked {
+  std::vector<const void*> addresses;
+  std::size_t stopAfter = std::numeric_limits<std::size_t>::max();
+};
+
+bool Record(const StackFrame& frame, void* data) {
+  auto& walked = *static_cast<Walked*>(data);
+  walked.addresses.push_back(frame.CodeAddress());
+  return walked.addresses.size() < walked.stopAfter;
+}
+
+TEST(StackWalk, VisitsTheFramesOfASnapshotInnermostFirstFromTheSkipOn) {
+  const StackTrace full;
+  ASSERT_GE(full.FrameCount(), 4);
+  // Frame 0 is this function at another call site; the frames outside it are the snapshot's.
+  std::vector<const void*> expected;
+  for (const StackFrame& frame : full.GetFrames())
+    expected.push_back(frame.CodeAddress());
+  const struct {
+    std::int32_t skip;
+    std::size_t first;  // of the snapshot's frames
+  } cases[] = {{1, 1},
+               {2, 2},
+               {full.FrameCount() - 1, static_cast<std::size_t>(full.FrameCount() - 1)},
+               {full.FrameCount(), expected.size()},
+               {1 << 20, expected.size()},
+               {std::numeric_limits<std::int32_t>::max(), expected.size()}};
+  for (const auto& c : cases) {
+    Walked walked;
+    detail::WalkStack(c.skip, &Record, &walked);
+    EXPECT_EQ(walked.addresses,
+              std::vector<const void*>(expected.begin() + static_cast<std::ptrdiff_t>(c.first),
+                                       expected.end()))
+        << "skip " << c.skip;
+  }
+  Walked all;
+  detail::WalkStack(0, &Record, &all);
+  ASSERT_EQ(all.addresses.size(), expected.size());
+  EXPECT_EQ(Assembly::Of(all.addresses[0]), &ThisProgram());
+  EXPECT_TRUE(std::equal(all.addresses.begin() + 1, all.addresses.end(), expected.begin() + 1));
+  Walked negative;
+  detail::WalkStack(-5, &Record, &negative);
+  EXPECT_EQ(negative.addresses.size(), expected.size());
+}
+
+TEST(StackWalk, EndsAtTheFrameWhereTheVisitorSaysSo) {
+  const StackTrace full;
+  ASSERT_GE(full.FrameCount(), 4);
+  for (const std::size_t stopAfter : {std::size_t{1}, std::size_t{3}}) {
+    Walked walked;
+    walked.stopAfter = stopAfter;
+    detail::WalkStack(1, &Record, &walked);
+    ASSERT_EQ(walked.addresses.size(), stopAfter);
+    EXPECT_EQ(walked.addresses[0], full.GetFrame(1)->CodeAddress());
+  }
 }
 
 TEST(GetInstantiatingAssemblyConcurrency, ThreadsSeeTheirOwnStacks) {

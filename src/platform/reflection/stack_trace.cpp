@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/reflection/detail/stack_walk.h"
 #include "platform/core/module_table.h"
 
 // The functions that take a snapshot must keep their own frames, which the unwinding skips by
@@ -30,12 +31,13 @@ namespace detail {
 namespace {
 
 struct Unwinding {
-  std::vector<StackFrame>* frames;
-  std::int64_t skip;  // wide enough for the function's own frames on top of any skip asked for
+  std::int64_t skip;  // wide enough for the walk's own frames on top of any skip asked for
   const ModuleTable* table;
+  FrameVisitor visit;
+  void* context;
 };
 
-_Unwind_Reason_Code Collect(_Unwind_Context* context, void* data) {
+_Unwind_Reason_Code VisitFrame(_Unwind_Context* context, void* data) {
   auto& unwinding = *static_cast<Unwinding*>(data);
   int beforeInstruction = 0;
   std::uintptr_t address = _Unwind_GetIPInfo(context, &beforeInstruction);
@@ -46,33 +48,45 @@ _Unwind_Reason_Code Collect(_Unwind_Context* context, void* data) {
     --address;
   if (unwinding.skip > 0) {
     --unwinding.skip;
-  } else {
-    unwinding.frames->emplace_back(reinterpret_cast<const void*>(address), unwinding.table);
+    return _URC_NO_REASON;
   }
-  return _URC_NO_REASON;
+  const StackFrame frame(reinterpret_cast<const void*>(address), unwinding.table);
+  return unwinding.visit(frame, unwinding.context) ? _URC_NO_REASON : _URC_NORMAL_STOP;
 }
 
-// Walks the stack from its own caller outward: the first frame it sees is its own, then the
-// constructor's, then the constructor's caller.
-BRACKENMOOR_KEEP_FRAME void Unwind(std::vector<StackFrame>& frames, std::int32_t skipFrames) {
-  Unwinding unwinding{&frames, std::int64_t{1} + 1 + std::max<std::int32_t>(skipFrames, 0),
-                      CurrentModuleTable()};
-  frames.reserve(64);
-  _Unwind_Backtrace(&Collect, &unwinding);
+// Walks the stack from its own caller outward: the first frame it sees is its own, then its
+// caller's (WalkStack or a StackTrace constructor), then the frame numbered 0.
+BRACKENMOOR_KEEP_FRAME void Unwind(std::int32_t skipFrames, FrameVisitor visit, void* context) {
+  Unwinding unwinding{std::int64_t{1} + 1 + std::max<std::int32_t>(skipFrames, 0),
+                      CurrentModuleTable(), visit, context};
+  _Unwind_Backtrace(&VisitFrame, &unwinding);
   // Keeps this call from being a jump that would leave no frame to skip.
   asm volatile("" ::: "memory");
 }
 
+bool AppendFrame(const StackFrame& frame, void* frames) {
+  static_cast<std::vector<StackFrame>*>(frames)->push_back(frame);
+  return true;
+}
+
 }  // namespace
+
+BRACKENMOOR_KEEP_FRAME void WalkStack(std::int32_t skipFrames, FrameVisitor visit, void* context) {
+  Unwind(skipFrames, visit, context);
+  asm volatile("" ::: "memory");
+}
+
 }  // namespace detail
 
 BRACKENMOOR_KEEP_FRAME StackTrace::StackTrace() {
-  detail::Unwind(_frames, 0);
+  _frames.reserve(64);
+  detail::Unwind(0, &detail::AppendFrame, &_frames);
   asm volatile("" ::: "memory");
 }
 
 BRACKENMOOR_KEEP_FRAME StackTrace::StackTrace(std::int32_t skipFrames) {
-  detail::Unwind(_frames, skipFrames);
+  _frames.reserve(64);
+  detail::Unwind(skipFrames, &detail::AppendFrame, &_frames);
   asm volatile("" ::: "memory");
 }
 
