@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "brackenmoor/common/detail/item_change_relay.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/type.h"
 #include "detail/stored_literal.h"
@@ -77,6 +78,10 @@ void BindingCollectionBase::OnSetComplete(std::int32_t index, const ObjectRef&, 
 }
 
 void BindingCollectionBase::OnListChanged(const ListChangedEventArgs& e) {
+  // Set and read by the thread that uses the collection: the mutex guards its agreement with
+  // the completion hooks' idleness, not this read.
+  if (_itemChangeRelay != nullptr)
+    _itemChangeRelay->Follow(e);
   if (_suspendChangeNotificationCount > 0 || !_listChanged.HasSubscribers())
     return;
   // A subscriber may drop the collection's last owner; a collection owned by shared_ptr stays
@@ -97,8 +102,15 @@ platform::ListChangedSubscription BindingCollectionBase::BindingListSubscribeLis
 
 void BindingCollectionBase::BindingListUnsubscribeListChanged(
     platform::ListChangedSubscription subscription) {
-  _listChanged.Unsubscribe(
-      subscription.Id(), [this](bool any) { detail::ListEngine::SetCompletionIdle(*this, !any); });
+  _listChanged.Unsubscribe(subscription.Id(), [this](bool any) {
+    detail::ListEngine::SetCompletionIdle(*this, !any && _itemChangeRelay == nullptr);
+  });
+}
+
+void BindingCollectionBase::FollowChanges(detail::ItemChangeRelay* relay) {
+  std::lock_guard lock(_listChanged.Mutex());
+  _itemChangeRelay = relay;
+  detail::ListEngine::SetCompletionIdle(*this, relay == nullptr && !_listChanged.HasSubscribers());
 }
 
 void BindingCollectionBase::BindingListApplySort(const platform::PropertyDescriptor*,

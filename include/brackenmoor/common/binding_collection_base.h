@@ -24,6 +24,8 @@ class ScopedListChangedSubscription;
 
 namespace detail {
 
+class ItemChangeRelay;
+
 // The engine of the list base, which the library's collection classes open (see CollectionBase).
 using platform::detail::ListEngine;
 
@@ -106,6 +108,11 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
 
  private:
   friend class ScopedListChangedSubscription;
+  friend class detail::ItemChangeRelay;
+
+  // Makes `relay` (or none) follow every change at the gate, before the suspension is looked
+  // at, and keeps the completion hooks at work while one does.
+  void FollowChanges(detail::ItemChangeRelay* relay);
 
   // True for an object of exactly this class, whose hooks only notify.
   bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
@@ -158,6 +165,7 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   std::int32_t _suspendChangeNotificationCount = 0;
   // A change without subscribers skips even the snapshot of the list.
   platform::EventSubscribers<platform::ListChangedEventHandler> _listChanged;
+  detail::ItemChangeRelay* _itemChangeRelay = nullptr;  // guarded by _listChanged.Mutex()
 
   // Cuts the lifeline of the scoped subscriptions when the collection goes. Declared last, so
   // that it goes first, while the subscribers are still there to be unsubscribed.
