@@ -22,6 +22,52 @@ struct Binding::Link {
   std::atomic<int> queued = 0;  // kinds of reset queued and not yet run
 };
 
+// The watch of one row's item: its subscription when it announces its changes, otherwise its
+// value-changed listeners, one per property that the model shows.
+struct Binding::Watch {
+  platform::ObjectRef item;
+  platform::INotifyPropertyChanged* announcer = nullptr;
+  platform::PropertyChangedSubscription subscription;
+  struct Listener {
+    std::shared_ptr<const platform::PropertyDescriptor> property;
+    platform::ValueChangedSubscription subscription;
+  };
+  std::vector<Listener> listeners;
+  int row = 0;  // where the watch was last seen; checked before use
+};
+
+namespace {
+
+// Hands a change of an item to `binding` on the model's thread: at once when it is announced
+// there, queued otherwise. `watch` may be gone by then, and the binding too.
+template <class Link, class Watch, class Show>
+void ShowOnModelThread(const std::shared_ptr<Link>& link, const std::weak_ptr<Watch>& watch,
+                       std::optional<std::u16string> propertyName, Show show) {
+  decltype(link->binding) binding;
+  {
+    std::lock_guard lock(link->mutex);
+    binding = link->binding;
+    if (binding == nullptr)
+      return;
+    if (QThread::currentThread() != binding->Model().thread()) {
+      // Only the mutex keeps the model alive here: post and leave.
+      QMetaObject::invokeMethod(
+          &binding->Model(),
+          [link, watch, show, name = std::move(propertyName)] {
+            const auto held = watch.lock();
+            if (link->binding != nullptr && held != nullptr)
+              show(*link->binding, held, name ? &*name : nullptr);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+  }
+  if (const auto held = watch.lock())
+    show(*binding, held, propertyName ? &*propertyName : nullptr);
+}
+
+}  // namespace
+
 Binding::Binding(QAbstractItemModel& model, RowSignals& rowSignals,
                  std::shared_ptr<platform::IBindingList> list)
     : _model(model), _signals(rowSignals), _list(std::move(list)), _link(std::make_shared<Link>()) {
@@ -58,6 +104,7 @@ Binding::~Binding() {
     std::lock_guard lock(_link->mutex);
     _link->binding = nullptr;
   }
+  ReleaseWatches();
   if (_subscription)
     _list->UnsubscribeListChanged(_subscription);
 }
@@ -125,8 +172,10 @@ bool Binding::SetItem(int row, platform::ObjectRef item) {
     qWarning("brackenmoor::qt: the list refused item %d: %s", *position, error.what());
     return false;
   }
-  if (link->binding == this && _delivered == delivered && row < _rows)
+  if (link->binding == this && _delivered == delivered && row < _rows) {
+    RetakeWatch(row);
     _signals.RowChanged(row);
+  }
   return true;
 }
 
@@ -193,6 +242,14 @@ void Binding::Dispatch(const ListChangedEventArgs& e) {
       break;
     case ListChangedType::ItemChanged:
       if (live == _rows && row >= 0 && row < _rows) {
+        if (const auto* property = e.PropertyDescriptor()) {
+          // A change inside the item, which an announcing item's own watch shows already.
+          const Watch* watch = Watched(row);
+          if (watch == nullptr || watch->announcer == nullptr)
+            _signals.PropertyChanged(row, &property->Name());
+          return;
+        }
+        RetakeWatch(row);  // a replacement, or every property of the item
         _signals.RowChanged(row);
         return;
       }
@@ -211,6 +268,8 @@ void Binding::Insert(int row) {
   _signals.BeginInsertRow(row);
   _rows += 1;
   _window = Window::kNone;
+  if (_watching && _watches.size() + 1 == static_cast<std::size_t>(_rows))
+    _watches.insert(_watches.begin() + row, TakeWatch(row));
   const bool again = std::exchange(_changedInWindow, false);
   const auto link = _link;  // the last signal may destroy the model and this binding
   _signals.EndInsertRows();
@@ -219,6 +278,12 @@ void Binding::Insert(int row) {
 }
 
 void Binding::Remove(int row) {
+  if (_watching && _watches.size() == static_cast<std::size_t>(_rows)) {
+    const auto gone = std::move(_watches[static_cast<std::size_t>(row)]);
+    _watches.erase(_watches.begin() + row);
+    if (gone != nullptr)
+      Release(*gone);
+  }
   _window = Window::kRemove;
   _windowRow = row;
   _signals.BeginRemoveRow(row);
@@ -242,7 +307,120 @@ void Binding::Reset() {
   _rows = _list->Count();
   _window = Window::kNone;
   _changedInWindow = false;
+  const auto link = _link;  // the last signal may destroy the model and this binding
   _signals.EndReset();
+  // After the reset, whose end reads what the model shows.
+  if (_watching && link->binding == this)
+    WatchRows();
+}
+
+void Binding::WatchRows() {
+  _watching = true;
+  ReleaseWatches();
+  _watches.reserve(static_cast<std::size_t>(_rows));
+  for (int row = 0; row < _rows; ++row)
+    _watches.push_back(TakeWatch(row));
+}
+
+std::shared_ptr<Binding::Watch> Binding::TakeWatch(int row) {
+  const auto item = Item(row);
+  if (!item || !*item)
+    return nullptr;
+  try {
+    auto watch = std::make_shared<Watch>();
+    watch->row = row;
+    const std::weak_ptr<Watch> weak = watch;
+    const auto show = [](Binding& binding, const std::shared_ptr<Watch>& watch,
+                         const std::u16string* propertyName) {
+      binding.ItemChanged(*watch, propertyName);
+    };
+    if (auto* announcer = dynamic_cast<platform::INotifyPropertyChanged*>(item->get())) {
+      watch->item = *item;
+      watch->announcer = announcer;
+      watch->subscription = announcer->SubscribePropertyChanged(
+          [link = _link, weak, show](platform::Object&,
+                                     const platform::PropertyChangedEventArgs& e) {
+            ShowOnModelThread(link, weak, e.PropertyName(), show);
+          });
+      return watch;
+    }
+    auto properties = _signals.WatchedProperties();
+    if (properties.empty())
+      return nullptr;  // a list of plain items shows each item whole: only its replacement counts
+    watch->item = *item;
+    watch->listeners.reserve(properties.size());
+    for (auto& property : properties) {
+      const auto id =
+          property->AddValueChanged(*item, [link = _link, weak, show, property](platform::Object&) {
+            ShowOnModelThread(link, weak, property->Name(), show);
+          });
+      watch->listeners.push_back({std::move(property), id});
+    }
+    return watch;
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: the item of row %d cannot be watched: %s", row, error.what());
+  }
+  return nullptr;
+}
+
+void Binding::Release(Watch& watch) noexcept {
+  if (watch.announcer != nullptr)
+    watch.announcer->UnsubscribePropertyChanged(std::exchange(watch.subscription, {}));
+  for (const auto& listener : watch.listeners)
+    listener.property->RemoveValueChanged(*watch.item, listener.subscription);
+  watch.listeners.clear();
+}
+
+void Binding::ReleaseWatches() noexcept {
+  auto gone = std::exchange(_watches, {});
+  for (const auto& watch : gone) {
+    if (watch != nullptr)
+      Release(*watch);
+  }
+}
+
+const Binding::Watch* Binding::Watched(int row) const {
+  return static_cast<std::size_t>(row) < _watches.size()
+             ? _watches[static_cast<std::size_t>(row)].get()
+             : nullptr;
+}
+
+void Binding::RetakeWatch(int row) {
+  if (!_watching || _watches.size() != static_cast<std::size_t>(_rows))
+    return;
+  auto& watch = _watches[static_cast<std::size_t>(row)];
+  const auto item = Item(row);
+  if (watch != nullptr && item && *item == watch->item)
+    return;
+  if (watch != nullptr)
+    Release(*std::exchange(watch, nullptr));
+  watch = TakeWatch(row);
+}
+
+int Binding::RowOf(Watch& watch) const {
+  const auto size = static_cast<int>(_watches.size());
+  if (watch.row >= 0 && watch.row < size &&
+      _watches[static_cast<std::size_t>(watch.row)].get() == &watch)
+    return watch.row;
+  // Rows came or went before it: found again, and remembered.
+  for (int row = 0; row < size; ++row) {
+    if (_watches[static_cast<std::size_t>(row)].get() == &watch)
+      return watch.row = row;
+  }
+  return -1;
+}
+
+void Binding::ItemChanged(Watch& watch, const std::u16string* propertyName) {
+  if (_window != Window::kNone)
+    return;  // a change of rows in flight: the rows are read again after it
+  const int row = RowOf(watch);
+  if (row < 0 || row >= _rows)
+    return;  // the row went before the change was shown
+  try {
+    _signals.PropertyChanged(row, propertyName);
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: a change of item %d could not be shown: %s", row, error.what());
+  }
 }
 
 void Binding::QueueReset(int kind) const {

@@ -8,9 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "brackenmoor/platform/component_model/binding_list.h"
 #include "brackenmoor/platform/component_model/list_changed_event_args.h"
+#include "brackenmoor/platform/component_model/property_descriptor.h"
 
 namespace brackenmoor::qt::detail {
 
@@ -33,8 +36,17 @@ class RowSignals {
   /// Ends a reset; a model whose columns follow its items reads them again first.
   virtual void EndReset() = 0;
   virtual void RowChanged(int row) = 0;
+  /// Announces the cells of `row` that show the property `propertyName` of its item (null:
+  /// every property).
+  virtual void PropertyChanged(int row, const std::u16string* propertyName) = 0;
   /// Whether an item can be inserted as a row without changing the columns.
   virtual bool CanInsertRow() const { return true; }
+  /// The properties whose changes the model shows, watched on items that do not announce
+  /// their changes (through the descriptors' value-changed listeners).
+  virtual std::vector<std::shared_ptr<const platform::PropertyDescriptor>> WatchedProperties()
+      const {
+    return {};
+  }
 
  protected:
   ~RowSignals() = default;
@@ -56,6 +68,13 @@ class RowSignals {
 ///
 /// Notifications must come on the model's thread. One from another thread touches nothing of
 /// the model: it is reported with qWarning and a reset is queued to the model's thread.
+///
+/// The binding also watches the item of each row, so that a change inside an item shows in
+/// every model at once: an item that announces its changes (INotifyPropertyChanged) through one
+/// subscription, any other through the value-changed listeners of the properties that the model
+/// shows (PropertyDescriptor, which any model's write raises). A watch is taken when its row
+/// comes and released when it goes (resets and batches included) and with the binding; it holds
+/// its item, as the row does. A change announced on another thread is queued to the model's.
 class Binding final {
  public:
   /// Binds `model` (whose row signals `rowSignals` emits) to `list`, which must not be null.
@@ -98,9 +117,15 @@ class Binding final {
   bool RemoveRows(int row, int count);
   /// Brings the model in step with the list by one reset.
   void Reset();
+  /// Takes the watches of all rows again (after the model learnt what it shows); from then on
+  /// the rows are watched as they come and go.
+  void WatchRows();
+  /// The model.
+  QAbstractItemModel& Model() const noexcept { return _model; }
 
  private:
   struct Link;
+  struct Watch;
   enum class Window : std::uint8_t { kNone, kInsert, kRemove, kReset };
   // Kinds of queued reset: a heal only when the mirror still disagrees, an unconditional one
   // after a change made on another thread.
@@ -112,6 +137,18 @@ class Binding final {
   void Insert(int row);
   void Remove(int row);
   void QueueReset(int kind) const;
+  // The watch of the item of `row` (null: nothing to watch), and its end.
+  std::shared_ptr<Watch> TakeWatch(int row);
+  static void Release(Watch& watch) noexcept;
+  void ReleaseWatches() noexcept;
+  // Shows a change of `propertyName` (null: every property) of the item that `watch` watches.
+  void ItemChanged(Watch& watch, const std::u16string* propertyName);
+  // The watch of `row`, or null.
+  const Watch* Watched(int row) const;
+  // Takes the watch of `row` again when the row holds another item now.
+  void RetakeWatch(int row);
+  // The row of `watch`, by its remembered row or a search; -1 when it has none.
+  int RowOf(Watch& watch) const;
   void RunQueuedReset(int kinds);
   // Whether the live count disagrees with what the mirror and the change in flight expect.
   bool OutOfStep(std::int32_t live) const;
@@ -124,8 +161,10 @@ class Binding final {
   int _rows = 0;  // the mirror: rows announced to Qt
   Window _window = Window::kNone;
   int _windowRow = 0;
-  bool _changedInWindow = false;  // a change arrived while a begin…() was emitting
-  std::uint64_t _delivered = 0;   // notifications received on the model's thread
+  bool _changedInWindow = false;                 // a change arrived while a begin…() was emitting
+  std::uint64_t _delivered = 0;                  // notifications received on the model's thread
+  std::vector<std::shared_ptr<Watch>> _watches;  // one per mirror row, or empty
+  bool _watching = false;                        // WatchRows was called
 };
 
 }  // namespace brackenmoor::qt::detail
