@@ -98,6 +98,16 @@ void TableModel::OnPropertyChanged(int row, const std::u16string* propertyName) 
   }
 }
 
+std::vector<std::shared_ptr<const platform::PropertyDescriptor>> TableModel::WatchedProperties()
+    const {
+  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> writable;
+  for (const auto& column : _columns) {
+    if (!column->IsReadOnly())
+      writable.push_back(column);
+  }
+  return writable;
+}
+
 int TableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : _binding->RowCount();
 }

@@ -86,10 +86,9 @@ class BRACKENMOOR_QT_API TableModel : public QAbstractTableModel {
   bool CanInsertRow() const { return _columnsKnown; }
   // Announces the cells of `row` whose column shows `propertyName` (null: the whole row).
   void OnPropertyChanged(int row, const std::u16string* propertyName);
-  // The columns' descriptors, watched on items that do not announce their changes.
-  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> WatchedProperties() const {
-    return _columns;
-  }
+  // The descriptors of the writable columns, watched on items that do not announce their
+  // changes: only a write through a descriptor changes those.
+  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> WatchedProperties() const;
   void ReadColumns();
   // The descriptor of `column`, held; null outside the columns.
   std::shared_ptr<const platform::PropertyDescriptor> Column(int column) const;
