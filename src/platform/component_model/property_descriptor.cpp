@@ -62,6 +62,7 @@ struct PropertyDescriptor::ValueChangedListeners {
   }
 
   const std::u16string name;
+  Listeners everyComponent;
   std::mutex mutex;
   std::unordered_map<const Object*, Entry> entries;  // guarded by mutex
 };
@@ -101,6 +102,7 @@ ValueChangedSubscription PropertyDescriptor::AddValueChanged(
               return;
             if (const auto listeners = alive->Of(sender, nullptr))
               listeners->Deliver(sender);
+            alive->everyComponent.Deliver(sender);
           });
     }
   }
@@ -124,16 +126,31 @@ void PropertyDescriptor::RemoveValueChanged(const Object& component,
   state.entries.erase(found);
 }
 
+ValueChangedSubscription PropertyDescriptor::AddValueChanged(
+    ValueChangedEventHandler handler) const {
+  if (!handler)
+    throw ArgumentNullException(u"handler");
+  return ValueChangedSubscription(_valueChanged->everyComponent.Subscribe(std::move(handler)));
+}
+
+void PropertyDescriptor::RemoveValueChanged(ValueChangedSubscription subscription) const {
+  _valueChanged->everyComponent.Unsubscribe(subscription.Id());
+}
+
 void PropertyDescriptor::OnValueChanged(Object& component) const {
   if (const auto listeners = _valueChanged->Of(component, nullptr))
     listeners->Deliver(component);
+  _valueChanged->everyComponent.Deliver(component);
 }
 
 void PropertyDescriptor::OnValueWritten(Object& component) const {
   bool announced = false;
   const auto listeners = _valueChanged->Of(component, &announced);
-  if (listeners != nullptr && !announced)
+  if (announced)
+    return;  // the component's announcement calls them
+  if (listeners != nullptr)
     listeners->Deliver(component);
+  _valueChanged->everyComponent.Deliver(component);
 }
 
 ICustomTypeDescriptor::~ICustomTypeDescriptor() = default;

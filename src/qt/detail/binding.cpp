@@ -22,27 +22,20 @@ struct Binding::Link {
   std::atomic<int> queued = 0;  // kinds of reset queued and not yet run
 };
 
-// The watch of one row's item: its subscription when it announces its changes, otherwise its
-// value-changed listeners, one per property that the model shows.
+// The watch of one row's item, which announces its changes: its subscription.
 struct Binding::Watch {
   platform::ObjectRef item;
   platform::INotifyPropertyChanged* announcer = nullptr;
   platform::PropertyChangedSubscription subscription;
-  struct Listener {
-    std::shared_ptr<const platform::PropertyDescriptor> property;
-    platform::ValueChangedSubscription subscription;
-  };
-  std::vector<Listener> listeners;
   int row = 0;  // where the watch was last seen; checked before use
 };
 
 namespace {
 
-// Hands a change of an item to `binding` on the model's thread: at once when it is announced
-// there, queued otherwise. `watch` may be gone by then, and the binding too.
-template <class Link, class Watch, class Show>
-void ShowOnModelThread(const std::shared_ptr<Link>& link, const std::weak_ptr<Watch>& watch,
-                       std::optional<std::u16string> propertyName, Show show) {
+// Runs `show` with the binding on the model's thread: at once when called there, queued
+// otherwise; not at all once the binding is gone.
+template <class Link, class Show>
+void OnModelThread(const std::shared_ptr<Link>& link, Show show) {
   decltype(link->binding) binding;
   {
     std::lock_guard lock(link->mutex);
@@ -53,17 +46,15 @@ void ShowOnModelThread(const std::shared_ptr<Link>& link, const std::weak_ptr<Wa
       // Only the mutex keeps the model alive here: post and leave.
       QMetaObject::invokeMethod(
           &binding->Model(),
-          [link, watch, show, name = std::move(propertyName)] {
-            const auto held = watch.lock();
-            if (link->binding != nullptr && held != nullptr)
-              show(*link->binding, held, name ? &*name : nullptr);
+          [link, show = std::move(show)] {
+            if (link->binding != nullptr)
+              show(*link->binding);
           },
           Qt::QueuedConnection);
       return;
     }
   }
-  if (const auto held = watch.lock())
-    show(*binding, held, propertyName ? &*propertyName : nullptr);
+  show(*binding);
 }
 
 }  // namespace
@@ -105,6 +96,7 @@ Binding::~Binding() {
     _link->binding = nullptr;
   }
   ReleaseWatches();
+  ReleaseColumnListeners();
   if (_subscription)
     _list->UnsubscribeListChanged(_subscription);
 }
@@ -316,6 +308,7 @@ void Binding::Reset() {
 
 void Binding::WatchRows() {
   _watching = true;
+  ListenToColumns();
   ReleaseWatches();
   _watches.reserve(static_cast<std::size_t>(_rows));
   for (int row = 0; row < _rows; ++row)
@@ -324,38 +317,22 @@ void Binding::WatchRows() {
 
 std::shared_ptr<Binding::Watch> Binding::TakeWatch(int row) {
   const auto item = Item(row);
-  if (!item || !*item)
-    return nullptr;
+  auto* announcer = item ? dynamic_cast<platform::INotifyPropertyChanged*>(item->get()) : nullptr;
+  if (announcer == nullptr)
+    return nullptr;  // a plain item: its writes are heard through the columns' descriptors
   try {
     auto watch = std::make_shared<Watch>();
     watch->row = row;
-    const std::weak_ptr<Watch> weak = watch;
-    const auto show = [](Binding& binding, const std::shared_ptr<Watch>& watch,
-                         const std::u16string* propertyName) {
-      binding.ItemChanged(*watch, propertyName);
-    };
-    if (auto* announcer = dynamic_cast<platform::INotifyPropertyChanged*>(item->get())) {
-      watch->item = *item;
-      watch->announcer = announcer;
-      watch->subscription = announcer->SubscribePropertyChanged(
-          [link = _link, weak, show](platform::Object&,
-                                     const platform::PropertyChangedEventArgs& e) {
-            ShowOnModelThread(link, weak, e.PropertyName(), show);
-          });
-      return watch;
-    }
-    auto properties = _signals.WatchedProperties();
-    if (properties.empty())
-      return nullptr;  // a list of plain items shows each item whole: only its replacement counts
     watch->item = *item;
-    watch->listeners.reserve(properties.size());
-    for (auto& property : properties) {
-      const auto id =
-          property->AddValueChanged(*item, [link = _link, weak, show, property](platform::Object&) {
-            ShowOnModelThread(link, weak, property->Name(), show);
+    watch->announcer = announcer;
+    watch->subscription = announcer->SubscribePropertyChanged(
+        [link = _link, weak = std::weak_ptr<Watch>(watch)](
+            platform::Object&, const platform::PropertyChangedEventArgs& e) {
+          OnModelThread(link, [weak, name = e.PropertyName()](Binding& binding) {
+            if (const auto held = weak.lock())
+              binding.ItemChanged(*held, name ? &*name : nullptr);
           });
-      watch->listeners.push_back({std::move(property), id});
-    }
+        });
     return watch;
   } catch (const std::exception& error) {
     qWarning("brackenmoor::qt: the item of row %d cannot be watched: %s", row, error.what());
@@ -363,12 +340,43 @@ std::shared_ptr<Binding::Watch> Binding::TakeWatch(int row) {
   return nullptr;
 }
 
+void Binding::ListenToColumns() {
+  ReleaseColumnListeners();
+  for (auto& property : _signals.WatchedProperties()) {
+    const auto id =
+        property->AddValueChanged([link = _link, property](platform::Object& component) {
+          // An announcing item's own watch shows its changes.
+          if (dynamic_cast<const platform::INotifyPropertyChanged*>(&component) != nullptr)
+            return;
+          OnModelThread(link, [address = &component, property](Binding& binding) {
+            binding.ComponentWritten(address, property->Name());
+          });
+        });
+    _columnListeners.push_back({std::move(property), id});
+  }
+}
+
+void Binding::ReleaseColumnListeners() noexcept {
+  for (const auto& listener : std::exchange(_columnListeners, {}))
+    listener.property->RemoveValueChanged(listener.subscription);
+}
+
+void Binding::ComponentWritten(const platform::Object* component,
+                               const std::u16string& propertyName) {
+  if (_window != Window::kNone)
+    return;  // a change of rows in flight: the rows are read again after it
+  // A search of the rows, by identity only: the address may be of an object gone since.
+  const auto link = _link;
+  for (int row = 0; row < _rows && link->binding == this; ++row) {
+    const auto item = Item(row);
+    if (item && item->get() == component)
+      _signals.PropertyChanged(row, &propertyName);
+  }
+}
+
 void Binding::Release(Watch& watch) noexcept {
   if (watch.announcer != nullptr)
     watch.announcer->UnsubscribePropertyChanged(std::exchange(watch.subscription, {}));
-  for (const auto& listener : watch.listeners)
-    listener.property->RemoveValueChanged(*watch.item, listener.subscription);
-  watch.listeners.clear();
 }
 
 void Binding::ReleaseWatches() noexcept {

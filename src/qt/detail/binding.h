@@ -69,12 +69,13 @@ class RowSignals {
 /// Notifications must come on the model's thread. One from another thread touches nothing of
 /// the model: it is reported with qWarning and a reset is queued to the model's thread.
 ///
-/// The binding also watches the item of each row, so that a change inside an item shows in
-/// every model at once: an item that announces its changes (INotifyPropertyChanged) through one
-/// subscription, any other through the value-changed listeners of the properties that the model
-/// shows (PropertyDescriptor, which any model's write raises). A watch is taken when its row
-/// comes and released when it goes (resets and batches included) and with the binding; it holds
-/// its item, as the row does. A change announced on another thread is queued to the model's.
+/// The binding also watches the items, so that a change inside an item shows in every model at
+/// once: the item of each row that announces its changes (INotifyPropertyChanged) through one
+/// subscription, taken when its row comes and released when it goes (resets and batches
+/// included) and with the binding, holding its item as the row does; the other items through a
+/// value-changed listener of every component on each property that the model watches (which any
+/// write through the descriptor raises), whose change is looked for in the rows by a search. A
+/// change announced on another thread is queued to the model's.
 class Binding final {
  public:
   /// Binds `model` (whose row signals `rowSignals` emits) to `list`, which must not be null.
@@ -149,6 +150,12 @@ class Binding final {
   void RetakeWatch(int row);
   // The row of `watch`, by its remembered row or a search; -1 when it has none.
   int RowOf(Watch& watch) const;
+  // Listens to the writes of the properties that the model watches, on every component.
+  void ListenToColumns();
+  void ReleaseColumnListeners() noexcept;
+  // Shows a write of `propertyName` on `component` in each row that holds it, found by a
+  // search of the rows.
+  void ComponentWritten(const platform::Object* component, const std::u16string& propertyName);
   void RunQueuedReset(int kinds);
   // Whether the live count disagrees with what the mirror and the change in flight expect.
   bool OutOfStep(std::int32_t live) const;
@@ -165,6 +172,11 @@ class Binding final {
   std::uint64_t _delivered = 0;                  // notifications received on the model's thread
   std::vector<std::shared_ptr<Watch>> _watches;  // one per mirror row, or empty
   bool _watching = false;                        // WatchRows was called
+  struct ColumnListener {
+    std::shared_ptr<const platform::PropertyDescriptor> property;
+    platform::ValueChangedSubscription subscription;
+  };
+  std::vector<ColumnListener> _columnListeners;
 };
 
 }  // namespace brackenmoor::qt::detail

@@ -263,6 +263,28 @@ TEST(ValueChangedAnnouncementTest, AnAnnouncingComponentsOwnChangesReachTheListe
   EXPECT_THAT(log, ElementsAre("Level", "Level", "Label"));
 }
 
+TEST(ValueChangedAnnouncementTest, ListenersOfEveryComponentHearEachChangeOnce) {
+  auto plain = std::make_shared<Plain>();
+  auto gauge = std::make_shared<Gauge>();
+  const auto plainLevel = TypeDescriptor::GetProperties(plain)->Find(u"Level");
+  const auto gaugeLevel = TypeDescriptor::GetProperties(gauge)->Find(u"Level");
+  std::vector<const Object*> heard;
+  const auto onPlain = plainLevel->AddValueChanged([&](Object& c) { heard.push_back(&c); });
+  const auto onGauge = gaugeLevel->AddValueChanged([&](Object& c) { heard.push_back(&c); });
+  plainLevel->SetValue(plain, Box(1));
+  gaugeLevel->SetValue(gauge, Box(1));
+  // With a listener of its own, the announcing component's announcement reaches both kinds.
+  const auto own = gaugeLevel->AddValueChanged(gauge, [](Object&) {});
+  gaugeLevel->SetValue(gauge, Box(2));
+  gauge->SetLevel(3);
+  EXPECT_THAT(heard, ElementsAre(plain.get(), gauge.get(), gauge.get(), gauge.get()));
+  gaugeLevel->RemoveValueChanged(*gauge, own);
+  plainLevel->RemoveValueChanged(onPlain);
+  gaugeLevel->RemoveValueChanged(onGauge);
+  plainLevel->SetValue(plain, Box(4));
+  EXPECT_EQ(heard.size(), 4u);
+}
+
 TEST(ValueChangedAnnouncementTest, ADescriptorThatGoesLeavesNoSubscriptionBehind) {
   auto gauge = std::make_shared<Gauge>();
   int calls = 0;

@@ -60,6 +60,14 @@ class BRACKENMOOR_PLATFORM_API PropertyDescriptor : public Object {
   /// Removes the listener `subscription` of `component`; a handle of no current listener is
   /// ignored. Safe to call from any thread.
   void RemoveValueChanged(const Object& component, ValueChangedSubscription subscription) const;
+  /// Adds `handler` as a listener of the changes of the property's value on every component,
+  /// called after the listeners of the component itself whenever they would be, and after each
+  /// SetValue. It costs nothing per component, which suits a listener that watches many. Safe
+  /// to call from any thread.
+  ValueChangedSubscription AddValueChanged(ValueChangedEventHandler handler) const;
+  /// Removes the listener of every component `subscription`; a handle of no current listener is
+  /// ignored. Safe to call from any thread.
+  void RemoveValueChanged(ValueChangedSubscription subscription) const;
 
   /// The name.
   std::u16string ToString() const override { return _name; }
