@@ -406,12 +406,10 @@ int main(int argc, char** argv) {
                                SetItemsLiveTableModel)
       ->Unit(benchmark::kMillisecond);
   for (const int views : {1, 2, 8}) {
-    const std::string suffix = "/" + std::to_string(views);
-    benchmark::RegisterBenchmark(("Change/OrderedSet+TableModel" + suffix).c_str(), ChangeLiveEntry)
+    benchmark::RegisterBenchmark("Change/Announced+TableModel", ChangeLiveEntry)
         ->Arg(views)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("Change/QStandardItemModel" + suffix).c_str(),
-                                 ChangeQStandardItemModel)
+    benchmark::RegisterBenchmark("Change/QStandardItemModel", ChangeQStandardItemModel)
         ->Arg(views)
         ->Unit(benchmark::kMicrosecond);
   }
@@ -449,7 +447,6 @@ int main(int argc, char** argv) {
                               "SetItems2/OrderedSet+TableModel-announcing" + replaced,
                               "SetItems2/OrderedSet+TableModel" + replaced, 1.3}},
                             brackenmoor::bench::RatioKind::kTimeRatio);
-  reporter.PrintGrouped("One announced change, 1, 2 and 8 bound views", 1,
-                        "Change/OrderedSet+TableModel");
+  reporter.PrintGrouped("One announced change, 1, 2 and 8 bound views", 1, "Announced+TableModel");
   return 0;
 }
