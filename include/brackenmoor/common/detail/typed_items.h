@@ -308,7 +308,9 @@ class TypedMembers {
   /// every subscription when it stops or goes. The position of an announcing item is the one
   /// that an ordered set's index of keys remembers, found without a search; a binding list has
   /// no such index and searches its list (a time that grows with the number of items), as a set
-  /// does for an item that its index does not know (one put in through `IList&`).
+  /// does for an item that its index does not know (one put in through `IList&`). The change is
+  /// passed on on the thread that announced it, which is then the thread that uses the
+  /// collection (a Qt model queues it to its own).
   void PassItemChanges(bool on) {
     if (on == (_itemChanges != nullptr))
       return;
