@@ -108,6 +108,13 @@ struct TwoViews {
     secondView.setModel(&second);
     firstView.show();
     secondView.show();
+    Read();
+  }
+  // What the views read when they paint: every row, which each model watches from then on.
+  void Read() {
+    Shown(first);
+    Shown(second);
+    Shown(list);
   }
   std::shared_ptr<common::OrderedSetOf<Item>> set;
   TableModel first;
@@ -157,6 +164,7 @@ TEST(LiveEdits, AnItemChangedFromCodeShowsInEveryModelOverIt) {
   TableModel teamModel(team, platform::Type::Of<Player>());
   const auto tester = Tester(teamModel);
   RowSignalLog teamLog(teamModel);
+  Shown(teamModel);
 
   ada->Award(4);  // its own code
   const auto name = platform::TypeDescriptor::GetProperties(ada)->Find(u"Name");
@@ -211,6 +219,7 @@ TEST(LiveEditsThreads, AChangeAnnouncedOnAnotherThreadReachesTheModelOnItsOwn) {
   auto model = std::make_unique<TableModel>(set, platform::Type::Of<Player>());
   auto tester = Tester(*model);
   auto log = std::make_unique<RowSignalLog>(*model);
+  Shown(*model);
   std::thread([&] { ada->Award(1); }).join();
   EXPECT_THAT(log->Take(), IsEmpty());
   RunPendingEvents();
@@ -235,13 +244,25 @@ TEST(LiveEdits, TheModelsWatchesComeAndGoWithTheRows) {
     auto list = std::make_shared<common::BindingListOf<Counted>>(items);
     auto table = std::make_unique<TableModel>(list, platform::Type::Of<Counted>());
     auto rows = std::make_unique<ListModel>(list);
+    const auto read = [&] {  // as views that show every row
+      Shown(*table);
+      Shown(*rows);
+    };
+    EXPECT_EQ(Counted::Live(), 0) << "a row is watched from its first read";
+    read();
     EXPECT_EQ(Counted::Live(), 6) << "one per row of each model";
+    read();
+    EXPECT_EQ(Counted::Live(), 6);
     EXPECT_TRUE(table->setData(table->index(0, 0), 5));
     list->RemoveAt(1);
     EXPECT_EQ(Counted::Live(), 4);
     list->SetItems({items[1], items[2], std::make_shared<Counted>(4)});  // a batch replacement
+    EXPECT_EQ(Counted::Live(), 0);
+    read();
     EXPECT_EQ(Counted::Live(), 6);
     static_cast<platform::IList&>(*list).SetItem(2, items[0]);  // the new item goes again
+    EXPECT_EQ(Counted::Live(), 4);
+    read();
     EXPECT_EQ(Counted::Live(), 6);
     list->PassItemChanges(true);
     EXPECT_EQ(Counted::Live(), 9);

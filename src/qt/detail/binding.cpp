@@ -141,6 +141,16 @@ std::optional<std::int32_t> Binding::Position(int row) const {
 }
 
 std::optional<platform::ObjectRef> Binding::Item(int row) const {
+  auto item = Peek(row);
+  // A row is watched from its first read on: a row never read shows nothing to bring up to date.
+  if (item && _watching && _window == Window::kNone &&
+      _watches.size() == static_cast<std::size_t>(_rows) &&
+      _watches[static_cast<std::size_t>(row)] == nullptr && !OutOfStep(_list->Count()))
+    _watches[static_cast<std::size_t>(row)] = TakeWatch(row, *item);
+  return item;
+}
+
+std::optional<platform::ObjectRef> Binding::Peek(int row) const {
   const auto position = Position(row);
   if (!position)
     return std::nullopt;
@@ -261,7 +271,7 @@ void Binding::Insert(int row) {
   _rows += 1;
   _window = Window::kNone;
   if (_watching && _watches.size() + 1 == static_cast<std::size_t>(_rows))
-    _watches.insert(_watches.begin() + row, TakeWatch(row));
+    _watches.insert(_watches.begin() + row, nullptr);  // watched from its first read
   const bool again = std::exchange(_changedInWindow, false);
   const auto link = _link;  // the last signal may destroy the model and this binding
   _signals.EndInsertRows();
@@ -310,20 +320,19 @@ void Binding::WatchRows() {
   _watching = true;
   ListenToColumns();
   ReleaseWatches();
-  _watches.reserve(static_cast<std::size_t>(_rows));
-  for (int row = 0; row < _rows; ++row)
-    _watches.push_back(TakeWatch(row));
+  _watches.assign(static_cast<std::size_t>(_rows), nullptr);  // each watched from its first read
 }
 
-std::shared_ptr<Binding::Watch> Binding::TakeWatch(int row) {
-  const auto item = Item(row);
-  auto* announcer = item ? dynamic_cast<platform::INotifyPropertyChanged*>(item->get()) : nullptr;
+std::shared_ptr<Binding::Watch> Binding::TakeWatch(int row, const platform::ObjectRef& item) const {
+  // One watch that watches nothing stands for every row read whose item is plain.
+  static const auto nothing = std::make_shared<Watch>();
+  auto* announcer = dynamic_cast<platform::INotifyPropertyChanged*>(item.get());
   if (announcer == nullptr)
-    return nullptr;  // a plain item: its writes are heard through the columns' descriptors
+    return nothing;  // a plain item: its writes are heard through the columns' descriptors
   try {
     auto watch = std::make_shared<Watch>();
     watch->row = row;
-    watch->item = *item;
+    watch->item = item;
     watch->announcer = announcer;
     watch->subscription = announcer->SubscribePropertyChanged(
         [link = _link, weak = std::weak_ptr<Watch>(watch)](
@@ -337,7 +346,7 @@ std::shared_ptr<Binding::Watch> Binding::TakeWatch(int row) {
   } catch (const std::exception& error) {
     qWarning("brackenmoor::qt: the item of row %d cannot be watched: %s", row, error.what());
   }
-  return nullptr;
+  return nothing;
 }
 
 void Binding::ListenToColumns() {
@@ -368,7 +377,7 @@ void Binding::ComponentWritten(const platform::Object* component,
   // A search of the rows, by identity only: the address may be of an object gone since.
   const auto link = _link;
   for (int row = 0; row < _rows && link->binding == this; ++row) {
-    const auto item = Item(row);
+    const auto item = Peek(row);
     if (item && item->get() == component)
       _signals.PropertyChanged(row, &propertyName);
   }
@@ -397,12 +406,12 @@ void Binding::RetakeWatch(int row) {
   if (!_watching || _watches.size() != static_cast<std::size_t>(_rows))
     return;
   auto& watch = _watches[static_cast<std::size_t>(row)];
-  const auto item = Item(row);
-  if (watch != nullptr && item && *item == watch->item)
+  if (watch == nullptr || watch->announcer == nullptr)
+    return;  // not read yet, or a plain item: nothing held
+  const auto item = Peek(row);
+  if (item && *item == watch->item)
     return;
-  if (watch != nullptr)
-    Release(*std::exchange(watch, nullptr));
-  watch = TakeWatch(row);
+  Release(*std::exchange(watch, nullptr));  // the new item is watched from its first read
 }
 
 int Binding::RowOf(Watch& watch) const {

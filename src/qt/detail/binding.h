@@ -71,11 +71,12 @@ class RowSignals {
 ///
 /// The binding also watches the items, so that a change inside an item shows in every model at
 /// once: the item of each row that announces its changes (INotifyPropertyChanged) through one
-/// subscription, taken when its row comes and released when it goes (resets and batches
-/// included) and with the binding, holding its item as the row does; the other items through a
-/// value-changed listener of every component on each property that the model watches (which any
-/// write through the descriptor raises), whose change is looked for in the rows by a search. A
-/// change announced on another thread is queued to the model's.
+/// subscription, taken when the row is first read (a view reads the rows it shows; a row never
+/// read shows nothing that could go stale) and released when the row goes (resets and batches
+/// included), when it holds another item, and with the binding, holding its item as the row does;
+/// the other items through a value-changed listener of every component on each property that the
+/// model watches (which any write through the descriptor raises), whose change is looked for in the
+/// rows by a search. A change announced on another thread is queued to the model's.
 class Binding final {
  public:
   /// Binds `model` (whose row signals `rowSignals` emits) to `list`, which must not be null.
@@ -105,6 +106,8 @@ class Binding final {
   /// The item of the model row `row`; nothing when the list has no item for it or reading it
   /// raises an error (reported with qWarning).
   std::optional<platform::ObjectRef> Item(int row) const;
+  /// The item of the model row `row`, as Item gives it, without watching the row.
+  std::optional<platform::ObjectRef> Peek(int row) const;
   /// Replaces the item of the model row `row` with `item` through the list contract's indexer;
   /// the list's notification brings the row's dataChanged, or the binding announces the row
   /// itself when none came (notification suspended). False, changing nothing, when the list
@@ -139,7 +142,7 @@ class Binding final {
   void Remove(int row);
   void QueueReset(int kind) const;
   // The watch of the item of `row` (null: nothing to watch), and its end.
-  std::shared_ptr<Watch> TakeWatch(int row);
+  std::shared_ptr<Watch> TakeWatch(int row, const platform::ObjectRef& item) const;
   static void Release(Watch& watch) noexcept;
   void ReleaseWatches() noexcept;
   // Shows a change of `propertyName` (null: every property) of the item that `watch` watches.
@@ -168,10 +171,11 @@ class Binding final {
   int _rows = 0;  // the mirror: rows announced to Qt
   Window _window = Window::kNone;
   int _windowRow = 0;
-  bool _changedInWindow = false;                 // a change arrived while a begin…() was emitting
-  std::uint64_t _delivered = 0;                  // notifications received on the model's thread
-  std::vector<std::shared_ptr<Watch>> _watches;  // one per mirror row, or empty
-  bool _watching = false;                        // WatchRows was called
+  bool _changedInWindow = false;  // a change arrived while a begin…() was emitting
+  std::uint64_t _delivered = 0;   // notifications received on the model's thread
+  // One per mirror row, or empty; null for a row not read yet. Filled by the reads.
+  mutable std::vector<std::shared_ptr<Watch>> _watches;
+  bool _watching = false;  // WatchRows was called
   struct ColumnListener {
     std::shared_ptr<const platform::PropertyDescriptor> property;
     platform::ValueChangedSubscription subscription;
