@@ -4,8 +4,10 @@
 // shared list) and 10,000 single
 // appends (OrderedSet::Add, one row insertion each, against QStandardItemModel::appendRow and
 // QStringListModel's insertRow + setData); the same with two columns, an OrderedSet of a
-// registered class through TableModel against a two-column QStandardItemModel. Prints the
-// ratios after the runs.
+// registered class through TableModel against a two-column QStandardItemModel. Live edits: the
+// same replacement with items that announce their changes (each row's item watched), and one
+// announced change of an item shown in 1, 2 and 8 bound views against QStandardItemModel::setData
+// with as many views. Prints the ratios after the runs.
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/platform/component_model/notify_property_changed.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/qt/list_model.h"
@@ -50,6 +53,27 @@ const brackenmoor::platform::TypeRegistration kEntry{
         .Base<brackenmoor::platform::Object>()
         .Property(u"Name", &Entry::Name, &Entry::SetName)
         .Property(u"Number", &Entry::Number)};
+
+// The same two columns on an item that announces its changes.
+class LiveEntry final : public brackenmoor::platform::NotifyPropertyChangedBase {
+ public:
+  LiveEntry(std::u16string name, std::int32_t number) : _name(std::move(name)), _number(number) {}
+  const std::u16string& Name() const { return _name; }
+  void SetName(std::u16string name) { _name = std::move(name); }
+  std::int32_t Number() const { return _number; }
+  void SetNumber(std::int32_t number) { SetProperty(_number, number, u"Number"); }
+
+ private:
+  std::u16string _name;
+  std::int32_t _number;
+};
+
+const brackenmoor::platform::TypeRegistration kLiveEntry{
+    brackenmoor::platform::RegisterType<LiveEntry>()
+        .Base<brackenmoor::platform::NotifyPropertyChangedBase>()
+        .NotifiesPropertyChanges()
+        .Property(u"Name", &LiveEntry::Name, &LiveEntry::SetName)
+        .Property(u"Number", &LiveEntry::Number)};
 
 constexpr int kReplaced = 100'000;
 constexpr int kAppended = 10'000;
@@ -194,6 +218,70 @@ void SetItemsQStandardItemModelTwoColumns(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
 
+void SetItemsLiveTableModel(benchmark::State& state) {
+  std::vector<ObjectRef> first, second;
+  for (int i = 0; i < kReplaced; ++i) {
+    first.push_back(std::make_shared<LiveEntry>(Name(i), i));
+    second.push_back(std::make_shared<LiveEntry>(Name(i), i));
+  }
+  auto set = std::make_shared<OrderedSet>();
+  brackenmoor::qt::TableModel model(set, brackenmoor::platform::Type::Of<LiveEntry>());
+  const auto view = ViewOn(model);
+  bool flip = false;
+  for (auto _ : state) {
+    set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
+    flip = !flip;
+    Settle(state);
+  }
+  state.SetItemsProcessed(state.iterations() * kReplaced);
+}
+
+// --- One announced change, shown in several views ---------------------------------------------
+
+constexpr int kShownRows = 1'000;
+
+// An item of a set of 1,000 changed from code, with range(0) table models over the set, each in
+// a view of its own; the views repaint between the timed changes.
+void ChangeLiveEntry(benchmark::State& state) {
+  auto set = std::make_shared<OrderedSet>();
+  std::vector<ObjectRef> entries;
+  for (int i = 0; i < kShownRows; ++i)
+    entries.push_back(std::make_shared<LiveEntry>(Name(i), i));
+  set->AddItems(brackenmoor::platform::SpanEnumerable(entries));
+  std::vector<std::unique_ptr<brackenmoor::qt::TableModel>> models;
+  std::vector<std::unique_ptr<QTableView>> views;
+  for (int v = 0; v < state.range(0); ++v) {
+    models.push_back(std::make_unique<brackenmoor::qt::TableModel>(
+        set, brackenmoor::platform::Type::Of<LiveEntry>()));
+    views.push_back(ViewOn(*models.back()));
+  }
+  auto& changed = static_cast<LiveEntry&>(*entries[3]);
+  std::int32_t number = 0;
+  for (auto _ : state) {
+    changed.SetNumber(++number);
+    Settle(state);
+  }
+}
+
+// The same with QStandardItemModel: one setData, with range(0) views on the one model.
+void ChangeQStandardItemModel(benchmark::State& state) {
+  QStandardItemModel model;
+  for (int i = 0; i < kShownRows; ++i) {
+    auto* number = new QStandardItem;
+    number->setData(i, Qt::DisplayRole);
+    model.appendRow({new QStandardItem(QString::fromStdU16String(Name(i))), number});
+  }
+  std::vector<std::unique_ptr<QTableView>> views;
+  for (int v = 0; v < state.range(0); ++v)
+    views.push_back(ViewOn(model));
+  const QModelIndex changed = model.index(3, 1);
+  int number = 0;
+  for (auto _ : state) {
+    model.setData(changed, ++number, Qt::DisplayRole);
+    Settle(state);
+  }
+}
+
 // --- Single appends --------------------------------------------------------------------------
 
 void AddOrderedSet(benchmark::State& state) {
@@ -314,6 +402,17 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(("SetItems2/QStandardItemModel" + replaced).c_str(),
                                SetItemsQStandardItemModelTwoColumns)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("SetItems2/OrderedSet+TableModel-announcing" + replaced).c_str(),
+                               SetItemsLiveTableModel)
+      ->Unit(benchmark::kMillisecond);
+  for (const int views : {1, 2, 8}) {
+    benchmark::RegisterBenchmark("Change/Announced+TableModel", ChangeLiveEntry)
+        ->Arg(views)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Change/QStandardItemModel", ChangeQStandardItemModel)
+        ->Arg(views)
+        ->Unit(benchmark::kMicrosecond);
+  }
   benchmark::RegisterBenchmark(("Add2/OrderedSet+TableModel" + appended).c_str(), AddTableModel)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Add2/QStandardItemModel" + appended).c_str(),
@@ -343,5 +442,11 @@ int main(int argc, char** argv) {
         1.0},
        {"10,000 Adds, 2 columns vs QStandardItemModel::appendRow",
         "Add2/OrderedSet+TableModel" + appended, "Add2/QStandardItemModel" + appended, 1.0}});
+  reporter.PrintComparisons("Live edits (time ratio, announcing items over plain ones)",
+                            {{"SetItems 100,000 announcing vs plain items, 2 columns",
+                              "SetItems2/OrderedSet+TableModel-announcing" + replaced,
+                              "SetItems2/OrderedSet+TableModel" + replaced, 1.3}},
+                            brackenmoor::bench::RatioKind::kTimeRatio);
+  reporter.PrintGrouped("One announced change, 1, 2 and 8 bound views", 1, "Announced+TableModel");
   return 0;
 }

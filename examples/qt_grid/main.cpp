@@ -1,5 +1,7 @@
-// qt_grid: a window with a table of planets, an OrderedSet of a registered class shown through
-// brackenmoor::qt::TableModel, and buttons that add, remove and replace the planets.
+// qt_grid: a window with two views of one set of planets, an OrderedSet of a registered class
+// shown through brackenmoor::qt::TableModel and, beside it, brackenmoor::qt::ListModel, and
+// buttons that add, remove and replace the planets and change one from code. The planets
+// announce their changes, so an edit in either view, or in code, shows in both at once.
 //
 //   build/default/bin/qt_grid                          a window on the desktop
 //   build/default/bin/qt_grid --screenshot grid.png    draws the window into grid.png and ends
@@ -8,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -22,8 +25,11 @@
 #include <vector>
 
 #include "brackenmoor/common/ordered_set.h"
+#include "brackenmoor/platform/component_model/notify_property_changed.h"
+#include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/enumerable.h"
 #include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/qt/list_model.h"
 #include "brackenmoor/qt/table_model.h"
 
 namespace {
@@ -31,8 +37,9 @@ namespace {
 using brackenmoor::platform::ObjectRef;
 
 /// A planet: its name and moons may be edited in the grid, its distance from the sun (in
-/// astronomical units) is read-only.
-class Planet final : public brackenmoor::platform::Object {
+/// astronomical units) is read-only. Its registration makes its setters announce their
+/// changes; DiscoverMoon, a change made from code, announces its own.
+class Planet final : public brackenmoor::platform::NotifyPropertyChangedBase {
  public:
   Planet(std::u16string name, double distance, std::int32_t moons)
       : _name(std::move(name)), _distance(distance), _moons(moons) {}
@@ -42,7 +49,11 @@ class Planet final : public brackenmoor::platform::Object {
   double Distance() const { return _distance; }
   std::int32_t Moons() const { return _moons; }
   void SetMoons(std::int32_t moons) { _moons = moons; }
-  std::u16string ToString() const override { return _name; }
+  void DiscoverMoon() { SetProperty(_moons, _moons + 1, u"Moons"); }
+  std::u16string ToString() const override {
+    return _name + u" (" + brackenmoor::platform::ToString(brackenmoor::platform::Box(_moons)) +
+           u" moons)";
+  }
 
  private:
   std::u16string _name;
@@ -52,7 +63,8 @@ class Planet final : public brackenmoor::platform::Object {
 
 const brackenmoor::platform::TypeRegistration kPlanet{
     brackenmoor::platform::RegisterType<Planet>()
-        .Base<brackenmoor::platform::Object>()
+        .Base<brackenmoor::platform::NotifyPropertyChangedBase>()
+        .NotifiesPropertyChanges()
         .Property(u"Name", &Planet::Name, &Planet::SetName)
         .Property(u"Distance", &Planet::Distance)
         .Property(u"Moons", &Planet::Moons, &Planet::SetMoons)};
@@ -70,24 +82,28 @@ std::vector<ObjectRef> OuterPlanets() {
           std::make_shared<Planet>(u"Neptune", 30.1, 16)};
 }
 
-/// The window: the grid, a line that counts the planets, and the buttons.
+/// The window: the grid and a list of the same planets, a line that counts them, and the
+/// buttons.
 class GridWindow final : public QWidget {
  public:
   GridWindow() : _planets(std::make_shared<brackenmoor::common::OrderedSet>()) {
     _planets->AddItems(brackenmoor::platform::SpanEnumerable(InnerPlanets()));
     _model = std::make_unique<brackenmoor::qt::TableModel>(
         _planets, brackenmoor::platform::Type::Of<Planet>());
+    _listModel = std::make_unique<brackenmoor::qt::ListModel>(_planets);
 
     setWindowTitle("Planets");
     _view.setModel(_model.get());
     _view.setSelectionBehavior(QAbstractItemView::SelectRows);
     _view.horizontalHeader()->setStretchLastSection(true);
     _view.setColumnWidth(0, 140);
+    _list.setModel(_listModel.get());
 
     auto* buttons = new QHBoxLayout;
     for (auto [text, action] :
          {std::pair{"Add", &GridWindow::Add}, std::pair{"Remove", &GridWindow::Remove},
-          std::pair{"Replace", &GridWindow::Replace}}) {
+          std::pair{"Replace", &GridWindow::Replace},
+          std::pair{"Discover a moon", &GridWindow::DiscoverMoon}}) {
       auto* button = new QPushButton(text, this);
       button->setObjectName(text);
       connect(button, &QPushButton::clicked, this, action);
@@ -96,16 +112,22 @@ class GridWindow final : public QWidget {
     buttons->addStretch();
     buttons->addWidget(&_count);
 
+    auto* views = new QHBoxLayout;
+    views->addWidget(&_view, 3);
+    views->addWidget(&_list, 2);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(&_view);
+    layout->addLayout(views);
     layout->addLayout(buttons);
     connect(_model.get(), &QAbstractItemModel::rowsInserted, this, &GridWindow::Count);
     connect(_model.get(), &QAbstractItemModel::rowsRemoved, this, &GridWindow::Count);
     connect(_model.get(), &QAbstractItemModel::modelReset, this, &GridWindow::Count);
     Count();
-    resize(460, 300);
+    resize(720, 300);
   }
-  ~GridWindow() override { _view.setModel(nullptr); }
+  ~GridWindow() override {
+    _view.setModel(nullptr);
+    _list.setModel(nullptr);
+  }
 
   /// Adds a dwarf planet, one more each time.
   void Add() {
@@ -123,6 +145,14 @@ class GridWindow final : public QWidget {
     for (auto row = rows.rbegin(); row != rows.rend(); ++row)
       _model->removeRow(row->row());
   }
+  /// Gives the selected planet, or the first, one more moon: a change from code, which both
+  /// views show.
+  void DiscoverMoon() {
+    const auto rows = _view.selectionModel()->selectedRows();
+    const int row = rows.isEmpty() ? 0 : rows.front().row();
+    if (row < _planets->Count())
+      std::static_pointer_cast<Planet>(_planets->Item(row))->DiscoverMoon();
+  }
   /// Replaces every planet: the inner ones by the outer ones and back (one reset).
   void Replace() {
     _outer = !_outer;
@@ -135,7 +165,9 @@ class GridWindow final : public QWidget {
 
   std::shared_ptr<brackenmoor::common::OrderedSet> _planets;
   std::unique_ptr<brackenmoor::qt::TableModel> _model;
+  std::unique_ptr<brackenmoor::qt::ListModel> _listModel;
   QTableView _view;
+  QListView _list;
   QLabel _count;
   std::size_t _added = 0;
   bool _outer = false;
@@ -161,8 +193,9 @@ int main(int argc, char** argv) {
     return QApplication::exec();
 
   // The buttons' work, as a user would click: the outer planets, one dwarf planet added, the
-  // last planet removed and one more added.
-  for (const char* button : {"Replace", "Add", "Remove", "Add"})
+  // last planet removed and one more added, then a moon found for the first planet, which
+  // both views show.
+  for (const char* button : {"Replace", "Add", "Remove", "Add", "Discover a moon"})
     window.findChild<QPushButton*>(button)->click();
   QApplication::processEvents();
   if (!window.grab().save(QString::fromLocal8Bit(screenshot))) {

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "brackenmoor/common/detail/item_change_relay.h"
 #include "brackenmoor/platform/core/exceptions.h"
 #include "brackenmoor/platform/core/type.h"
 #include "detail/stored_literal.h"
@@ -77,64 +78,39 @@ void BindingCollectionBase::OnSetComplete(std::int32_t index, const ObjectRef&, 
 }
 
 void BindingCollectionBase::OnListChanged(const ListChangedEventArgs& e) {
-  if (_suspendChangeNotificationCount > 0 || !_hasSubscribers.load(std::memory_order_acquire))
+  // Set and read by the thread that uses the collection: the mutex guards its agreement with
+  // the completion hooks' idleness, not this read.
+  if (_itemChangeRelay != nullptr)
+    _itemChangeRelay->Follow(e);
+  if (_suspendChangeNotificationCount > 0 || !_listChanged.HasSubscribers())
     return;
   // A subscriber may drop the collection's last owner; a collection owned by shared_ptr stays
   // alive until the delivery and the change around it have returned.
   const detail::ListEngine::ChangeScope scope(*this);
   // The snapshot keeps the subscribers of this delivery alive and unchanged, whatever
   // subscriptions are made or ended meanwhile, also by the subscribers themselves.
-  std::shared_ptr<const Subscribers> subscribers;
-  {
-    std::lock_guard lock(_listChangedMutex);
-    subscribers = _listChangedHandlers;
-  }
-  if (!subscribers)
-    return;
-  for (const Subscriber& subscriber : *subscribers)
-    subscriber.handler(*this, e);
+  _listChanged.Deliver(static_cast<platform::Object&>(*this), e);
 }
 
 platform::ListChangedSubscription BindingCollectionBase::BindingListSubscribeListChanged(
     platform::ListChangedEventHandler handler) {
   if (!handler)
     throw platform::ArgumentNullException(u"handler"_stored);
-  std::lock_guard lock(_listChangedMutex);
-  auto next = std::make_shared<Subscribers>();
-  next->reserve((_listChangedHandlers ? _listChangedHandlers->size() : 0) + 1);
-  if (_listChangedHandlers)
-    *next = *_listChangedHandlers;
-  const std::uint64_t id = ++_lastSubscriptionId;
-  next->push_back({id, std::move(handler)});
-  _listChangedHandlers = std::move(next);
-  _hasSubscribers.store(true, std::memory_order_release);
-  detail::ListEngine::SetCompletionIdle(*this, false);
-  return platform::ListChangedSubscription(id);
+  return platform::ListChangedSubscription(_listChanged.Subscribe(
+      std::move(handler), [this](bool) { detail::ListEngine::SetCompletionIdle(*this, false); }));
 }
 
 void BindingCollectionBase::BindingListUnsubscribeListChanged(
     platform::ListChangedSubscription subscription) {
-  // The list that goes is released after the mutex, in case a handler's clean-up subscribes.
-  std::shared_ptr<const Subscribers> previous;
-  std::lock_guard lock(_listChangedMutex);
-  const auto& current = _listChangedHandlers;
-  if (!current || !subscription)
-    return;
-  const auto found = std::find_if(current->begin(), current->end(),
-                                  [&](const Subscriber& s) { return s.id == subscription.Id(); });
-  if (found == current->end())
-    return;
-  std::shared_ptr<const Subscribers> next;
-  if (current->size() > 1) {
-    auto remaining = std::make_shared<Subscribers>();
-    remaining->reserve(current->size() - 1);
-    remaining->insert(remaining->end(), current->begin(), found);
-    remaining->insert(remaining->end(), found + 1, current->end());
-    next = std::move(remaining);
-  }
-  _hasSubscribers.store(next != nullptr, std::memory_order_release);
-  detail::ListEngine::SetCompletionIdle(*this, next == nullptr);
-  previous = std::exchange(_listChangedHandlers, std::move(next));
+  _listChanged.Unsubscribe(subscription.Id(), [this](bool any) {
+    detail::ListEngine::SetCompletionIdle(*this, !any && _itemChangeRelay == nullptr);
+  });
+}
+
+void BindingCollectionBase::FollowChanges(detail::ItemChangeRelay* relay) {
+  std::lock_guard lock(_listChanged.Mutex());
+  _itemChangeRelay = relay;
+  detail::ListEngine::SetCompletionIdle(*this, relay == nullptr && !_listChanged.HasSubscribers());
 }
 
 void BindingCollectionBase::BindingListApplySort(const platform::PropertyDescriptor*,

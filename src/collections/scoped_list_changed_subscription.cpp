@@ -9,7 +9,7 @@ ScopedListChangedSubscription::ScopedListChangedSubscription(
     BindingCollectionBase& collection, platform::ListChangedEventHandler handler) {
   std::shared_ptr<detail::ListChangedLifeline> lifeline;
   {
-    std::lock_guard lock(collection._listChangedMutex);
+    std::lock_guard lock(collection._listChanged.Mutex());
     auto& shared = collection._lifelineOwner.lifeline;
     if (!shared)
       shared = std::make_shared<detail::ListChangedLifeline>(&collection);

@@ -11,12 +11,18 @@ namespace brackenmoor::qt {
 ListModel::ListModel(std::shared_ptr<platform::IBindingList> list, QObject* parent)
     : QAbstractListModel(parent),
       _signals(std::make_unique<detail::RowSignalsOf<ListModel>>(*this)),
-      _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {}
+      _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
+  _binding->WatchRows();
+}
 
 ListModel::~ListModel() = default;
 
 const std::shared_ptr<platform::IBindingList>& ListModel::List() const noexcept {
   return _binding->List();
+}
+
+void ListModel::OnPropertyChanged(int row, const std::u16string*) {
+  _signals->RowChanged(row);
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {

@@ -18,6 +18,7 @@ TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, QObject* pa
       _signals(std::make_unique<detail::RowSignalsOf<TableModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
   ReadColumns();
+  _binding->WatchRows();
 }
 
 TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, const platform::Type& itemType,
@@ -27,6 +28,7 @@ TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, const platf
       _signals(std::make_unique<detail::RowSignalsOf<TableModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
   ReadColumns();
+  _binding->WatchRows();
 }
 
 TableModel::~TableModel() = default;
@@ -81,6 +83,29 @@ void TableModel::ReadColumns() {
 void TableModel::OnReset() {
   if (_itemType == nullptr)
     ReadColumns();
+}
+
+void TableModel::OnPropertyChanged(int row, const std::u16string* propertyName) {
+  if (propertyName == nullptr) {
+    _signals->RowChanged(row);
+    return;
+  }
+  for (std::size_t column = 0; column < _columns.size(); ++column) {
+    if (_columns[column]->Name() == *propertyName) {
+      const QModelIndex cell = index(row, static_cast<int>(column));
+      Q_EMIT dataChanged(cell, cell);
+    }
+  }
+}
+
+std::vector<std::shared_ptr<const platform::PropertyDescriptor>> TableModel::WatchedProperties()
+    const {
+  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> writable;
+  for (const auto& column : _columns) {
+    if (!column->IsReadOnly())
+      writable.push_back(column);
+  }
+  return writable;
 }
 
 int TableModel::rowCount(const QModelIndex& parent) const {

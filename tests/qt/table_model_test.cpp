@@ -134,7 +134,10 @@ TEST(TableModelCells, EditRoleAndWritesThroughTheDescriptors) {
   EXPECT_EQ(ada->Age(), 37);
   EXPECT_TRUE(model.setData(model.index(0, 0), QString("Countess")));
   EXPECT_EQ(ada->Name(), u"Countess");
-  EXPECT_THAT(people.log->Take(), ElementsAre("changed 0,0 0,2", "changed 0,0 0,2"));
+  // The written cell, shown by the descriptor's value-changed listener as in every model over
+  // the item, then the row of the writing model, whose other properties may follow.
+  EXPECT_THAT(people.log->Take(), ElementsAre("changed 0,1 0,1", "changed 0,0 0,2",
+                                              "changed 0,0 0,0", "changed 0,0 0,2"));
 
   struct Refusal {
     const char* name;
@@ -243,8 +246,8 @@ const platform::TypeRegistration kHooked{
     platform::RegisterType<Hooked>().Base<platform::Object>().Property(u"Value", &Hooked::Value,
                                                                        &Hooked::SetValue)};
 
-// A setter that removes its item, or moves it by an insertion before it: the write succeeds and
-// the row signals are those of the list's change alone, since the row no longer holds the item.
+// A setter that removes its item, or moves it by an insertion before it: the write succeeds, the
+// row signals are those of the list's change, and the written cell shows where the item is now.
 TEST(TableModelCells, ASetterThatChangesTheList) {
   auto set = std::make_shared<OrderedSet>();
   const auto a = std::make_shared<Hooked>(), b = std::make_shared<Hooked>();
@@ -257,7 +260,7 @@ TEST(TableModelCells, ASetterThatChangesTheList) {
   EXPECT_THAT(log.Take(), ElementsAre("aboutToRemove 0 0", "removed 0 0"));
   b->onSet = [&] { static_cast<IList&>(*set).Insert(0, std::make_shared<Hooked>()); };
   EXPECT_TRUE(model.setData(model.index(0, 0), 6));
-  EXPECT_THAT(log.Take(), ElementsAre("aboutToInsert 0 0", "inserted 0 0"));
+  EXPECT_THAT(log.Take(), ElementsAre("aboutToInsert 0 0", "inserted 0 0", "changed 1,0 1,0"));
   EXPECT_THAT(Row(model, 1), ElementsAre("6"));
 }
 

@@ -15,6 +15,7 @@
 #include "brackenmoor/platform/component_model/binding_list.h"
 #include "brackenmoor/platform/component_model/list_changed_event_args.h"
 #include "brackenmoor/platform/component_model/list_changed_event_handler.h"
+#include "brackenmoor/platform/core/event_subscribers.h"
 
 namespace brackenmoor::common {
 
@@ -22,6 +23,8 @@ class BindingCollectionBase;
 class ScopedListChangedSubscription;
 
 namespace detail {
+
+class ItemChangeRelay;
 
 // The engine of the list base, which the library's collection classes open (see CollectionBase).
 using platform::detail::ListEngine;
@@ -105,15 +108,14 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
 
  private:
   friend class ScopedListChangedSubscription;
+  friend class detail::ItemChangeRelay;
+
+  // Makes `relay` (or none) follow every change at the gate, before the suspension is looked
+  // at, and keeps the completion hooks at work while one does.
+  void FollowChanges(detail::ItemChangeRelay* relay);
 
   // True for an object of exactly this class, whose hooks only notify.
   bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
-
-  struct Subscriber {
-    std::uint64_t id;
-    platform::ListChangedEventHandler handler;
-  };
-  using Subscribers = std::vector<Subscriber>;
 
   // The contract's members, kept off the class's own surface. IList's are named again here,
   // beside CollectionBase's: IBindingList reaches them by a public path of its own.
@@ -161,13 +163,9 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   void BindingListUnsubscribeListChanged(platform::ListChangedSubscription subscription) final;
 
   std::int32_t _suspendChangeNotificationCount = 0;
-  // Copy-on-write: subscribing and unsubscribing publish a new list under the mutex; a delivery
-  // holds the mutex only to copy the reference to the published list, and calls the list
-  // without it. _hasSubscribers lets a change without subscribers skip even that.
-  std::shared_ptr<const Subscribers> _listChangedHandlers;  // guarded by _listChangedMutex
-  std::atomic<bool> _hasSubscribers = false;
-  std::mutex _listChangedMutex;
-  std::uint64_t _lastSubscriptionId = 0;  // guarded by _listChangedMutex
+  // A change without subscribers skips even the snapshot of the list.
+  platform::EventSubscribers<platform::ListChangedEventHandler> _listChanged;
+  detail::ItemChangeRelay* _itemChangeRelay = nullptr;  // guarded by _listChanged.Mutex()
 
   // Cuts the lifeline of the scoped subscriptions when the collection goes. Declared last, so
   // that it goes first, while the subscribers are still there to be unsubscribed.
@@ -181,7 +179,7 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
         lifeline->collection = nullptr;
       }
     }
-    // Made by the first scoped subscription, under _listChangedMutex.
+    // Made by the first scoped subscription, under _listChanged.Mutex().
     std::shared_ptr<detail::ListChangedLifeline> lifeline;
   };
   LifelineOwner _lifelineOwner;

@@ -94,6 +94,8 @@ class BindingListOf : public BindingList,
   using Members::IndexOf;
   using Members::Item;
   using Members::operator[];
+  using Members::PassesItemChanges;
+  using Members::PassItemChanges;
   using Members::Remove;
   using Members::RemoveItems;
   using Members::Set;
@@ -101,6 +103,12 @@ class BindingListOf : public BindingList,
 
  private:
   friend Members;
+
+  // A binding list has no lookup of positions: the relay searches the list.
+  static std::int32_t PositionOfItem(const platform::ObjectRef&) noexcept { return -1; }
+
+  // Notifies a change found by the relay of item changes.
+  void PassOn(const platform::ListChangedEventArgs& e) { this->OnListChanged(e); }
 
   // BindingList::Add of `item`, an item of T, by virtual dispatch. A list of exactly this class
   // replaces no member of BindingList, and the item is of T by its type: the append then needs

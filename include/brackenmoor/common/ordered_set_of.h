@@ -96,6 +96,8 @@ class OrderedSetOf : public OrderedSet,
   using Members::IndexOf;
   using Members::Item;
   using Members::operator[];
+  using Members::PassesItemChanges;
+  using Members::PassItemChanges;
   using Members::Remove;
   using Members::RemoveItems;
   using Members::Set;
@@ -103,6 +105,17 @@ class OrderedSetOf : public OrderedSet,
 
  private:
   friend Members;
+
+  // The position of `item`, by identity: the one that the set's index of keys remembers; -1
+  // for an item that the index does not know.
+  std::int32_t PositionOfItem(const platform::ObjectRef& item) {
+    const std::int32_t index = OrderedSet::IndexOf(item);
+    return index >= 0 && static_cast<const platform::CollectionBase&>(*this).begin()[index] == item
+               ? index
+               : -1;
+  }
+  // Notifies a change found by the relay of item changes.
+  void PassOn(const platform::ListChangedEventArgs& e) { this->OnListChanged(e); }
 
   // OrderedSet::Add of `item`, an item of T.
   void AddOfType(const platform::ObjectRef& item) { OrderedSet::Add(item); }

@@ -11,6 +11,8 @@
 #include <QAbstractListModel>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "brackenmoor/platform/component_model/binding_list.h"
 #include "brackenmoor/qt/export.h"
@@ -71,6 +73,11 @@ class BRACKENMOOR_QT_API ListModel : public QAbstractListModel {
   friend class detail::RowSignalsOf<ListModel>;
   void OnReset() {}
   bool CanInsertRow() const { return true; }
+  // A row shows its item whole: any change of the item is the row's.
+  void OnPropertyChanged(int row, const std::u16string* propertyName);
+  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> WatchedProperties() const {
+    return {};
+  }
 
   std::unique_ptr<detail::RowSignalsOf<ListModel>> _signals;
   std::unique_ptr<detail::Binding> _binding;

@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "brackenmoor/platform/component_model/binding_list.h"
@@ -83,6 +84,11 @@ class BRACKENMOOR_QT_API TableModel : public QAbstractTableModel {
   // Reads the columns again (unless a type fixed them), inside a reset.
   void OnReset();
   bool CanInsertRow() const { return _columnsKnown; }
+  // Announces the cells of `row` whose column shows `propertyName` (null: the whole row).
+  void OnPropertyChanged(int row, const std::u16string* propertyName);
+  // The descriptors of the writable columns, watched on items that do not announce their
+  // changes: only a write through a descriptor changes those.
+  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> WatchedProperties() const;
   void ReadColumns();
   // The descriptor of `column`, held; null outside the columns.
   std::shared_ptr<const platform::PropertyDescriptor> Column(int column) const;

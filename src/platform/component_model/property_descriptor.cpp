@@ -17,10 +17,141 @@
 
 namespace brackenmoor::platform {
 
+// --- PropertyDescriptor's value-changed listeners
+
+// The listeners of one descriptor, per component. The hooks that the descriptor subscribes to
+// announcing components hold this state weakly, so that an announcement after the descriptor
+// went finds nothing to call; the state ends those subscriptions when it goes.
+struct PropertyDescriptor::ValueChangedListeners {
+  using Listeners = EventSubscribers<ValueChangedEventHandler>;
+  struct Entry {
+    std::weak_ptr<Object> component;
+    // Shared, so that a delivery calls them after the mutex.
+    std::shared_ptr<Listeners> listeners = std::make_shared<Listeners>();
+    // The component's contract and the descriptor's subscription to it, for an announcing one.
+    INotifyPropertyChanged* announcer = nullptr;
+    PropertyChangedSubscription hook;
+  };
+
+  explicit ValueChangedListeners(std::u16string_view propertyName) : name(propertyName) {}
+  ValueChangedListeners(const ValueChangedListeners&) = delete;
+  ValueChangedListeners& operator=(const ValueChangedListeners&) = delete;
+  ~ValueChangedListeners() {
+    for (auto& [address, entry] : entries)
+      Unhook(entry);
+  }
+
+  static void Unhook(Entry& entry) noexcept {
+    if (!entry.hook)
+      return;
+    if (const auto component = entry.component.lock())
+      entry.announcer->UnsubscribePropertyChanged(entry.hook);
+    entry.hook = {};
+  }
+
+  // The listeners of `component` now; null when it has none. `announced`: whether the
+  // component announces its changes to this state.
+  std::shared_ptr<Listeners> Of(const Object& component, bool* announced) {
+    std::lock_guard lock(mutex);
+    const auto found = entries.find(&component);
+    if (found == entries.end())
+      return nullptr;
+    if (announced != nullptr)
+      *announced = static_cast<bool>(found->second.hook);
+    return found->second.listeners;
+  }
+
+  const std::u16string name;
+  Listeners everyComponent;
+  std::mutex mutex;
+  std::unordered_map<const Object*, Entry> entries;  // guarded by mutex
+};
+
 PropertyDescriptor::PropertyDescriptor(std::u16string_view name, bool isBrowsable)
-    : _name(name), _isBrowsable(isBrowsable) {}
+    : _name(name),
+      _isBrowsable(isBrowsable),
+      _valueChanged(std::make_shared<ValueChangedListeners>(name)) {}
 
 PropertyDescriptor::~PropertyDescriptor() = default;
+
+ValueChangedSubscription PropertyDescriptor::AddValueChanged(
+    const ObjectRef& component, ValueChangedEventHandler handler) const {
+  if (component == nullptr)
+    throw ArgumentNullException(u"component");
+  if (!handler)
+    throw ArgumentNullException(u"handler");
+  auto& state = *_valueChanged;
+  std::lock_guard lock(state.mutex);
+  auto& entry = state.entries[component.get()];
+  if (entry.component.owner_before(component) || component.owner_before(entry.component)) {
+    // An entry left by a component that went, at the same address.
+    entry = {};
+    entry.component = component;
+  }
+  const bool first = !entry.listeners->HasSubscribers();
+  const auto id = entry.listeners->Subscribe(std::move(handler));
+  if (first && !entry.hook) {
+    if (auto* announcer = dynamic_cast<INotifyPropertyChanged*>(component.get())) {
+      // The announcer's subscription calls no code of the component's users.
+      std::weak_ptr<ValueChangedListeners> weak = _valueChanged;
+      entry.announcer = announcer;
+      entry.hook = announcer->SubscribePropertyChanged(
+          [weak = std::move(weak)](Object& sender, const PropertyChangedEventArgs& e) {
+            const auto alive = weak.lock();
+            if (alive == nullptr || !e.Concerns(alive->name))
+              return;
+            if (const auto listeners = alive->Of(sender, nullptr))
+              listeners->Deliver(sender);
+            alive->everyComponent.Deliver(sender);
+          });
+    }
+  }
+  return ValueChangedSubscription(id);
+}
+
+void PropertyDescriptor::RemoveValueChanged(const Object& component,
+                                            ValueChangedSubscription subscription) const {
+  auto& state = *_valueChanged;
+  ValueChangedListeners::Entry gone;  // released after the mutex
+  std::lock_guard lock(state.mutex);
+  const auto found = state.entries.find(&component);
+  if (found == state.entries.end())
+    return;
+  bool any = true;
+  found->second.listeners->Unsubscribe(subscription.Id(), [&any](bool left) { any = left; });
+  if (any)
+    return;
+  ValueChangedListeners::Unhook(found->second);
+  gone = std::move(found->second);
+  state.entries.erase(found);
+}
+
+ValueChangedSubscription PropertyDescriptor::AddValueChanged(
+    ValueChangedEventHandler handler) const {
+  if (!handler)
+    throw ArgumentNullException(u"handler");
+  return ValueChangedSubscription(_valueChanged->everyComponent.Subscribe(std::move(handler)));
+}
+
+void PropertyDescriptor::RemoveValueChanged(ValueChangedSubscription subscription) const {
+  _valueChanged->everyComponent.Unsubscribe(subscription.Id());
+}
+
+void PropertyDescriptor::OnValueChanged(Object& component) const {
+  if (const auto listeners = _valueChanged->Of(component, nullptr))
+    listeners->Deliver(component);
+  _valueChanged->everyComponent.Deliver(component);
+}
+
+void PropertyDescriptor::OnValueWritten(Object& component) const {
+  bool announced = false;
+  const auto listeners = _valueChanged->Of(component, &announced);
+  if (announced)
+    return;  // the component's announcement calls them
+  if (listeners != nullptr)
+    listeners->Deliver(component);
+  _valueChanged->everyComponent.Deliver(component);
+}
 
 ICustomTypeDescriptor::~ICustomTypeDescriptor() = default;
 
@@ -171,7 +302,9 @@ class ReflectPropertyDescriptor final : public PropertyDescriptor {
     return _property->GetValue(component);
   }
   void SetValue(const ObjectRef& component, const ObjectRef& value) const override {
-    _property->SetValue(component, value);
+    const ObjectRef held = component;  // the setter may drop the caller's reference
+    _property->SetValue(held, value);
+    OnValueWritten(*held);
   }
 
  private:

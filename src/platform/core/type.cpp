@@ -195,8 +195,13 @@ class Registry {
     }
     // Made only for the registration that takes effect: PropertyInfos are never destroyed.
     record->properties.reserve(description.properties.size());
-    for (const auto& property : description.properties)
+    for (auto property : description.properties) {
+      if (!property.isStatic) {
+        property.announceChange = description.announceChange;
+        property.announcements = description.announcements;
+      }
       record->properties.push_back(MakePropertyInfo(type, property));
+    }
     // The superseded record stays allocated: a reader may still hold it.
     _retired.push_back(&type.Record());
     const TypeRecord* published = record.release();

@@ -171,7 +171,20 @@ void PropertyInfo::SetValue(const ObjectRef& target, const ObjectRef& value) con
                                 u"' of type '" + PropertyType().FullName() + u"'.",
                             u"value");
   }
-  _description.set(target.get(), value);
+  if (_description.announceChange == nullptr) {
+    _description.set(target.get(), value);
+    return;
+  }
+  // Held here: the setter and the getters are someone else's code, and may drop the reference
+  // that the target was reached through.
+  const ObjectRef held = target;
+  const ObjectRef before = _description.get ? _description.get(held.get()) : nullptr;
+  const std::uint64_t announced = _description.announcements(*held);
+  _description.set(held.get(), value);
+  if (_description.announcements(*held) != announced)
+    return;  // the setter announced the change itself
+  if (!_description.get || !Equals(before, _description.get(held.get())))
+    _description.announceChange(*held, _description.name);
 }
 
 bool PropertyInfo::ShouldSerializeValue(const ObjectRef& target) const {

@@ -22,6 +22,43 @@ struct Binding::Link {
   std::atomic<int> queued = 0;  // kinds of reset queued and not yet run
 };
 
+// The watch of one row's item, which announces its changes: its subscription.
+struct Binding::Watch {
+  platform::ObjectRef item;
+  platform::INotifyPropertyChanged* announcer = nullptr;
+  platform::PropertyChangedSubscription subscription;
+  int row = 0;  // where the watch was last seen; checked before use
+};
+
+namespace {
+
+// Runs `show` with the binding on the model's thread: at once when called there, queued
+// otherwise; not at all once the binding is gone.
+template <class Link, class Show>
+void OnModelThread(const std::shared_ptr<Link>& link, Show show) {
+  decltype(link->binding) binding;
+  {
+    std::lock_guard lock(link->mutex);
+    binding = link->binding;
+    if (binding == nullptr)
+      return;
+    if (QThread::currentThread() != binding->Model().thread()) {
+      // Only the mutex keeps the model alive here: post and leave.
+      QMetaObject::invokeMethod(
+          &binding->Model(),
+          [link, show = std::move(show)] {
+            if (link->binding != nullptr)
+              show(*link->binding);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+  }
+  show(*binding);
+}
+
+}  // namespace
+
 Binding::Binding(QAbstractItemModel& model, RowSignals& rowSignals,
                  std::shared_ptr<platform::IBindingList> list)
     : _model(model), _signals(rowSignals), _list(std::move(list)), _link(std::make_shared<Link>()) {
@@ -58,6 +95,8 @@ Binding::~Binding() {
     std::lock_guard lock(_link->mutex);
     _link->binding = nullptr;
   }
+  ReleaseWatches();
+  ReleaseColumnListeners();
   if (_subscription)
     _list->UnsubscribeListChanged(_subscription);
 }
@@ -102,6 +141,16 @@ std::optional<std::int32_t> Binding::Position(int row) const {
 }
 
 std::optional<platform::ObjectRef> Binding::Item(int row) const {
+  auto item = Peek(row);
+  // A row is watched from its first read on: a row never read shows nothing to bring up to date.
+  if (item && _watching && _window == Window::kNone &&
+      _watches.size() == static_cast<std::size_t>(_rows) &&
+      _watches[static_cast<std::size_t>(row)] == nullptr && !OutOfStep(_list->Count()))
+    _watches[static_cast<std::size_t>(row)] = TakeWatch(row, *item);
+  return item;
+}
+
+std::optional<platform::ObjectRef> Binding::Peek(int row) const {
   const auto position = Position(row);
   if (!position)
     return std::nullopt;
@@ -125,8 +174,10 @@ bool Binding::SetItem(int row, platform::ObjectRef item) {
     qWarning("brackenmoor::qt: the list refused item %d: %s", *position, error.what());
     return false;
   }
-  if (link->binding == this && _delivered == delivered && row < _rows)
+  if (link->binding == this && _delivered == delivered && row < _rows) {
+    RetakeWatch(row);
     _signals.RowChanged(row);
+  }
   return true;
 }
 
@@ -193,6 +244,14 @@ void Binding::Dispatch(const ListChangedEventArgs& e) {
       break;
     case ListChangedType::ItemChanged:
       if (live == _rows && row >= 0 && row < _rows) {
+        if (const auto* property = e.PropertyDescriptor()) {
+          // A change inside the item, which an announcing item's own watch shows already.
+          const Watch* watch = Watched(row);
+          if (watch == nullptr || watch->announcer == nullptr)
+            _signals.PropertyChanged(row, &property->Name());
+          return;
+        }
+        RetakeWatch(row);  // a replacement, or every property of the item
         _signals.RowChanged(row);
         return;
       }
@@ -211,6 +270,8 @@ void Binding::Insert(int row) {
   _signals.BeginInsertRow(row);
   _rows += 1;
   _window = Window::kNone;
+  if (_watching && _watches.size() + 1 == static_cast<std::size_t>(_rows))
+    _watches.insert(_watches.begin() + row, nullptr);  // watched from its first read
   const bool again = std::exchange(_changedInWindow, false);
   const auto link = _link;  // the last signal may destroy the model and this binding
   _signals.EndInsertRows();
@@ -219,6 +280,12 @@ void Binding::Insert(int row) {
 }
 
 void Binding::Remove(int row) {
+  if (_watching && _watches.size() == static_cast<std::size_t>(_rows)) {
+    const auto gone = std::move(_watches[static_cast<std::size_t>(row)]);
+    _watches.erase(_watches.begin() + row);
+    if (gone != nullptr)
+      Release(*gone);
+  }
   _window = Window::kRemove;
   _windowRow = row;
   _signals.BeginRemoveRow(row);
@@ -242,7 +309,135 @@ void Binding::Reset() {
   _rows = _list->Count();
   _window = Window::kNone;
   _changedInWindow = false;
+  const auto link = _link;  // the last signal may destroy the model and this binding
   _signals.EndReset();
+  // After the reset, whose end reads what the model shows.
+  if (_watching && link->binding == this)
+    WatchRows();
+}
+
+void Binding::WatchRows() {
+  _watching = true;
+  ListenToColumns();
+  ReleaseWatches();
+  _watches.assign(static_cast<std::size_t>(_rows), nullptr);  // each watched from its first read
+}
+
+std::shared_ptr<Binding::Watch> Binding::TakeWatch(int row, const platform::ObjectRef& item) const {
+  // One watch that watches nothing stands for every row read whose item is plain.
+  static const auto nothing = std::make_shared<Watch>();
+  auto* announcer = dynamic_cast<platform::INotifyPropertyChanged*>(item.get());
+  if (announcer == nullptr)
+    return nothing;  // a plain item: its writes are heard through the columns' descriptors
+  try {
+    auto watch = std::make_shared<Watch>();
+    watch->row = row;
+    watch->item = item;
+    watch->announcer = announcer;
+    watch->subscription = announcer->SubscribePropertyChanged(
+        [link = _link, weak = std::weak_ptr<Watch>(watch)](
+            platform::Object&, const platform::PropertyChangedEventArgs& e) {
+          OnModelThread(link, [weak, name = e.PropertyName()](Binding& binding) {
+            if (const auto held = weak.lock())
+              binding.ItemChanged(*held, name ? &*name : nullptr);
+          });
+        });
+    return watch;
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: the item of row %d cannot be watched: %s", row, error.what());
+  }
+  return nothing;
+}
+
+void Binding::ListenToColumns() {
+  ReleaseColumnListeners();
+  for (auto& property : _signals.WatchedProperties()) {
+    const auto id =
+        property->AddValueChanged([link = _link, property](platform::Object& component) {
+          // An announcing item's own watch shows its changes.
+          if (dynamic_cast<const platform::INotifyPropertyChanged*>(&component) != nullptr)
+            return;
+          OnModelThread(link, [address = &component, property](Binding& binding) {
+            binding.ComponentWritten(address, property->Name());
+          });
+        });
+    _columnListeners.push_back({std::move(property), id});
+  }
+}
+
+void Binding::ReleaseColumnListeners() noexcept {
+  for (const auto& listener : std::exchange(_columnListeners, {}))
+    listener.property->RemoveValueChanged(listener.subscription);
+}
+
+void Binding::ComponentWritten(const platform::Object* component,
+                               const std::u16string& propertyName) {
+  if (_window != Window::kNone)
+    return;  // a change of rows in flight: the rows are read again after it
+  // A search of the rows, by identity only: the address may be of an object gone since.
+  const auto link = _link;
+  for (int row = 0; row < _rows && link->binding == this; ++row) {
+    const auto item = Peek(row);
+    if (item && item->get() == component)
+      _signals.PropertyChanged(row, &propertyName);
+  }
+}
+
+void Binding::Release(Watch& watch) noexcept {
+  if (watch.announcer != nullptr)
+    watch.announcer->UnsubscribePropertyChanged(std::exchange(watch.subscription, {}));
+}
+
+void Binding::ReleaseWatches() noexcept {
+  auto gone = std::exchange(_watches, {});
+  for (const auto& watch : gone) {
+    if (watch != nullptr)
+      Release(*watch);
+  }
+}
+
+const Binding::Watch* Binding::Watched(int row) const {
+  return static_cast<std::size_t>(row) < _watches.size()
+             ? _watches[static_cast<std::size_t>(row)].get()
+             : nullptr;
+}
+
+void Binding::RetakeWatch(int row) {
+  if (!_watching || _watches.size() != static_cast<std::size_t>(_rows))
+    return;
+  auto& watch = _watches[static_cast<std::size_t>(row)];
+  if (watch == nullptr || watch->announcer == nullptr)
+    return;  // not read yet, or a plain item: nothing held
+  const auto item = Peek(row);
+  if (item && *item == watch->item)
+    return;
+  Release(*std::exchange(watch, nullptr));  // the new item is watched from its first read
+}
+
+int Binding::RowOf(Watch& watch) const {
+  const auto size = static_cast<int>(_watches.size());
+  if (watch.row >= 0 && watch.row < size &&
+      _watches[static_cast<std::size_t>(watch.row)].get() == &watch)
+    return watch.row;
+  // Rows came or went before it: found again, and remembered.
+  for (int row = 0; row < size; ++row) {
+    if (_watches[static_cast<std::size_t>(row)].get() == &watch)
+      return watch.row = row;
+  }
+  return -1;
+}
+
+void Binding::ItemChanged(Watch& watch, const std::u16string* propertyName) {
+  if (_window != Window::kNone)
+    return;  // a change of rows in flight: the rows are read again after it
+  const int row = RowOf(watch);
+  if (row < 0 || row >= _rows)
+    return;  // the row went before the change was shown
+  try {
+    _signals.PropertyChanged(row, propertyName);
+  } catch (const std::exception& error) {
+    qWarning("brackenmoor::qt: a change of item %d could not be shown: %s", row, error.what());
+  }
 }
 
 void Binding::QueueReset(int kind) const {

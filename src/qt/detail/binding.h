@@ -8,9 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "brackenmoor/platform/component_model/binding_list.h"
 #include "brackenmoor/platform/component_model/list_changed_event_args.h"
+#include "brackenmoor/platform/component_model/property_descriptor.h"
 
 namespace brackenmoor::qt::detail {
 
@@ -33,8 +36,17 @@ class RowSignals {
   /// Ends a reset; a model whose columns follow its items reads them again first.
   virtual void EndReset() = 0;
   virtual void RowChanged(int row) = 0;
+  /// Announces the cells of `row` that show the property `propertyName` of its item (null:
+  /// every property).
+  virtual void PropertyChanged(int row, const std::u16string* propertyName) = 0;
   /// Whether an item can be inserted as a row without changing the columns.
   virtual bool CanInsertRow() const { return true; }
+  /// The properties whose changes the model shows, watched on items that do not announce
+  /// their changes (through the descriptors' value-changed listeners).
+  virtual std::vector<std::shared_ptr<const platform::PropertyDescriptor>> WatchedProperties()
+      const {
+    return {};
+  }
 
  protected:
   ~RowSignals() = default;
@@ -56,6 +68,15 @@ class RowSignals {
 ///
 /// Notifications must come on the model's thread. One from another thread touches nothing of
 /// the model: it is reported with qWarning and a reset is queued to the model's thread.
+///
+/// The binding also watches the items, so that a change inside an item shows in every model at
+/// once: the item of each row that announces its changes (INotifyPropertyChanged) through one
+/// subscription, taken when the row is first read (a view reads the rows it shows; a row never
+/// read shows nothing that could go stale) and released when the row goes (resets and batches
+/// included), when it holds another item, and with the binding, holding its item as the row does;
+/// the other items through a value-changed listener of every component on each property that the
+/// model watches (which any write through the descriptor raises), whose change is looked for in the
+/// rows by a search. A change announced on another thread is queued to the model's.
 class Binding final {
  public:
   /// Binds `model` (whose row signals `rowSignals` emits) to `list`, which must not be null.
@@ -85,6 +106,8 @@ class Binding final {
   /// The item of the model row `row`; nothing when the list has no item for it or reading it
   /// raises an error (reported with qWarning).
   std::optional<platform::ObjectRef> Item(int row) const;
+  /// The item of the model row `row`, as Item gives it, without watching the row.
+  std::optional<platform::ObjectRef> Peek(int row) const;
   /// Replaces the item of the model row `row` with `item` through the list contract's indexer;
   /// the list's notification brings the row's dataChanged, or the binding announces the row
   /// itself when none came (notification suspended). False, changing nothing, when the list
@@ -98,9 +121,15 @@ class Binding final {
   bool RemoveRows(int row, int count);
   /// Brings the model in step with the list by one reset.
   void Reset();
+  /// Takes the watches of all rows again (after the model learnt what it shows); from then on
+  /// the rows are watched as they come and go.
+  void WatchRows();
+  /// The model.
+  QAbstractItemModel& Model() const noexcept { return _model; }
 
  private:
   struct Link;
+  struct Watch;
   enum class Window : std::uint8_t { kNone, kInsert, kRemove, kReset };
   // Kinds of queued reset: a heal only when the mirror still disagrees, an unconditional one
   // after a change made on another thread.
@@ -112,6 +141,24 @@ class Binding final {
   void Insert(int row);
   void Remove(int row);
   void QueueReset(int kind) const;
+  // The watch of the item of `row` (null: nothing to watch), and its end.
+  std::shared_ptr<Watch> TakeWatch(int row, const platform::ObjectRef& item) const;
+  static void Release(Watch& watch) noexcept;
+  void ReleaseWatches() noexcept;
+  // Shows a change of `propertyName` (null: every property) of the item that `watch` watches.
+  void ItemChanged(Watch& watch, const std::u16string* propertyName);
+  // The watch of `row`, or null.
+  const Watch* Watched(int row) const;
+  // Takes the watch of `row` again when the row holds another item now.
+  void RetakeWatch(int row);
+  // The row of `watch`, by its remembered row or a search; -1 when it has none.
+  int RowOf(Watch& watch) const;
+  // Listens to the writes of the properties that the model watches, on every component.
+  void ListenToColumns();
+  void ReleaseColumnListeners() noexcept;
+  // Shows a write of `propertyName` on `component` in each row that holds it, found by a
+  // search of the rows.
+  void ComponentWritten(const platform::Object* component, const std::u16string& propertyName);
   void RunQueuedReset(int kinds);
   // Whether the live count disagrees with what the mirror and the change in flight expect.
   bool OutOfStep(std::int32_t live) const;
@@ -126,6 +173,14 @@ class Binding final {
   int _windowRow = 0;
   bool _changedInWindow = false;  // a change arrived while a begin…() was emitting
   std::uint64_t _delivered = 0;   // notifications received on the model's thread
+  // One per mirror row, or empty; null for a row not read yet. Filled by the reads.
+  mutable std::vector<std::shared_ptr<Watch>> _watches;
+  bool _watching = false;  // WatchRows was called
+  struct ColumnListener {
+    std::shared_ptr<const platform::PropertyDescriptor> property;
+    platform::ValueChangedSubscription subscription;
+  };
+  std::vector<ColumnListener> _columnListeners;
 };
 
 }  // namespace brackenmoor::qt::detail

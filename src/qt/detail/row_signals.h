@@ -8,8 +8,9 @@
 namespace brackenmoor::qt::detail {
 
 /// Emits the row signals of `Model`, whose protected begin…/end… calls it reaches as the
-/// model's friend. The model gives two members of its own: OnReset(), run inside each reset to
-/// read what follows from the items (the columns of a table), and CanInsertRow().
+/// model's friend. The model gives members of its own: OnReset(), run inside each reset to read
+/// what follows from the items (the columns of a table), CanInsertRow(), OnPropertyChanged(),
+/// which announces the cells of a row that show a property, and WatchedProperties().
 template <class Model>
 class RowSignalsOf final : public RowSignals {
  public:
@@ -30,7 +31,14 @@ class RowSignalsOf final : public RowSignals {
     if (last >= 0)
       Q_EMIT _model.dataChanged(model.index(row, 0), model.index(row, last));
   }
+  void PropertyChanged(int row, const std::u16string* propertyName) override {
+    _model.OnPropertyChanged(row, propertyName);
+  }
   bool CanInsertRow() const override { return _model.CanInsertRow(); }
+  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> WatchedProperties()
+      const override {
+    return _model.WatchedProperties();
+  }
 
  private:
   Model& _model;

@@ -15,6 +15,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "brackenmoor/common/detail/item_change_relay.h"
 #include "brackenmoor/platform/collections/collection_base.h"
 #include "brackenmoor/platform/core/boxing.h"
 #include "brackenmoor/platform/core/enumerable.h"
@@ -304,11 +305,38 @@ class TypedMembers {
   void SetItems(R&& items) { SetItems(TypedSequence<T>(items)); }
   /// @}
 
+  /// Makes the collection pass the property changes of its items on, or stop: while on, an
+  /// item that announces a change (INotifyPropertyChanged) makes the collection notify
+  /// ItemChanged for the item's position, with the descriptor of the property concerned (none
+  /// when the item announced that every property may have changed). The collection subscribes
+  /// to the items as they come and lets them go as they leave; it holds them weakly, and ends
+  /// every subscription when it stops or goes. The position of an announcing item is the one
+  /// that an ordered set's index of keys remembers, found without a search; a binding list has
+  /// no such index and searches its list (a time that grows with the number of items), as a set
+  /// does for an item that its index does not know (one put in through `IList&`). The change is
+  /// passed on on the thread that announced it, which is then the thread that uses the
+  /// collection (a Qt model queues it to its own).
+  void PassItemChanges(bool on) {
+    if (on == (_itemChanges != nullptr))
+      return;
+    if (!on) {
+      _itemChanges.reset();
+      return;
+    }
+    _itemChanges = std::make_unique<ItemChangeRelay>(
+        Self(), [this](const platform::ObjectRef& item) { return Self().PositionOfItem(item); },
+        [this](const platform::ListChangedEventArgs& e) { Self().PassOn(e); });
+  }
+  /// Whether the collection passes the property changes of its items on.
+  bool PassesItemChanges() const noexcept { return _itemChanges != nullptr; }
+
  protected:
   TypedMembers() = default;
   ~TypedMembers() = default;
 
  private:
+  std::unique_ptr<ItemChangeRelay> _itemChanges;
+
   Collection& Self() noexcept { return static_cast<Collection&>(*this); }
   Untyped& Base() noexcept { return static_cast<Collection&>(*this); }
   const Untyped& Base() const noexcept { return static_cast<const Collection&>(*this); }

@@ -2,14 +2,24 @@
 // tools see it.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "brackenmoor/platform/component_model/notify_property_changed.h"
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/type.h"
 
 namespace brackenmoor::platform {
+
+/// A value-changed listener of a property descriptor: called with the component whose value of
+/// the property changed.
+using ValueChangedEventHandler = std::function<void(Object& component)>;
+/// The handle of one value-changed listener, given back by AddValueChanged and taken by
+/// RemoveValueChanged; a default-made handle stands for none.
+using ValueChangedSubscription = PropertyChangedSubscription;
 
 /// The description of one property of a component: its name and traits, and reading, writing
 /// and the persistence test of its value on a component. TypeDescriptor gives the descriptors
@@ -38,6 +48,27 @@ class BRACKENMOOR_PLATFORM_API PropertyDescriptor : public Object {
   /// Writes `value` to the property of `component`.
   virtual void SetValue(const ObjectRef& component, const ObjectRef& value) const = 0;
 
+  /// Adds `handler` as a listener of the changes of the property's value on `component`, and
+  /// gives back the handle that RemoveValueChanged takes. The listeners of one component are
+  /// called in the order in which they were added, as ListChanged subscribers are, after
+  /// SetValue wrote to the component and, for a component that announces its changes
+  /// (INotifyPropertyChanged), after each announcement that concerns the property (a write
+  /// through SetValue is then shown by the component's announcement alone). A component keeps
+  /// its listeners until they are removed. Safe to call from any thread.
+  ValueChangedSubscription AddValueChanged(const ObjectRef& component,
+                                           ValueChangedEventHandler handler) const;
+  /// Removes the listener `subscription` of `component`; a handle of no current listener is
+  /// ignored. Safe to call from any thread.
+  void RemoveValueChanged(const Object& component, ValueChangedSubscription subscription) const;
+  /// Adds `handler` as a listener of the changes of the property's value on every component,
+  /// called after the listeners of the component itself whenever they would be, and after each
+  /// SetValue. It costs nothing per component, which suits a listener that watches many. Safe
+  /// to call from any thread.
+  ValueChangedSubscription AddValueChanged(ValueChangedEventHandler handler) const;
+  /// Removes the listener of every component `subscription`; a handle of no current listener is
+  /// ignored. Safe to call from any thread.
+  void RemoveValueChanged(ValueChangedSubscription subscription) const;
+
   /// The name.
   std::u16string ToString() const override { return _name; }
 
@@ -45,9 +76,19 @@ class BRACKENMOOR_PLATFORM_API PropertyDescriptor : public Object {
   /// A descriptor of the property `name`, shown in property browsers when `isBrowsable`.
   explicit PropertyDescriptor(std::u16string_view name, bool isBrowsable = true);
 
+  /// Calls the value-changed listeners of `component`. An error of a listener ends the
+  /// delivery and reaches the caller.
+  void OnValueChanged(Object& component) const;
+  /// What SetValue calls after writing to `component`: OnValueChanged, unless the component
+  /// announces its changes to this descriptor, whose announcement calls it.
+  void OnValueWritten(Object& component) const;
+
  private:
+  struct ValueChangedListeners;
+
   std::u16string _name;
   bool _isBrowsable;
+  std::shared_ptr<ValueChangedListeners> _valueChanged;
 };
 
 }  // namespace brackenmoor::platform

@@ -83,6 +83,18 @@ class TypeBuilder {
     _description.events.push_back({std::u16string(name), std::u16string(description)});
     return *this;
   }
+  /// Makes the instance properties registered here announce every write through their setters
+  /// (PropertyInfo::SetValue) that changes the value, by the values' own equality, unless the
+  /// setter announced it itself. T derives from NotifyPropertyChangedBase.
+  TypeBuilder& NotifiesPropertyChanges() {
+    _description.announceChange = [](Object& target, std::u16string_view propertyName) {
+      AnnouncePropertyChange(static_cast<T&>(target), propertyName);
+    };
+    _description.announcements = [](const Object& target) {
+      return AnnouncementCount(static_cast<const T&>(target));
+    };
+    return *this;
+  }
   /// Declares T as not public.
   TypeBuilder& NonPublic() {
     _description.isPublic = false;

@@ -1,6 +1,7 @@
 // What a registration says of a type and of its properties, and the registry's door for it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ struct PropertyDescription {
   /// The default value given with DefaultValue, boxed; null when none (or a null default).
   ObjectRef defaultValue;
   bool hasDefaultValue = false;
+  /// Announces that the property changed on the target after a write that changed its value
+  /// and that the setter did not announce itself; null when the declaring type does not
+  /// announce (TypeDescription::announceChange).
+  void (*announceChange)(Object& target, std::u16string_view propertyName) = nullptr;
+  /// The number of announcements that the target made so far (TypeDescription).
+  std::uint64_t (*announcements)(const Object& target) = nullptr;
 };
 
 /// What a registration says of a type; the registry turns it into a Type's record.
@@ -51,6 +58,12 @@ struct TypeDescription {
   bool isPublic = true;
   std::vector<EventDescription> events;
   std::vector<PropertyDescription> properties;
+  /// Announces a change of a property of the target (of the class described), for the
+  /// instance properties described here; null when they do not announce.
+  void (*announceChange)(Object& target, std::u16string_view propertyName) = nullptr;
+  /// The number of announcements that a target made so far, which tells whether a setter
+  /// announced its change itself; null when the properties do not announce.
+  std::uint64_t (*announcements)(const Object& target) = nullptr;
   /// Why the builder refused what it was told (a property modifier with no property, a default
   /// value that is not one of its property's), one sentence each; the registration of a
   /// description with refusals is refused.
