@@ -2,6 +2,7 @@
 #include "brackenmoor/platform/component_model/property_descriptor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <span>
 #include <unordered_map>
@@ -52,6 +53,10 @@ struct PropertyDescriptor::ValueChangedListeners {
   // The listeners of `component` now; null when it has none. `announced`: whether the
   // component announces its changes to this state.
   std::shared_ptr<Listeners> Of(const Object& component, bool* announced) {
+    // A write to a component of a descriptor that no one listens to per component takes no
+    // mutex and looks nothing up.
+    if (!hasEntries.load(std::memory_order_acquire))
+      return nullptr;
     std::lock_guard lock(mutex);
     const auto found = entries.find(&component);
     if (found == entries.end())
@@ -65,6 +70,8 @@ struct PropertyDescriptor::ValueChangedListeners {
   Listeners everyComponent;
   std::mutex mutex;
   std::unordered_map<const Object*, Entry> entries;  // guarded by mutex
+  // Whether `entries` may hold an entry; written under the mutex, read without it.
+  std::atomic<bool> hasEntries = false;
 };
 
 PropertyDescriptor::PropertyDescriptor(std::u16string_view name, bool isBrowsable)
@@ -83,6 +90,7 @@ ValueChangedSubscription PropertyDescriptor::AddValueChanged(
   auto& state = *_valueChanged;
   std::lock_guard lock(state.mutex);
   auto& entry = state.entries[component.get()];
+  state.hasEntries.store(true, std::memory_order_release);
   if (entry.component.owner_before(component) || component.owner_before(entry.component)) {
     // An entry left by a component that went, at the same address.
     entry = {};
@@ -124,6 +132,7 @@ void PropertyDescriptor::RemoveValueChanged(const Object& component,
   ValueChangedListeners::Unhook(found->second);
   gone = std::move(found->second);
   state.entries.erase(found);
+  state.hasEntries.store(!state.entries.empty(), std::memory_order_release);
 }
 
 ValueChangedSubscription PropertyDescriptor::AddValueChanged(

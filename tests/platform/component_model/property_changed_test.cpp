@@ -231,7 +231,12 @@ TEST_P(ValueChangedTest, SetValueRaisesTheListenersOfThatComponentOnce) {
   level->SetValue(other, Box(3));
   level->RemoveValueChanged(*other, elsewhere);
   level->SetValue(other, Box(4));
-  EXPECT_THAT(log, ElementsAre("first", "second", "second", "other"));
+  // Listened to again after the last listener of every component went.
+  const auto again = level->AddValueChanged(other, listener("again", other));
+  level->SetValue(other, Box(5));
+  level->RemoveValueChanged(*other, again);
+  level->SetValue(other, Box(6));
+  EXPECT_THAT(log, ElementsAre("first", "second", "second", "other", "again"));
   EXPECT_THROW(level->AddValueChanged(nullptr, listener("x", nullptr)), ArgumentNullException);
   EXPECT_THROW(level->AddValueChanged(component, nullptr), ArgumentNullException);
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/object.h"
@@ -137,8 +138,8 @@ requires BoxingDefined<V> &&(!BoxingMayBeNull<V>)struct Boxing<std::optional<V>>
   /// Null is a value: the empty optional.
   static constexpr bool kMayBeNull = true;
   /// V's box of the value, or null for none.
-  static ObjectRef ToItem(const std::optional<V>& value) {
-    return value ? Boxing<V>::ToItem(*value) : nullptr;
+  static ObjectRef ToItem(std::optional<V> value) {
+    return value ? Boxing<V>::ToItem(std::move(*value)) : nullptr;
   }
   /// The value that V's box holds.
   static Reference FromBox(const BoxType& box) { return Reference(Boxing<V>::FromBox(box)); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/boxing.h"
@@ -54,7 +55,8 @@ template <BoxingDefined V>
 struct PropertyValue<V> {
   using BoxedType = typename Boxing<V>::BoxType;
   static constexpr bool kMayBeNull = BoxingMayBeNull<V>;
-  static ObjectRef ToObject(const V& value) { return Boxing<V>::ToItem(value); }
+  // Taken by value and moved on, so that a value read from a getter is boxed without a copy.
+  static ObjectRef ToObject(V value) { return Boxing<V>::ToItem(std::move(value)); }
   // The value has been checked: null only where null is a value of V, else a BoxedType.
   static V FromObject(const ObjectRef& value) { return FromItem<V>(value.get()); }
   static bool Same(const V& a, const V& b) { return SameValue(a, b); }
