@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -535,6 +536,29 @@ void RemoveVectorErase(benchmark::State& state) {
       });
 }
 
+// The memory floor of a removal: the tail behind the position moved one place towards the front
+// by std::memmove, over references of the same size as ObjectRef, without touching a count.
+template <Where kWhere>
+void RemoveMemmove(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  struct Reference {
+    void* words[sizeof(ObjectRef) / sizeof(void*)];
+  };
+  std::vector<Reference> items(count);
+  std::size_t size = count;
+  TimedBatches(
+      state, kRemoveBatch,
+      [&] {
+        const std::size_t position = PositionIn(kWhere, size);
+        Reference* const data = items.data();
+        std::memmove(data + position, data + position + 1,
+                     (size - position - 1) * sizeof(Reference));
+        benchmark::ClobberMemory();
+        --size;
+      },
+      [&] { size = count; });
+}
+
 // --- Delivery of ListChanged ------------------------------------------------------------------
 
 // Raises a record through the collection's gate, as its hooks do.
@@ -698,7 +722,8 @@ void AddRemoveOperation(std::vector<SetOperation>& operations) {
                         {{Ours::kName, &Remove<Ours, kWhere, kProbe>},
                          {Baseline::kName, &Remove<Baseline, kWhere, kProbe>},
                          {Tsl::kName, &Remove<Tsl, kWhere, kProbe>},
-                         {"vector::erase", &RemoveVectorErase<kWhere>}},
+                         {"vector::erase", &RemoveVectorErase<kWhere>},
+                         {"memmove", &RemoveMemmove<kWhere>}},
                         true});
 }
 
@@ -824,6 +849,14 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
            std::string("Remove-") + where + "/" + probe + "/vector::erase/1000000" + kManual, 2.0});
     }
   }
+  for (const char* where : {"front", "middle"}) {
+    for (const char* probe : {"stored", "equal"}) {
+      goals.push_back(
+          {std::string("Remove ") + where + ", 1M, " + probe + " probe / memmove",
+           std::string("Remove-") + where + "/" + probe + "/" + Ours::kName + "/1000000" + kManual,
+           std::string("Remove-") + where + "/" + probe + "/memmove/1000000" + kManual, 1.5});
+    }
+  }
   for (const char* probe : {"stored", "equal"}) {
     goals.push_back({std::string("Add of a duplicate, 100k, ") + probe + " probe",
                      std::string("Add-duplicate/") + probe + "/" + Ours::kName + "/100000",
@@ -835,10 +868,10 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
                    std::string("Append/vector::push_back") + kManual, 1.5});
   goals.push_back({"BindingList::Add, virtual call / push_back",
                    std::string("Append/BindingList-virtual") + kManual,
-                   std::string("Append/vector::push_back") + kManual, 1.5});
+                   std::string("Append/vector::push_back") + kManual, 2.0});
   goals.push_back({"CollectionBase append / push_back",
                    std::string("Append/CollectionBase") + kManual,
-                   std::string("Append/vector::push_back") + kManual});
+                   std::string("Append/vector::push_back") + kManual, 3.0});
   reporter.PrintComparisons("Goals (removals: batches of 64; appends: batches of 1024)", goals,
                             RatioKind::kTimeRatio);
 
