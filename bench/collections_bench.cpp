@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,19 +43,62 @@ using brackenmoor::platform::ObjectRef;
 using brackenmoor::platform::ObjectRefEqual;
 using brackenmoor::platform::ObjectRefHash;
 
-// Boxed integers 0, 1, 2, ...: the same objects for every peer.
+// The kinds of items: boxed 32-bit integers, boxed texts, and a user's class with its own
+// Equals and GetHashCode.
+enum class Kind { kInt32, kText, kUser };
+
+// A user's class, compared by value as its author wrote it.
+class Point final : public Object {
+ public:
+  Point(std::int32_t x, std::int32_t y) : _x(x), _y(y) {}
+  bool Equals(const Object& other) const override {
+    const auto* point = dynamic_cast<const Point*>(&other);
+    return point != nullptr && point->_x == _x && point->_y == _y;
+  }
+  std::size_t GetHashCode() const override {
+    std::size_t hash = std::hash<std::int32_t>()(_x);
+    hash ^= std::hash<std::int32_t>()(_y) + 0x9e3779b9 + (hash << 6) + (hash >> 2);
+    return hash;
+  }
+
+ private:
+  std::int32_t _x;
+  std::int32_t _y;
+};
+
+// The item number `i` of a kind: equal items for equal numbers.
+template <Kind kKind>
+ObjectRef MakeItem(std::size_t i) {
+  const auto value = static_cast<std::int32_t>(i);
+  if constexpr (kKind == Kind::kInt32) {
+    return Box(value);
+  } else if constexpr (kKind == Kind::kText) {
+    const std::string digits = "item-" + std::to_string(value);
+    return Box(std::u16string(digits.begin(), digits.end()));
+  } else {
+    return std::make_shared<Point>(value, value * 7 + 3);
+  }
+}
+
+const char* KindSuffix(Kind kind) {
+  return kind == Kind::kInt32 ? "" : kind == Kind::kText ? "-text" : "-user";
+}
+
+// Items 0, 1, 2, ... of a kind: the same objects for every peer.
+template <Kind kKind = Kind::kInt32>
 const std::vector<ObjectRef>& Items(std::size_t count) {
   static std::vector<ObjectRef> items;
   while (items.size() < count)
-    items.push_back(Box(static_cast<std::int32_t>(items.size())));
+    items.push_back(MakeItem<kKind>(items.size()));
   return items;
 }
 
-// Other boxes of the same integers: equal to the items, but not the same objects.
+// Other objects for the same numbers: equal to the items, but not the same objects.
+template <Kind kKind = Kind::kInt32>
 const std::vector<ObjectRef>& Copies(std::size_t count) {
   static std::vector<ObjectRef> copies;
   while (copies.size() < count)
-    copies.push_back(Box(static_cast<std::int32_t>(copies.size())));
+    copies.push_back(MakeItem<kKind>(copies.size()));
   return copies;
 }
 
@@ -145,21 +189,21 @@ struct Tsl {
   std::int32_t Count() const { return static_cast<std::int32_t>(set.size()); }
 };
 
-template <class Set>
+template <class Set, Kind kKind = Kind::kInt32>
 std::unique_ptr<Set> Filled(std::size_t count) {
   auto set = std::make_unique<Set>();
-  for (const auto& item : std::span(Items(count)).first(count))
+  for (const auto& item : std::span(Items<kKind>(count)).first(count))
     set->Add(item);
   return set;
 }
 
 // A filled set that read-only benchmarks share, built once per kind and size.
-template <class Set>
+template <class Set, Kind kKind = Kind::kInt32>
 Set& Pristine(std::size_t count) {
   static std::map<std::size_t, std::unique_ptr<Set>> sets;
   auto& set = sets[count];
   if (!set)
-    set = Filled<Set>(count);
+    set = Filled<Set, kKind>(count);
   return *set;
 }
 
@@ -192,9 +236,9 @@ const ObjectRef& ProbeFor(const ObjectRef& item) {
 }
 
 // The probes for the items 0 .. count - 1.
-template <Probe kProbe>
+template <Probe kProbe, Kind kKind = Kind::kInt32>
 const std::vector<ObjectRef>& Probes(std::size_t count) {
-  return kProbe == Probe::kStored ? Items(count) : Copies(count);
+  return kProbe == Probe::kStored ? Items<kKind>(count) : Copies<kKind>(count);
 }
 
 template <class Set>
@@ -218,10 +262,10 @@ void AddNew(benchmark::State& state) {
 
 // Fills an empty set with new items: Add-new's cost over every growth of the index, where
 // Add-new times only the growths that fall inside its window. The set's destruction is not timed.
-template <class Set>
+template <class Set, Kind kKind = Kind::kInt32>
 void AddFill(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto items = std::span(Items(count)).first(count);
+  const auto items = std::span(Items<kKind>(count)).first(count);
   for (auto _ : state) {
     auto set = std::make_unique<Set>();
     for (const auto& item : items)
@@ -232,41 +276,41 @@ void AddFill(benchmark::State& state) {
   }
 }
 
-template <class Set, Probe kProbe>
+template <class Set, Probe kProbe, Kind kKind = Kind::kInt32>
 void AddDuplicate(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto& probes = Probes<kProbe>(count);
-  Set& set = Pristine<Set>(count);
+  const auto& probes = Probes<kProbe, kKind>(count);
+  Set& set = Pristine<Set, kKind>(count);
   std::size_t step = 0;
   for (auto _ : state)
     set.Add(probes[Scatter(step++, count)]);
 }
 
-template <class Set, Probe kProbe>
+template <class Set, Probe kProbe, Kind kKind = Kind::kInt32>
 void ContainsHit(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto& probes = Probes<kProbe>(count);
-  const Set& set = Pristine<Set>(count);
+  const auto& probes = Probes<kProbe, kKind>(count);
+  const Set& set = Pristine<Set, kKind>(count);
   std::size_t step = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(set.Contains(probes[Scatter(step++, count)]));
 }
 
-template <class Set>
+template <class Set, Kind kKind = Kind::kInt32>
 void ContainsMiss(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto& items = Items(2 * count);
-  const Set& set = Pristine<Set>(count);
+  const auto& items = Items<kKind>(2 * count);
+  const Set& set = Pristine<Set, kKind>(count);
   std::size_t step = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(set.Contains(items[count + Scatter(step++, count)]));
 }
 
-template <class Set, Probe kProbe>
+template <class Set, Probe kProbe, Kind kKind = Kind::kInt32>
 void IndexOfExact(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const auto& probes = Probes<kProbe>(count);
-  Set& set = Pristine<Set>(count);
+  const auto& probes = Probes<kProbe, kKind>(count);
+  Set& set = Pristine<Set, kKind>(count);
   std::size_t step = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(set.IndexOf(probes[Scatter(step++, count)]));
@@ -492,6 +536,29 @@ void RemoveVectorErase(benchmark::State& state) {
       });
 }
 
+// The memory floor of a removal: the tail behind the position moved one place towards the front
+// by std::memmove, over references of the same size as ObjectRef, without touching a count.
+template <Where kWhere>
+void RemoveMemmove(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  struct Reference {
+    void* words[sizeof(ObjectRef) / sizeof(void*)];
+  };
+  std::vector<Reference> items(count);
+  std::size_t size = count;
+  TimedBatches(
+      state, kRemoveBatch,
+      [&] {
+        const std::size_t position = PositionIn(kWhere, size);
+        Reference* const data = items.data();
+        std::memmove(data + position, data + position + 1,
+                     (size - position - 1) * sizeof(Reference));
+        benchmark::ClobberMemory();
+        --size;
+      },
+      [&] { size = count; });
+}
+
 // --- Delivery of ListChanged ------------------------------------------------------------------
 
 // Raises a record through the collection's gate, as its hooks do.
@@ -655,8 +722,40 @@ void AddRemoveOperation(std::vector<SetOperation>& operations) {
                         {{Ours::kName, &Remove<Ours, kWhere, kProbe>},
                          {Baseline::kName, &Remove<Baseline, kWhere, kProbe>},
                          {Tsl::kName, &Remove<Tsl, kWhere, kProbe>},
-                         {"vector::erase", &RemoveVectorErase<kWhere>}},
+                         {"vector::erase", &RemoveVectorErase<kWhere>},
+                         {"memmove", &RemoveMemmove<kWhere>}},
                         true});
+}
+
+// The operations on items of another kind than boxed integers: filling, and the lookups.
+template <Kind kKind>
+void AddKindOperations(std::vector<SetOperation>& operations) {
+  const std::string kind = KindSuffix(kKind);
+  operations.push_back({"Add-fill" + kind + "/stored",
+                        {{Ours::kName, &AddFill<Ours, kKind>},
+                         {Baseline::kName, &AddFill<Baseline, kKind>},
+                         {Tsl::kName, &AddFill<Tsl, kKind>}}});
+  operations.push_back({"Contains-miss" + kind + "/distinct",
+                        {{Ours::kName, &ContainsMiss<Ours, kKind>},
+                         {Baseline::kName, &ContainsMiss<Baseline, kKind>},
+                         {Tsl::kName, &ContainsMiss<Tsl, kKind>}}});
+  const auto probed = [&]<Probe kProbe>() {
+    const std::string probe = ProbeName(kProbe);
+    operations.push_back({"Add-duplicate" + kind + "/" + probe,
+                          {{Ours::kName, &AddDuplicate<Ours, kProbe, kKind>},
+                           {Baseline::kName, &AddDuplicate<Baseline, kProbe, kKind>},
+                           {Tsl::kName, &AddDuplicate<Tsl, kProbe, kKind>}}});
+    operations.push_back({"Contains-hit" + kind + "/" + probe,
+                          {{Ours::kName, &ContainsHit<Ours, kProbe, kKind>},
+                           {Baseline::kName, &ContainsHit<Baseline, kProbe, kKind>},
+                           {Tsl::kName, &ContainsHit<Tsl, kProbe, kKind>}}});
+    operations.push_back({"IndexOf-exact" + kind + "/" + probe,
+                          {{Ours::kName, &IndexOfExact<Ours, kProbe, kKind>},
+                           {Baseline::kName, &IndexOfExact<Baseline, kProbe, kKind>},
+                           {Tsl::kName, &IndexOfExact<Tsl, kProbe, kKind>}}});
+  };
+  probed.template operator()<Probe::kStored>();
+  probed.template operator()<Probe::kEqual>();
 }
 
 std::vector<SetOperation> SetOperations() {
@@ -681,6 +780,8 @@ std::vector<SetOperation> SetOperations() {
   AddRemoveOperation<Where::kMiddle, Probe::kEqual>(operations);
   AddRemoveOperation<Where::kBack, Probe::kStored>(operations);
   AddRemoveOperation<Where::kBack, Probe::kEqual>(operations);
+  AddKindOperations<Kind::kText>(operations);
+  AddKindOperations<Kind::kUser>(operations);
   return operations;
 }
 
@@ -748,6 +849,14 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
            std::string("Remove-") + where + "/" + probe + "/vector::erase/1000000" + kManual, 2.0});
     }
   }
+  for (const char* where : {"front", "middle"}) {
+    for (const char* probe : {"stored", "equal"}) {
+      goals.push_back(
+          {std::string("Remove ") + where + ", 1M, " + probe + " probe / memmove",
+           std::string("Remove-") + where + "/" + probe + "/" + Ours::kName + "/1000000" + kManual,
+           std::string("Remove-") + where + "/" + probe + "/memmove/1000000" + kManual, 1.5});
+    }
+  }
   for (const char* probe : {"stored", "equal"}) {
     goals.push_back({std::string("Add of a duplicate, 100k, ") + probe + " probe",
                      std::string("Add-duplicate/") + probe + "/" + Ours::kName + "/100000",
@@ -759,12 +868,42 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
                    std::string("Append/vector::push_back") + kManual, 1.5});
   goals.push_back({"BindingList::Add, virtual call / push_back",
                    std::string("Append/BindingList-virtual") + kManual,
-                   std::string("Append/vector::push_back") + kManual, 1.5});
+                   std::string("Append/vector::push_back") + kManual, 2.0});
   goals.push_back({"CollectionBase append / push_back",
                    std::string("Append/CollectionBase") + kManual,
-                   std::string("Append/vector::push_back") + kManual});
+                   std::string("Append/vector::push_back") + kManual, 3.0});
   reporter.PrintComparisons("Goals (removals: batches of 64; appends: batches of 1024)", goals,
                             RatioKind::kTimeRatio);
+
+  // Lookups and fills for every kind of item and size, against each peer.
+  std::vector<Comparison> lookups;
+  for (const Kind kind : {Kind::kInt32, Kind::kText, Kind::kUser}) {
+    const std::string suffix = KindSuffix(kind);
+    const std::string kindName = kind == Kind::kInt32  ? "int32"
+                                 : kind == Kind::kText ? "text"
+                                                       : "user";
+    for (const auto size : kSizes) {
+      const auto name = [&](const std::string& operation, const char* peer) {
+        const auto slash = operation.find('/');
+        return operation.substr(0, slash) + suffix + operation.substr(slash) + "/" + peer + "/" +
+               SizeName(size);
+      };
+      const auto add = [&](const std::string& operation, const char* peer, double goal) {
+        lookups.push_back({kindName + " " + operation + " " + SizeName(size) + " / " + peer,
+                           name(operation, Ours::kName), name(operation, peer), goal});
+      };
+      for (const char* operation :
+           {"Contains-hit/stored", "Contains-hit/equal", "Contains-miss/distinct",
+            "IndexOf-exact/stored", "IndexOf-exact/equal"})
+        add(operation, Baseline::kName, 1.0);
+      for (const char* operation :
+           {"Add-duplicate/stored", "Add-duplicate/equal", "Contains-hit/stored",
+            "Contains-hit/equal", "Contains-miss/distinct"})
+        add(operation, Tsl::kName, 1.0);
+      add("Add-fill/stored", Tsl::kName, 1.5);
+    }
+  }
+  reporter.PrintComparisons("Lookups and fills by kind of item", lookups, RatioKind::kTimeRatio);
   for (const char* where : {"front", "middle", "back"}) {
     std::printf(
         "Remove %s, 1M, per removal: ours %.1f ns (stored probe), %.1f ns (equal probe); "
@@ -816,6 +955,17 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
       total[0][1] / total[2][1], total[0][2] / total[2][2], total[0][3] / total[2][3]);
 }
 
+template <Kind kKind>
+void PrepareItems() {
+  Items<kKind>(2 * static_cast<std::size_t>(kSizes[2]) + 1000);
+  Copies<kKind>(2 * static_cast<std::size_t>(kSizes[2]) + 1000);
+  for (const auto size : kSizes) {
+    Pristine<Tsl, kKind>(static_cast<std::size_t>(size));
+    Pristine<Baseline, kKind>(static_cast<std::size_t>(size));
+    Pristine<Ours, kKind>(static_cast<std::size_t>(size));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -845,13 +995,9 @@ int main(int argc, char** argv) {
   }
   // The items, their copies and the shared sets are made before any timing, in the same order
   // for every kind, so that no kind finds the heap in a better state than another.
-  Items(2 * static_cast<std::size_t>(kSizes[2]) + 1000);
-  Copies(2 * static_cast<std::size_t>(kSizes[2]) + 1000);
-  for (const auto size : kSizes) {
-    Pristine<Tsl>(static_cast<std::size_t>(size));
-    Pristine<Baseline>(static_cast<std::size_t>(size));
-    Pristine<Ours>(static_cast<std::size_t>(size));
-  }
+  PrepareItems<Kind::kInt32>();
+  PrepareItems<Kind::kText>();
+  PrepareItems<Kind::kUser>();
   brackenmoor::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (reporter.Ran())

@@ -1,6 +1,7 @@
 #include "brackenmoor/platform/collections/collection_base.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
@@ -491,15 +492,19 @@ ObjectRef detail::ListEngine::TakeOut(CollectionBase& list, std::size_t index) n
   ObjectRef* const gap = items.data() + index;
   ObjectRef* const last = items.data() + items.size() - 1;
   ObjectRef taken = std::move(*gap);
-  // Each item after the gap is moved into the place before it, and the place it leaves is ended
-  // at once: the compiler then knows that place empty, needs no release for it, and copies each
-  // item's two words, where erase would move-assign, checking each destination for an item to
-  // release. The last place is left empty for pop_back.
+  // The items after the gap are relocated one place towards the front by one memmove of their
+  // bytes: the gap's place is empty (moved from), each item's two words land in the place before
+  // it, and the last place, whose bytes now live on in the place before it, is made an empty
+  // reference again without its old one being released, for pop_back to end. This relies on
+  // std::shared_ptr being trivially relocatable (its words say where the object and its count
+  // are, and nothing points back at the shared_ptr itself), which holds for the standard
+  // libraries this builds with although the standard does not promise it; nothing observes the
+  // moved-from places meanwhile, since no one is called.
+  static_assert(sizeof(ObjectRef) == 2 * sizeof(void*));
   std::destroy_at(gap);
-  for (ObjectRef* place = gap; place != last; ++place) {
-    std::construct_at(place, std::move(place[1]));
-    std::destroy_at(place + 1);
-  }
+  // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): relocation, as said above
+  std::memmove(static_cast<void*>(gap), static_cast<const void*>(gap + 1),
+               static_cast<std::size_t>(last - gap) * sizeof(ObjectRef));
   std::construct_at(last);
   items.pop_back();
   return taken;

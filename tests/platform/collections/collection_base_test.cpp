@@ -213,6 +213,41 @@ TEST_F(CollectionBaseTest, AnUndoneRemovalPutsBackTheHeldItemItself) {
   EXPECT_EQ(contract.Item(1), held);
 }
 
+// A removal relocates the items behind the gap without touching their counts: afterwards each
+// remaining item is held once by the list (and once here), in order, and the removed one only
+// here. In a list that records its hooks and in one that overrides none, at the front, in the
+// middle and at the end.
+TEST(CollectionBaseRemoval, ClosesTheGapKeepingEveryOtherItemHeldOnceAndInOrder) {
+  class Plain : public CollectionBase {
+   public:
+    using CollectionBase::List;
+  };
+  const auto check = [](auto& list, const char* kind, std::int32_t at) {
+    std::vector<ObjectRef> items;
+    for (std::int32_t i = 0; i < 10; ++i) {
+      items.push_back(Box(i));
+      list.List().Add(items.back());
+    }
+    list.RemoveAt(at);
+    ASSERT_EQ(list.Count(), 9) << kind << " " << at;
+    for (std::int32_t i = 0, held = 0; i < 10; ++i) {
+      const auto& item = items[static_cast<std::size_t>(i)];
+      if (i == at) {
+        EXPECT_EQ(item.use_count(), 1) << kind << " " << at;
+        continue;
+      }
+      EXPECT_EQ(item.use_count(), 2) << kind << " " << at << " item " << i;
+      EXPECT_EQ(list.List().Item(held++), item) << kind << " " << at << " item " << i;
+    }
+  };
+  for (const std::int32_t at : {0, 4, 9}) {
+    Recorder recorder;
+    check(recorder, "hooked", at);
+    Plain plain;
+    check(plain, "plain", at);
+  }
+}
+
 TEST_F(CollectionBaseTest, EnumerationYieldsTheItemsAndStopsWhenTheListChanges) {
   std::vector<std::string> seen;
   auto enumerator = list.GetEnumerator();

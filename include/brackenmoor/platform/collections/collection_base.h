@@ -145,8 +145,8 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   // Takes the item at `index` (within the list) out of the storage and closes the gap, calling
   // no one: the items after it are relocated one place towards the front, which copies their
   // pointers and touches no reference count. Gives back the item taken out; the version is the
-  // caller's to move. Every removal of one item goes through it, out of line: its loop is the
-  // cost of a removal near the front.
+  // caller's to move. Every removal of one item goes through it, out of line: its one memmove
+  // is the cost of a removal near the front.
   static ObjectRef TakeOut(CollectionBase& list, std::size_t index) noexcept;
   // Tells the list whether the completion hooks of single changes (OnInsertComplete,
   // OnRemoveComplete, OnSetComplete) would do nothing at present; while they would and the
