@@ -22,8 +22,10 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <absl/strings/escaping.h>
@@ -180,6 +182,18 @@ void RegisterEncode(std::size_t size, bool hyphenate) {
   Register(Name(op, variant, "ToHex", size), size, [data, hyphenate] {
     benchmark::DoNotOptimize(StringUtilities::ToHex(data, hyphenate));
   });
+  // The buffer forms: a text kept between calls, and a span of the right size.
+  auto reused = std::make_shared<std::u16string>();
+  Register(Name(op, variant, "ToHex-buffer", size), size, [data, hyphenate, reused] {
+    StringUtilities::ToHex(data, *reused, hyphenate);
+    benchmark::DoNotOptimize(reused->data());
+    benchmark::ClobberMemory();
+  });
+  Register(Name(op, variant, "ToHex-span", size), size, [data, hyphenate, text, target] {
+    benchmark::DoNotOptimize(
+        StringUtilities::ToHex(data, std::span<char16_t>(target->to, text->size()), hyphenate));
+    benchmark::ClobberMemory();
+  });
   // The floors: copying the output into a warm buffer, and only writing it.
   Register(Name(op, variant, "memcpy", size), size, [text, target] {
     std::memcpy(target->to, text->data(), text->size() * sizeof(char16_t));
@@ -218,6 +232,17 @@ void RegisterDecode(std::size_t size, bool hyphenate) {
   const std::string narrowText = Narrow(text);
   Register(Name(op, variant, "FromHex", size), size,
            [text] { benchmark::DoNotOptimize(StringUtilities::FromHex(text)); });
+  auto reused = std::make_shared<ByteArray>();
+  Register(Name(op, variant, "FromHex-buffer", size), size, [text, reused] {
+    StringUtilities::FromHex(text, *reused);
+    benchmark::DoNotOptimize(reused->data());
+    benchmark::ClobberMemory();
+  });
+  auto room = std::make_shared<ByteArray>(text.size() / 2);
+  Register(Name(op, variant, "FromHex-span", size), size, [text, room] {
+    benchmark::DoNotOptimize(StringUtilities::FromHex(text, std::span<std::uint8_t>(*room)));
+    benchmark::ClobberMemory();
+  });
   // The floor: narrowing the same UTF-16 text to bytes into a warm buffer.
   auto source = std::make_shared<const std::u16string>(text);
   auto narrow = std::make_shared<Target<char>>(source->data(), source->size());
@@ -323,6 +348,13 @@ void PrintGoals(const brackenmoor::bench::RatioReporter& reporter) {
       goals.push_back({"ToHex " + std::string(variant) + " " + SizeText(size) + " / memset",
                        Name("encode", variant, "ToHex", size),
                        Name("encode", variant, "memset", size), 0.7});
+  for (const char* impl : {"ToHex-buffer", "ToHex-span"})
+    for (const char* variant : {"plain", "hyphenated"})
+      for (std::size_t size : kGoalSizes)
+        goals.push_back({std::string(impl) + " " + variant + " " + SizeText(size) + " / memset",
+                         Name("encode", variant, impl, size),
+                         Name("encode", variant, "memset", size),
+                         std::string_view(impl) == "ToHex-buffer" ? 0.85 : NAN});
   for (std::size_t size : kGoalSizes)
     goals.push_back({"ToHex " + SizeText(size) + " / absl-8bit",
                      Name("encode", "plain", "ToHex", size),
@@ -331,7 +363,17 @@ void PrintGoals(const brackenmoor::bench::RatioReporter& reporter) {
     for (std::size_t size : kGoalSizes)
       goals.push_back({"FromHex " + std::string(variant) + " " + SizeText(size) + " / narrowing",
                        Name("decode", variant, "FromHex", size),
-                       Name("decode", variant, "narrowing-copy", size), size <= 4096 ? 0.3 : NAN});
+                       Name("decode", variant, "narrowing-copy", size),
+                       size <= 4096                                                 ? 0.3
+                       : std::string_view(variant) == "hyphenated" && size == 65536 ? 0.5
+                                                                                    : NAN});
+  for (const char* impl : {"FromHex-buffer", "FromHex-span"})
+    for (const char* variant : {"plain", "hyphenated"})
+      for (std::size_t size : kGoalSizes)
+        goals.push_back({std::string(impl) + " " + variant + " " + SizeText(size) + " / narrowing",
+                         Name("decode", variant, impl, size),
+                         Name("decode", variant, "narrowing-copy", size),
+                         std::string_view(impl) == "FromHex-buffer" ? 0.4 : NAN});
   for (const StripSet& set : kStripSets)
     for (int percent : kStripPercents)
       for (std::size_t size : kGoalSizes) {

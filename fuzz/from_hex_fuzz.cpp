@@ -1,13 +1,16 @@
 // FromHex either gives bytes or raises FormatException, and its answer always agrees with a
 // slow decoder written plainly from the definition: strip, check the length, parse each chunk.
-// ToHex of the same input bytes agrees with a plain encoder, in both forms, and reads back. Every
+// ToHex of the same input bytes agrees with a plain encoder, in both forms, and reads back. The
+// forms that write into a caller's buffer agree with those that give a new result. Every
 // decoding and encoding kernel this processor runs (scalar, SSE2, AVX2) agrees with the plain
 // definitions as well, not only the one that the library picks.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "brackenmoor/common/string_utilities.h"
 #include "brackenmoor/platform/core/box.h"
@@ -51,13 +54,35 @@ Answer Reference(const std::optional<std::u16string>& hex) {
   return bytes;
 }
 
-Answer Decode(const std::optional<std::u16string>& hex) {
+template <class Form>
+Answer Answering(Form form) {
   try {
-    return brackenmoor::common::StringUtilities::FromHex(hex);
+    return form();
   } catch (const FormatException& error) {
     return error.Message();
   }
   // Any other error escapes and ends the run as a finding.
+}
+
+// The answer of FromHex, which the buffer forms must give too: into a buffer that held other
+// bytes (left empty by an error) and into a span of half the units.
+Answer Decode(const std::optional<std::u16string>& hex) {
+  using brackenmoor::common::StringUtilities;
+  const Answer answer = Answering([&] { return StringUtilities::FromHex(hex); });
+  std::vector<std::uint8_t> buffer(5, 0xEE);
+  const Answer intoBuffer = Answering([&] {
+    StringUtilities::FromHex(hex, buffer);
+    return buffer;
+  });
+  ByteArray span(hex ? hex->size() / 2 : 0);
+  const Answer intoSpan = Answering([&] {
+    span.resize(StringUtilities::FromHex(hex, std::span<std::uint8_t>(span)));
+    return span;
+  });
+  if (intoBuffer != answer || intoSpan != answer ||
+      (std::holds_alternative<std::u16string>(answer) && !buffer.empty()))
+    std::abort();
+  return answer;
 }
 
 // Two upper-case digits a byte, with a hyphen after every second byte that more bytes follow.
@@ -76,6 +101,13 @@ std::u16string EncodeReference(const std::uint8_t* data, std::size_t size, bool 
 void CheckEncode(const std::uint8_t* data, std::size_t size) {
   for (bool hyphenate : {false, true}) {
     const std::u16string hex = brackenmoor::common::StringUtilities::ToHex({data, size}, hyphenate);
+    std::u16string buffer(u"before");
+    brackenmoor::common::StringUtilities::ToHex({data, size}, buffer, hyphenate);
+    std::u16string span(hex.size(), u'~');
+    if (brackenmoor::common::StringUtilities::ToHex({data, size}, std::span<char16_t>(span),
+                                                    hyphenate) != hex.size() ||
+        buffer != hex || span != hex)
+      std::abort();
     if (hex != EncodeReference(data, size, hyphenate) ||
         Decode(hex) != Answer(ByteArray(data, data + size)))
       std::abort();

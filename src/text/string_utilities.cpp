@@ -1,5 +1,6 @@
 #include "brackenmoor/common/string_utilities.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brackenmoor/platform/core/box.h"
@@ -94,6 +95,51 @@ void DecodeChunks(std::u16string_view hex, platform::ByteArray& result) {
   }
 }
 
+// Writes the hexadecimal text of `data` to `out`, which has room for `length` units.
+void EncodeTo(std::span<const std::uint8_t> data, bool hyphenate, char16_t* out) noexcept {
+  const std::u16string_view separator = hyphenate ? std::u16string_view(GroupSeparator()) : u"";
+  detail::EncodeHex(detail::FastestKernel(), ByteDigits(), data, separator, out);
+}
+
+std::size_t EncodedLength(std::span<const std::uint8_t> data, bool hyphenate) noexcept {
+  return detail::HexLength(data.size(), hyphenate ? GroupSeparator().size() : 0);
+}
+
+// Decodes `hex` into `result`, which is sized to the bytes; with `giveBack`, space left mostly
+// unused is given back. Text in the layout that grouped encoding writes is decoded into a
+// result of its exact size; where the layout breaks, the result grows for the rest.
+void DecodeInto(std::u16string_view hex, platform::ByteArray& result, bool giveBack) {
+  const detail::Kernel kernel = detail::FastestKernel();
+  const detail::CharSet& strip = DecodingStripSet();
+  const char16_t separator = detail::GroupedHexSeparator(kernel, hex, strip);
+  const std::size_t grouped = separator != 0 ? detail::GroupedHexSize(hex.size()) : 0;
+  detail::HexProgress groups{0, 0};
+  if (grouped != 0) {
+    result.resize(grouped);
+    groups = detail::DecodeGroupedHex(hex, separator, result.data());
+    if (groups.units == hex.size())
+      return;
+  }
+  // One pass drops the strip units and pairs the digits; a text with any other unit goes the
+  // plain way, so that white space inside chunks and bad chunks give the parser's answer.
+  const std::u16string_view rest = hex.substr(groups.units);
+  result.resize(groups.bytes + rest.size() / 2);
+  const detail::HexDecoded found =
+      detail::DecodeHex(kernel, rest, strip, result.data() + groups.bytes);
+  switch (found.scan) {
+    case detail::HexScan::Decoded:
+      result.resize(groups.bytes + found.size);
+      if (giveBack && result.size() < result.capacity() / 2)
+        result.shrink_to_fit();
+      return;
+    case detail::HexScan::OddLength:
+      ThrowLengthError();
+    case detail::HexScan::NeedsChunks:
+      break;
+  }
+  DecodeChunks(hex, result);
+}
+
 }  // namespace
 
 bool StringUtilities::IsBlank(TextView value) {
@@ -134,50 +180,65 @@ Text StringUtilities::FirstLine(TextView value) {
 }
 
 std::u16string StringUtilities::ToHex(std::span<const std::uint8_t> data, bool hyphenate) {
-  const detail::HexDigits& digits = ByteDigits();
-  const std::u16string_view separator = hyphenate ? std::u16string_view(GroupSeparator()) : u"";
-  const std::size_t length = detail::HexLength(data.size(), separator.size());
+  const std::size_t length = EncodedLength(data, hyphenate);
   return detail::MakeText(length, [&](char16_t* out) noexcept {
-    detail::EncodeHex(detail::FastestKernel(), digits, data, separator, out);
+    EncodeTo(data, hyphenate, out);
     return length;
   });
+}
+
+void StringUtilities::ToHex(std::span<const std::uint8_t> data, std::u16string& out,
+                            bool hyphenate) {
+  const std::size_t length = EncodedLength(data, hyphenate);
+  detail::OverwriteText(out, length, [&](char16_t* units) noexcept {
+    EncodeTo(data, hyphenate, units);
+    return length;
+  });
+}
+
+std::size_t StringUtilities::ToHex(std::span<const std::uint8_t> data, std::span<char16_t> out,
+                                   bool hyphenate) noexcept {
+  const std::size_t length = EncodedLength(data, hyphenate);
+  if (length <= out.size())
+    EncodeTo(data, hyphenate, out.data());
+  return length;
 }
 
 platform::ByteArray StringUtilities::FromHex(TextView hex) {
   if (!hex)
     ThrowLengthError();
-  const detail::Kernel kernel = detail::FastestKernel();
-  const detail::CharSet& strip = DecodingStripSet();
-  // Text in the layout that grouped encoding writes is decoded into a result of its exact size;
-  // where the layout breaks, the result grows for the rest.
-  const char16_t separator = detail::GroupedHexSeparator(kernel, *hex, strip);
-  const std::size_t grouped = separator != 0 ? detail::GroupedHexSize(hex->size()) : 0;
-  platform::ByteArray result(grouped);
-  detail::HexProgress groups{0, 0};
-  if (grouped != 0) {
-    groups = detail::DecodeGroupedHex(*hex, separator, result.data());
-    if (groups.units == hex->size())
-      return result;
-  }
-  // One pass drops the strip units and pairs the digits; a text with any other unit goes the
-  // plain way, so that white space inside chunks and bad chunks give the parser's answer.
-  const std::u16string_view rest = hex->substr(groups.units);
-  result.resize(groups.bytes + rest.size() / 2);
-  const detail::HexDecoded found =
-      detail::DecodeHex(kernel, rest, strip, result.data() + groups.bytes);
-  switch (found.scan) {
-    case detail::HexScan::Decoded:
-      result.resize(groups.bytes + found.size);
-      if (result.size() < result.capacity() / 2)
-        result.shrink_to_fit();
-      return result;
-    case detail::HexScan::OddLength:
-      ThrowLengthError();
-    case detail::HexScan::NeedsChunks:
-      break;
-  }
-  DecodeChunks(*hex, result);
+  platform::ByteArray result;
+  DecodeInto(*hex, result, true);
   return result;
+}
+
+void StringUtilities::FromHex(TextView hex, std::vector<std::uint8_t>& out) {
+  try {
+    if (!hex)
+      ThrowLengthError();
+    DecodeInto(*hex, out, false);
+  } catch (...) {
+    out.clear();
+    throw;
+  }
+}
+
+std::size_t StringUtilities::FromHex(TextView hex, std::span<std::uint8_t> out) {
+  if (!hex)
+    ThrowLengthError();
+  // Half the units is room for any result: the fused pass writes straight into the span.
+  if (out.size() >= hex->size() / 2) {
+    const detail::HexDecoded found =
+        detail::DecodeHex(detail::FastestKernel(), *hex, DecodingStripSet(), out.data());
+    if (found.scan == detail::HexScan::Decoded)
+      return found.size;
+    if (found.scan == detail::HexScan::OddLength)
+      ThrowLengthError();
+  }
+  const platform::ByteArray result = FromHex(hex);
+  if (result.size() <= out.size())
+    std::copy(result.begin(), result.end(), out.begin());
+  return result.size();
 }
 
 }  // namespace brackenmoor::common

@@ -4,8 +4,7 @@
 
 namespace brackenmoor::common::detail {
 
-std::u16string MakeText(std::size_t size, TextWriter write, const void* context) {
-  std::u16string text;
+void OverwriteText(std::u16string& text, std::size_t size, TextWriter write, const void* context) {
 #if defined(BRACKENMOOR_HAVE_RESIZE_AND_OVERWRITE)
   text.resize_and_overwrite(
       size, [write, context](char16_t* out, std::size_t) noexcept { return write(out, context); });
@@ -13,6 +12,11 @@ std::u16string MakeText(std::size_t size, TextWriter write, const void* context)
   text.resize(size);
   text.resize(write(text.data(), context));
 #endif
+}
+
+std::u16string MakeText(std::size_t size, TextWriter write, const void* context) {
+  std::u16string text;
+  OverwriteText(text, size, write, context);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <variant>
@@ -138,6 +139,90 @@ TEST(StringUtilitiesFirstLine, StopsAtTheFirstCarriageReturnOrLineFeed) {
   }
 }
 
+// The message of the byte parse's own error for `chunk`.
+std::u16string ParseError(std::u16string_view chunk) {
+  try {
+    platform::Byte::Parse(chunk, platform::NumberStyles::HexNumber);
+  } catch (const platform::FormatException& error) {
+    return error.Message();
+  }
+  ADD_FAILURE() << "the parse accepts " << platform::ToUtf8(chunk);
+  return {};
+}
+
+// Bytes, or the message of the FormatException.
+using Answer = std::variant<ByteArray, std::u16string>;
+
+template <class Form>
+Answer Answering(Form form) {
+  try {
+    return form();
+  } catch (const platform::FormatException& error) {
+    return error.Message();
+  }
+}
+
+// The answer of FromHex, after checking that every buffer form gives the same: into a buffer
+// that holds other bytes (left empty by an error), into a span of half the units and more (the
+// bytes at its start), and into a span too small (the size it needs, or the same error).
+Answer Decode(TextView hex) {
+  const Answer expected = Answering([&] { return StringUtilities::FromHex(hex); });
+  const ByteArray* bytes = std::get_if<ByteArray>(&expected);
+  std::vector<std::uint8_t> buffer(7, 0xEE);
+  buffer.reserve(4096);
+  EXPECT_EQ(Answering([&] {
+              StringUtilities::FromHex(hex, buffer);
+              return buffer;
+            }),
+            expected);
+  if (!bytes) {
+    EXPECT_TRUE(buffer.empty());
+  }
+  const std::size_t room = hex ? hex->size() / 2 : 0;
+  for (std::size_t spare : {0, 9}) {
+    ByteArray span(room + spare, 0xEE);
+    EXPECT_EQ(Answering([&] {
+                const std::size_t size =
+                    StringUtilities::FromHex(hex, std::span<std::uint8_t>(span));
+                EXPECT_LE(size, span.size());
+                span.resize(std::min(size, span.size()));
+                return span;
+              }),
+              expected);
+  }
+  if (!bytes || bytes->empty())
+    return expected;
+  ByteArray small(bytes->size() - 1, 0xEE);
+  EXPECT_EQ(StringUtilities::FromHex(hex, std::span<std::uint8_t>(small)), bytes->size());
+  ByteArray exact(bytes->size(), 0xEE);
+  EXPECT_EQ(StringUtilities::FromHex(hex, std::span<std::uint8_t>(exact)), bytes->size());
+  EXPECT_EQ(exact, *bytes);
+  return expected;
+}
+
+// ToHex, after checking that the buffer forms give the same: into a text that held other units,
+// into a span of the right size and more (the units at its start, the rest untouched), and into
+// a span too small (the size it needs, nothing written).
+std::u16string Encode(std::span<const std::uint8_t> data, bool hyphenate) {
+  const std::u16string expected = StringUtilities::ToHex(data, hyphenate);
+  std::u16string buffer(u"left over from before");
+  StringUtilities::ToHex(data, buffer, hyphenate);
+  EXPECT_EQ(buffer, expected);
+  const std::size_t capacity = buffer.capacity();
+  StringUtilities::ToHex(data.first(data.size() / 2), buffer, hyphenate);
+  EXPECT_EQ(buffer, StringUtilities::ToHex(data.first(data.size() / 2), hyphenate));
+  EXPECT_EQ(buffer.capacity(), capacity);  // a shorter text reuses the space
+  std::u16string span(expected.size() + 3, u'~');
+  EXPECT_EQ(StringUtilities::ToHex(data, std::span<char16_t>(span), hyphenate), expected.size());
+  EXPECT_EQ(span, expected + u"~~~");
+  if (!expected.empty()) {
+    std::u16string small(expected.size() - 1, u'~');
+    EXPECT_EQ(StringUtilities::ToHex(data, std::span<char16_t>(small), hyphenate), expected.size());
+    EXPECT_EQ(small, std::u16string(expected.size() - 1, u'~'));
+  }
+  return expected;
+}
+
 TEST(StringUtilitiesToHex, WritesTwoDigitsAByteAndSeparatesPairs) {
   struct Case {
     ByteArray data;
@@ -153,40 +238,18 @@ TEST(StringUtilitiesToHex, WritesTwoDigitsAByteAndSeparatesPairs) {
       {{0xab, 0xcd, 0xef, 0x10, 0x32, 0x54}, u"ABCDEF103254", u"ABCD-EF10-3254"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StringUtilities::ToHex(c.data, false), c.plain);
+    EXPECT_EQ(Encode(c.data, false), c.plain);
     EXPECT_EQ(StringUtilities::ToHex(c.data), c.plain);  // without separators unless asked
-    EXPECT_EQ(StringUtilities::ToHex(c.data, true), c.hyphenated);
+    EXPECT_EQ(Encode(c.data, true), c.hyphenated);
   }
   // Long enough for the vector paths: every byte value, in order.
   ByteArray all(256);
   for (int b = 0; b < 256; ++b)
     all[b] = static_cast<std::uint8_t>(b);
-  const std::u16string hex = StringUtilities::ToHex(all, true);
+  const std::u16string hex = Encode(all, true);
   EXPECT_EQ(hex.substr(0, 15), u"0001-0203-0405-");
   EXPECT_EQ(hex.substr(hex.size() - 9), u"FCFD-FEFF");
   EXPECT_EQ(std::count(hex.begin(), hex.end(), u'-'), 127);
-}
-
-// The message of the byte parse's own error for `chunk`.
-std::u16string ParseError(std::u16string_view chunk) {
-  try {
-    platform::Byte::Parse(chunk, platform::NumberStyles::HexNumber);
-  } catch (const platform::FormatException& error) {
-    return error.Message();
-  }
-  ADD_FAILURE() << "the parse accepts " << platform::ToUtf8(chunk);
-  return {};
-}
-
-// Bytes, or the message of the FormatException.
-using Answer = std::variant<ByteArray, std::u16string>;
-
-Answer Decode(TextView hex) {
-  try {
-    return StringUtilities::FromHex(hex);
-  } catch (const platform::FormatException& error) {
-    return error.Message();
-  }
 }
 
 TEST(StringUtilitiesFromHex, DecodesOrGivesTheRightError) {
@@ -305,8 +368,8 @@ TEST(StringUtilitiesHex, FromHexReadsBackEveryOutputOfToHex) {
     for (auto& b : data)
       b = static_cast<std::uint8_t>(byte(random));
     for (bool hyphenate : {false, true}) {
-      const std::u16string hex = StringUtilities::ToHex(data, hyphenate);
-      ASSERT_EQ(StringUtilities::FromHex(hex), data) << platform::ToUtf8(hex);
+      const std::u16string hex = Encode(data, hyphenate);
+      ASSERT_EQ(Decode(hex), Answer(data)) << platform::ToUtf8(hex);
     }
   }
 }

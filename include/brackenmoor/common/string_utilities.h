@@ -2,9 +2,11 @@
 // hexadecimal encoding and decoding of byte arrays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "brackenmoor/common/export.h"
 #include "brackenmoor/platform/core/byte_array.h"
@@ -46,6 +48,16 @@ class BRACKENMOOR_COMMON_API StringUtilities final {
   /// text for no bytes. Raises nothing.
   static std::u16string ToHex(std::span<const std::uint8_t> data, bool hyphenate = false);
 
+  /// ToHex of `data` written into `out`, which is replaced whole; the capacity `out` already
+  /// has is reused, so that a buffer kept between calls is allocated only when it grows.
+  static void ToHex(std::span<const std::uint8_t> data, std::u16string& out,
+                    bool hyphenate = false);
+
+  /// The number of units of ToHex of `data`; when `out` has room for them, they are written to
+  /// its start, otherwise `out` is left untouched. Raises nothing.
+  static std::size_t ToHex(std::span<const std::uint8_t> data, std::span<char16_t> out,
+                           bool hyphenate = false) noexcept;
+
   /// The bytes of a hexadecimal text: "-", ":", space, tab, carriage return and line feed are
   /// dropped wherever they stand, then each two units left are one byte, read like the
   /// platform's byte parse of hexadecimal numbers (digits of either case; white space before
@@ -54,6 +66,15 @@ class BRACKENMOOR_COMMON_API StringUtilities final {
   /// `hex` is null or an odd number of units is left, and the byte parse's own
   /// FormatException for a chunk it does not accept.
   static platform::ByteArray FromHex(platform::TextView hex);
+
+  /// FromHex of `hex` written into `out`, which is replaced whole; the capacity `out` already
+  /// has is reused. Raises what FromHex raises, and leaves `out` empty then (its capacity kept).
+  static void FromHex(platform::TextView hex, std::vector<std::uint8_t>& out);
+
+  /// The number of bytes of FromHex of `hex`; when `out` has room for them, they are written to
+  /// its start. A span of at least half the units of `hex` always has room. Raises what FromHex
+  /// raises; the units of `out` are unspecified after an error or when it has no room.
+  static std::size_t FromHex(platform::TextView hex, std::span<std::uint8_t> out);
 
  private:
   StringUtilities();

@@ -17,15 +17,25 @@ using TextWriter = std::size_t (*)(char16_t* out, const void* context) noexcept;
 /// set to 0 first. Raises std::bad_alloc and std::length_error like any text of that size.
 std::u16string MakeText(std::size_t size, TextWriter write, const void* context);
 
+/// MakeText into `text`, whose units are replaced and whose capacity is reused.
+void OverwriteText(std::u16string& text, std::size_t size, TextWriter write, const void* context);
+
+/// The adapter of a callable taking the output to a TextWriter.
+template <class Write>
+std::size_t CallWriter(char16_t* out, const void* context) noexcept {
+  return (*static_cast<const Write*>(context))(out);
+}
+
 /// MakeText with a callable taking the output, without a pointer to its state at the call.
 template <class Write>
 std::u16string MakeText(std::size_t size, const Write& write) {
-  return MakeText(
-      size,
-      [](char16_t* out, const void* context) noexcept -> std::size_t {
-        return (*static_cast<const Write*>(context))(out);
-      },
-      &write);
+  return MakeText(size, &CallWriter<Write>, &write);
+}
+
+/// OverwriteText with a callable taking the output.
+template <class Write>
+void OverwriteText(std::u16string& text, std::size_t size, const Write& write) {
+  OverwriteText(text, size, &CallWriter<Write>, &write);
 }
 
 }  // namespace brackenmoor::common::detail
