@@ -19,8 +19,8 @@
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/qt/list_model.h"
 #include "brackenmoor/qt/table_model.h"
-#include "support/collection_recorders.h"
 #include "qt/person.h"
+#include "support/collection_recorders.h"
 #include "support/qt_recorders.h"
 
 namespace brackenmoor::qt::testing {
