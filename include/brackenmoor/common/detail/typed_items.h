@@ -177,49 +177,22 @@ concept TypedRange =
 typename TypedItems<T>::Element >
     &&!std::derived_from<std::remove_cvref_t<R>, platform::IEnumerable>;
 
-// A sequence over a range of values held elsewhere, boxing each one as the walk reaches it, so
-// that a batch operation walks the range when the untyped operation walks its sequence (after
-// SetItems's clear, for one). Each MoveNext but the first advances the range's iterator, then
-// compares it with the end.
-template <class T, class R>
-class BoxingEnumerable final : public platform::IEnumerable {
- public:
-  explicit BoxingEnumerable(R& range) noexcept : _range(range) {}
-
-  std::unique_ptr<platform::IEnumerator> GetEnumerator() const override {
-    return std::make_unique<Enumerator>(_range);
+// Makes an item of an element of a range of values of T: its box.
+template <class T>
+struct BoxOfElement {
+  template <class E>
+  platform::ObjectRef operator()(E&& element) const {
+    return TypedItems<T>::ToObject(static_cast<T>(std::forward<E>(element)));
   }
-
- private:
-  class Enumerator final : public platform::detail::CopyingEnumerator {
-   public:
-    explicit Enumerator(R& range)
-        : _next(std::ranges::begin(range)), _end(std::ranges::end(range)) {}
-
-    bool MoveNext() override {
-      if (Ended())
-        return false;
-      if (Started())
-        ++_next;
-      if (_next == _end)
-        return End();
-      return Advance(TypedItems<T>::ToObject(static_cast<T>(*_next)));
-    }
-
-   private:
-    std::ranges::iterator_t<R> _next;
-    std::ranges::sentinel_t<R> _end;
-  };
-
-  R& _range;
 };
 
 // The sequence that a typed collection's batch operation hands to the untyped one: values
-// boxed as they are walked, references to objects as they are.
+// boxed as they are walked (so that a batch walks the range when the untyped operation walks
+// its sequence: after SetItems's clear, for one), references to objects as they are.
 template <class T, class R>
 auto TypedSequence(R& range) {
   if constexpr (platform::BoxingDefined<T>) {
-    return BoxingEnumerable<T, R>(range);
+    return platform::RangeEnumerable<R, BoxOfElement<T>>(range);
   } else {
     return platform::RangeEnumerable<R>(range);
   }

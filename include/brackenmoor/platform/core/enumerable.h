@@ -4,12 +4,14 @@
 
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <ranges>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/object.h"
@@ -100,30 +102,40 @@ concept ItemRange = std::ranges::input_range<R> &&
     std::convertible_to<std::ranges::range_reference_t<R>, ObjectRef> &&
     !std::derived_from<std::remove_cvref_t<R>, IEnumerable>;
 
+/// A range whose elements `Project` makes items of: any input range, not an IEnumerable, whose
+/// elements, passed through `Project`, convert to ObjectRef. With std::identity, an ItemRange.
+template <class R, class Project>
+concept ProjectedItemRange = std::ranges::input_range<R> &&
+    std::convertible_to<std::invoke_result_t<const Project&, std::ranges::range_reference_t<R>>,
+                        ObjectRef> && !std::derived_from<std::remove_cvref_t<R>, IEnumerable>;
+
 /// A sequence over a range of items held elsewhere, walked through the range's own iterators:
 ///
 ///   std::vector<ObjectRef> items = ...;
 ///   list.AddItems(RangeEnumerable(items));
 ///
 /// Each MoveNext but the first advances the range's iterator, then compares it with the end;
-/// Current is a copy of the element, so it stays valid whatever the range does meanwhile. The
-/// range must outlive this object and its enumerators; a single-pass range can be walked once.
-template <class R>
-requires ItemRange<R>
+/// Current is the element passed through `project` (a copy of it, by default), so it stays valid
+/// whatever the range does meanwhile, and an element is projected only when the walk reaches
+/// it. The range must outlive this object and its enumerators; a single-pass range can be
+/// walked once.
+template <class R, class Project = std::identity>
+requires ProjectedItemRange<R, Project>
 class RangeEnumerable final : public IEnumerable {
  public:
-  /// Views `range`.
-  explicit RangeEnumerable(R& range) noexcept : _range(range) {}
+  /// Views `range`, making each element an item with `project`.
+  explicit RangeEnumerable(R& range, Project project = {}) noexcept
+      : _range(range), _project(std::move(project)) {}
 
   std::unique_ptr<IEnumerator> GetEnumerator() const override {
-    return std::make_unique<Enumerator>(_range);
+    return std::make_unique<Enumerator>(_range, _project);
   }
 
  private:
   class Enumerator final : public detail::CopyingEnumerator {
    public:
-    explicit Enumerator(R& range)
-        : _next(std::ranges::begin(range)), _end(std::ranges::end(range)) {}
+    Enumerator(R& range, const Project& project)
+        : _next(std::ranges::begin(range)), _end(std::ranges::end(range)), _project(project) {}
 
     bool MoveNext() override {
       if (Ended())
@@ -132,19 +144,24 @@ class RangeEnumerable final : public IEnumerable {
         ++_next;
       if (_next == _end)
         return End();
-      return Advance(*_next);
+      return Advance(std::invoke(_project, *_next));
     }
 
    private:
     std::ranges::iterator_t<R> _next;
     std::ranges::sentinel_t<R> _end;
+    [[no_unique_address]] Project _project;  // a copy: the enumerator may outlive this object
   };
 
   R& _range;
+  [[no_unique_address]] Project _project;
 };
 
 /// A RangeEnumerable over a range named by an lvalue refers to it: `RangeEnumerable(items)`.
 template <class R>
 RangeEnumerable(R&) -> RangeEnumerable<R>;
+/// The same with a projection: `RangeEnumerable(values, [](int v) { return Box(v); })`.
+template <class R, class Project>
+RangeEnumerable(R&, Project) -> RangeEnumerable<R, Project>;
 
 }  // namespace brackenmoor::platform
