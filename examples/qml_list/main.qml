@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brackenmoor as Bm
+
+ApplicationWindow {
+    required property Bm.ListModel planets
+    title: "Planets in QML"
+    width: 520; height: 220
+    visible: true
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 4
+        model: planets
+        header: Label { text: list.count + " planets: edit a name or the moons"; bottomPadding: 6 }
+        delegate: RowLayout {
+            width: ListView.view.width
+            TextField {
+                Layout.fillWidth: true
+                text: model.Name
+                onEditingFinished: model.Name = text
+            }
+            SpinBox {
+                from: 0; to: 500
+                value: model.Moons
+                onValueModified: model.Moons = value
+            }
+            Label {
+                Layout.preferredWidth: 70
+                text: model.Distance.toFixed(2) + " au"
+                horizontalAlignment: Text.AlignRight
+            }
+        }
+    }
+}
