@@ -118,10 +118,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qml_list: could not write %s\n", screenshot);
     return 1;
   }
-  std::printf("qml_list: %d planets, the third named %s and Mars with %d moons in the set, "
-              "window drawn into %s\n",
-              static_cast<int>(planets->Count()),
-              brackenmoor::platform::ToUtf8(planets->Item(2)->Name()).c_str(),
-              static_cast<int>(planets->Item(3)->Moons()), screenshot);
+  std::printf(
+      "qml_list: %d planets, the third named %s and Mars with %d moons in the set, "
+      "window drawn into %s\n",
+      static_cast<int>(planets->Count()),
+      brackenmoor::platform::ToUtf8(planets->Item(2)->Name()).c_str(),
+      static_cast<int>(planets->Item(3)->Moons()), screenshot);
   return 0;
 }

@@ -1,6 +1,8 @@
-// The test main of the models in QML: one QGuiApplication on the offscreen platform for every
-// test, with the module Brackenmoor registered and Qt Quick drawing in software.
-#include <QGuiApplication>
+// The test main of the models in QML: one application on the offscreen platform for every
+// test, with the module Brackenmoor registered and Qt Quick drawing in software. It is a
+// QApplication: the Qt module brings Qt Widgets, and with them QtTest's key clicks take the
+// application for one.
+#include <QApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtGlobal>
@@ -15,7 +17,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   // The offscreen platform has no OpenGL to offer: the scene graph draws in software.
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   brackenmoor::qt::RegisterQmlTypes();
   return RUN_ALL_TESTS();
 }
