@@ -239,9 +239,9 @@ int main(int argc, char** argv) {
     return 0;
   reporter.PrintComparisons(
       "Roles in QML",
-      {{"read 4 roles of 100,000 items vs QStandardItemModel",
-        "ReadRoles/OrderedSet+ListModel" + items, "ReadRoles/QStandardItemModel" + items},
-       {"SetItems 100,000 under a ListView vs QStandardItemModel",
+      {{"4 roles of 100,000 items vs QStandardItemModel", "ReadRoles/OrderedSet+ListModel" + items,
+        "ReadRoles/QStandardItemModel" + items},
+       {"ListView SetItems 100,000 vs QStandardItemModel",
         "SetItemsQml/OrderedSet+ListModel" + items, "SetItemsQml/QStandardItemModel" + items}});
   return 0;
 }
