@@ -1,6 +1,6 @@
 // qml_list: an OrderedSet of planets in a QML ListView, through brackenmoor::qt::ListModel and
-// its roles, each row a field for the name and a spin box for the moons that write back into
-// the planet; QML (main.qml) holds no code of the program's own. The planets announce their
+// its roles, each row a field for the name and one for the moons that write back into the
+// planet; QML (main.qml) holds no code of the program's own. The planets announce their
 // changes, so an edit made from code shows in the list at once.
 //
 //   build/default/bin/qml_list                          a window on the desktop

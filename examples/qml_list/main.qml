@@ -23,10 +23,12 @@ ApplicationWindow {
                 text: model.Name
                 onEditingFinished: model.Name = text
             }
-            SpinBox {
-                from: 0; to: 500
-                value: model.Moons
-                onValueModified: model.Moons = value
+            TextField {
+                Layout.preferredWidth: 70
+                text: model.Moons
+                validator: IntValidator { bottom: 0 }
+                horizontalAlignment: Text.AlignRight
+                onEditingFinished: model.Moons = text
             }
             Label {
                 Layout.preferredWidth: 70
