@@ -22,6 +22,7 @@
 #include "brackenmoor/platform/core/enumerable.h"
 #include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/qt/list_model.h"
+#include "brackenmoor/qt/table_model.h"
 #include "support/qt_recorders.h"
 
 namespace brackenmoor::qt::testing {
@@ -240,6 +241,54 @@ TEST(QmlList, RolesComeWithTheFirstItemOfAListWithoutAType) {
   view.Settle();
   EXPECT_EQ(model.Role(u"Name"), ListModel::ItemRole + 1);
   EXPECT_THAT(view.Texts("name"), ElementsAre("Venus"));
+}
+
+// A TableView over a TableModel, typed by the module's name for it: a cell per property, read
+// and written through Qt's display and edit roles.
+constexpr char kTableQml[] = R"(
+import QtQuick
+import Brackenmoor as Bm
+
+Window {
+    required property Bm.TableModel planets
+    width: 400; height: 300
+    TableView {
+        objectName: "table"
+        anchors.fill: parent
+        model: planets
+        delegate: Text { text: display; width: 100; height: 20 }
+    }
+}
+)";
+
+TEST(QmlList, ATableViewShowsATableModelsCells) {
+  const auto set = InnerPlanets();
+  TableModel model(set, platform::Type::Of<Planet>());
+  const auto tester = Tester(model);
+  QQmlApplicationEngine engine;
+  engine.setInitialProperties({{"planets", QVariant::fromValue(static_cast<QObject*>(&model))}});
+  engine.loadData(kTableQml);
+  ASSERT_FALSE(engine.rootObjects().isEmpty());
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().front());
+  ASSERT_NE(window, nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QCoreApplication::processEvents();
+  static_cast<void>(window->grabWindow());
+  auto* table = window->findChild<QQuickItem*>("table");
+  ASSERT_NE(table, nullptr);
+  const auto cell = [&](int column, int row) {
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem*, item),
+                              Q_ARG(QPoint, QPoint(column, row)));
+    return item != nullptr ? item->property("text").toString().toStdString() : "<none>";
+  };
+  EXPECT_EQ(cell(0, 1), "Earth");
+  EXPECT_EQ(cell(1, 2), "2");
+  set->Item(1)->DiscoverMoon();
+  QCoreApplication::processEvents();
+  static_cast<void>(window->grabWindow());
+  EXPECT_EQ(cell(1, 1), "2");
 }
 
 // --- Hostile getters and setters -------------------------------------------------------------

@@ -48,7 +48,9 @@ class RowSignalsOf;
 /// each reset, as TableModel reads its columns (a model without properties yet meets its first
 /// item with a reset). A property role reads the value as the matching Qt value (no data for an
 /// item that lacks the property or a getter that raises an error) and writes it through the
-/// descriptor's SetValue, converted to the property's type, as TableModel's cells do.
+/// descriptor's SetValue, converted to the property's type, as TableModel's cells do. (A
+/// property named like one of Qt's roles or "item" keeps its own role, but QML, which reads
+/// roles by name, cannot tell the two apart.)
 ///
 /// The model follows the list's ListChanged notifications: ItemAdded is a row insertion,
 /// ItemDeleted a removal, ItemChanged a dataChanged of the row, Reset (and ItemMoved) a model
