@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
   QGuiApplication application(qtArgc, argv);
   brackenmoor::qt::RegisterQmlTypes();
 
-  const std::string items = "/" + std::to_string(kItems);
+  const std::string items = std::string("/").append(std::to_string(kItems));
   benchmark::RegisterBenchmark(("ReadRoles/OrderedSet+ListModel" + items).c_str(), ReadListModel)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("ReadRoles/QStandardItemModel" + items).c_str(),
