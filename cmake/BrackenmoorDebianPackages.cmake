@@ -6,7 +6,9 @@
 #   kind   find_package, find_program or pkg_check_modules (a call in a CMake file);
 #          build_tool, compiler and generator (what CMakePresets.json runs and names);
 #          sanitizer (a preset's -fsanitize= flags, by compiler); tool (a program the tests
-#          start, found by their Installed("...")); qt_platform (a QT_QPA_PLATFORM the tests set)
+#          start, found by their Installed("...")); qt_platform (a QT_QPA_PLATFORM the tests set);
+#          qml_module (a QML module that the Qt Quick part imports, by its
+#          brackenmoor_qml_module(...) check)
 #   when   always: the README's first commands need it, so its first install line holds it;
 #          optional: one of the other lines does (a module, a test that skips without it, the
 #          sanitizer, fuzz and benchmark presets)
@@ -29,6 +31,15 @@ set(BRACKENMOOR_DEBIAN_PACKAGES
   "find_program pkgconf always pkgconf"
   "find_program readelf always g++"
   "find_package Qt6 optional qt6-base-dev"
+  "find_package Qt6Quick optional qt6-declarative-dev"
+  "qml_module QtQml optional qml6-module-qtqml"
+  "qml_module QtQml.Models optional qml6-module-qtqml-models"
+  "qml_module QtQml.WorkerScript optional qml6-module-qtqml-workerscript"
+  "qml_module QtQuick optional qml6-module-qtquick"
+  "qml_module QtQuick.Window optional qml6-module-qtquick-window"
+  "qml_module QtQuick.Templates optional qml6-module-qtquick-templates"
+  "qml_module QtQuick.Controls optional qml6-module-qtquick-controls"
+  "qml_module QtQuick.Layouts optional qml6-module-qtquick-layouts"
   "qt_platform offscreen optional qt6-qpa-plugins fonts-dejavu-core"
   "tool Xvfb optional xvfb"
   "tool zenity optional zenity"

@@ -1,12 +1,9 @@
 #include "brackenmoor/qt/table_model.h"
 
-#include <QPointer>
-
-#include <exception>
 #include <utility>
 
-#include "brackenmoor/platform/component_model/type_descriptor.h"
 #include "qt/detail/binding.h"
+#include "qt/detail/cells.h"
 #include "qt/detail/row_signals.h"
 #include "qt/detail/variant.h"
 
@@ -50,33 +47,10 @@ std::shared_ptr<const platform::PropertyDescriptor> TableModel::Column(int colum
 }
 
 void TableModel::ReadColumns() {
-  std::shared_ptr<const platform::PropertyDescriptorCollection> properties;
-  try {
-    if (_itemType != nullptr) {
-      properties = platform::TypeDescriptor::GetProperties(*_itemType);
-    } else {
-      // The first item that is not null describes the columns.
-      const platform::IBindingList& list = *_binding->List();
-      for (std::int32_t i = 0, count = list.Count(); i < count && !properties; ++i) {
-        if (const platform::ObjectRef item = list.Item(i))
-          properties = platform::TypeDescriptor::GetProperties(item);
-      }
-    }
-  } catch (const std::exception& error) {
-    qWarning("brackenmoor::qt: the items' properties could not be read: %s", error.what());
-    properties = nullptr;
-  }
-  if (!properties)
+  auto columns = detail::BrowsableProperties(_itemType, *_binding->List());
+  if (!columns)
     return;  // no item to describe them yet: the columns stay as they are
-  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> columns;
-  for (std::int32_t i = 0; i < properties->Count(); ++i) {
-    // Held: IsBrowsable is the descriptor's own code.
-    auto property =
-        std::static_pointer_cast<const platform::PropertyDescriptor>(properties->Item(i));
-    if (property->IsBrowsable())
-      columns.push_back(std::move(property));
-  }
-  _columns = std::move(columns);
+  _columns = std::move(*columns);
   _columnsKnown = true;
 }
 
@@ -100,12 +74,7 @@ void TableModel::OnPropertyChanged(int row, const std::u16string* propertyName) 
 
 std::vector<std::shared_ptr<const platform::PropertyDescriptor>> TableModel::WatchedProperties()
     const {
-  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> writable;
-  for (const auto& column : _columns) {
-    if (!column->IsReadOnly())
-      writable.push_back(column);
-  }
-  return writable;
+  return detail::WritableProperties(_columns);
 }
 
 int TableModel::rowCount(const QModelIndex& parent) const {
@@ -124,50 +93,21 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   const auto item = _binding->Item(index.row());
   if (!item || property == nullptr)
     return {};
-  if (!*item)
-    return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-  platform::ObjectRef value;
-  try {
-    value = property->GetValue(*item);
-  } catch (const std::exception& error) {
-    // An item of another class, or a getter that fails: an empty cell.
-    qWarning("brackenmoor::qt: reading %s of row %d failed: %s",
-             platform::ToUtf8(property->Name()).c_str(), index.row(), error.what());
-    return {};
-  }
-  return role == Qt::DisplayRole ? detail::DisplayValue(value) : detail::EditValue(value);
+  return detail::ReadCell(*property, *item, index.row(), role);
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !detail::IsOwnIndex(*this, index) || !_binding->AllowsEdit())
+  if (role != Qt::EditRole || !detail::IsOwnIndex(*this, index))
     return false;
-  // The descriptor is held through its own calls, which may read the columns again, and the
-  // item through the setter, which may drop it.
-  const auto property = Column(index.column());
-  const auto item = _binding->Item(index.row());
-  if (property == nullptr || property->IsReadOnly() || !item || !*item)
-    return false;
-  const auto converted = detail::ItemFromValue(value, &property->PropertyType());
-  if (!converted)
-    return false;
-  const platform::ObjectRef target = *item;
-  const QPointer<TableModel> alive(this);
-  try {
-    property->SetValue(target, *converted);
-  } catch (const std::exception& error) {
-    qWarning("brackenmoor::qt: writing %s of row %d failed: %s",
-             platform::ToUtf8(property->Name()).c_str(), index.row(), error.what());
-    return false;
-  }
-  // The setter is someone else's code: it may have moved the item or ended the model. The row
-  // is announced where the item still is, whole, since other properties may follow this one.
-  if (alive && index.row() < rowCount()) {
-    const auto still = _binding->Item(index.row());
-    if (still && *still == target && !_columns.empty())
-      Q_EMIT dataChanged(this->index(index.row(), 0),
-                         this->index(index.row(), static_cast<int>(_columns.size()) - 1));
-  }
-  return true;
+  // The descriptor is held through its own calls, which may read the columns again.
+  const auto written =
+      detail::WriteCell(*this, *_binding, Column(index.column()), index.row(), value);
+  // The row is announced where the item still is, whole, since other properties may follow
+  // this one.
+  if (written == detail::CellWritten::kInPlace && !_columns.empty())
+    Q_EMIT dataChanged(this->index(index.row(), 0),
+                       this->index(index.row(), static_cast<int>(_columns.size()) - 1));
+  return written != detail::CellWritten::kNo;
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,8 +1,8 @@
 # Checks the README's install lines against what the tree needs, by cmake -P:
 #   cmake -DROOT=<source tree> [-DREADME=<file>] -P check_dependencies.cmake
 # What the tree needs: every find_package, find_program and pkg_check_modules of its CMake files,
-# the compilers, generator and sanitizers of its presets, the programs its tests start and the
-# Qt platform they set, each mapped to its Debian packages by cmake/BrackenmoorDebianPackages.cmake;
+# the compilers, generator and sanitizers of its presets, the programs its tests start, the
+# Qt platform they set and the QML modules that the Qt Quick part imports, each mapped to its Debian packages by cmake/BrackenmoorDebianPackages.cmake;
 # and every package that .ci/run installs. Fails, naming the package and what needs it, when the
 # README's install lines lack one, when they name a package that nothing needs, when the first
 # line lacks one that the first commands always need, and when the table lacks a row for
@@ -86,6 +86,12 @@ foreach(file IN LISTS cmake_files)
     string(REGEX REPLACE "option\\([ \t\n]*" "" name "${call}")
     list(APPEND options ${name})
     set(option_where_${name} ${file})
+  endforeach()
+  # QML modules that the Qt Quick part imports: brackenmoor_qml_module(<module>)
+  string(REGEX MATCHALL "brackenmoor_qml_module\\([ \t\n]*Qt[A-Za-z.]+" calls "${text}")
+  foreach(call IN LISTS calls)
+    string(REGEX REPLACE "brackenmoor_qml_module\\([ \t\n]*" "" module "${call}")
+    found(qml_module ${module} ${file})
   endforeach()
   # Qt platforms that tests set
   string(REGEX MATCHALL "QT_QPA_PLATFORM=[a-z]+" settings "${text}")

@@ -150,8 +150,10 @@ TEST(LiveEdits, AnEditInOneViewShowsInTheOther) {
     EXPECT_TRUE(views.first.setData(views.first.index(0, 0), QString("Grace")));
     EXPECT_THAT(views.secondLog.Take(), ElementsAre("changed 0,0 0,0"));
     EXPECT_EQ(views.second.data(views.second.index(0, 0)), QVariant(QString("Grace")));
-    // A list of plain items shows each item whole, by its text: nothing to watch.
-    EXPECT_THAT(views.listLog.Take(), IsEmpty());
+    // The list's roles show the properties, and its text the name: the write is heard through
+    // the descriptor, as by the second table.
+    EXPECT_THAT(views.listLog.Take(), ElementsAre("changed 0,0 0,0"));
+    EXPECT_EQ(views.list.data(views.list.index(0)), QVariant(QString("Grace")));
   }
 }
 
