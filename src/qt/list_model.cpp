@@ -30,12 +30,13 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-  if ((role != Qt::DisplayRole && role != Qt::EditRole) || !detail::IsOwnIndex(*this, index))
+  if ((role != Qt::DisplayRole && role != Qt::EditRole) ||
+      !detail::IsOwnIndex(*this, index, _binding->MirroredRows(), 1))
     return {};
   const auto item = _binding->Item(index.row());
   if (!item)
     return {};
-  return role == Qt::DisplayRole ? detail::DisplayValue(*item) : detail::EditValue(*item);
+  return detail::ItemValue(*item, role);
 }
 
 bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

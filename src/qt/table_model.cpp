@@ -31,7 +31,40 @@ TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, const platf
   _binding->WatchRows();
 }
 
-TableModel::~TableModel() = default;
+// A read of a cell calls a descriptor, which is someone else's code: it may replace the list's
+// items, whose reset reads the columns again, or end the model, while the descriptor still runs.
+// Rather than hold each descriptor for each read (two atomic operations), the outermost read
+// keeps whatever columns the model lets go of meanwhile until it ends; a read inside it (a
+// getter that reads the model) adds nothing.
+struct TableModel::ReadScope {
+  explicit ReadScope(const TableModel& model)
+      : model(model._reading == nullptr ? &model : nullptr) {
+    if (this->model != nullptr)
+      model._reading = this;
+  }
+  ~ReadScope() {
+    if (model != nullptr && !modelGone)
+      model->_reading = nullptr;
+  }
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+
+  const TableModel* model;  // null for a read inside another
+  bool modelGone = false;
+  std::vector<std::vector<std::shared_ptr<const platform::PropertyDescriptor>>> kept;
+};
+
+TableModel::~TableModel() {
+  ReleaseColumns(std::exchange(_columns, {}), true);
+}
+
+void TableModel::ReleaseColumns(
+    std::vector<std::shared_ptr<const platform::PropertyDescriptor>> columns, bool modelGone) {
+  if (_reading == nullptr)
+    return;
+  _reading->kept.push_back(std::move(columns));
+  _reading->modelGone = _reading->modelGone || modelGone;
+}
 
 const std::shared_ptr<platform::IBindingList>& TableModel::List() const noexcept {
   return _binding->List();
@@ -76,7 +109,7 @@ void TableModel::ReadColumns() {
     if (property->IsBrowsable())
       columns.push_back(std::move(property));
   }
-  _columns = std::move(columns);
+  ReleaseColumns(std::exchange(_columns, std::move(columns)), false);
   _columnsKnown = true;
 }
 
@@ -117,25 +150,21 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
-  if ((role != Qt::DisplayRole && role != Qt::EditRole) || !detail::IsOwnIndex(*this, index))
+  if ((role != Qt::DisplayRole && role != Qt::EditRole) ||
+      !detail::IsOwnIndex(*this, index, _binding->MirroredRows(),
+                          static_cast<int>(_columns.size())))
     return {};
-  // Held through the calls below, which may read the columns again.
-  const auto property = Column(index.column());
-  const auto item = _binding->Item(index.row());
+  // The descriptor is kept by the scope and the item by `item` through the calls below, which
+  // may read the columns again or end the model: nothing of the model is used after them.
+  const ReadScope scope(*this);
+  const platform::PropertyDescriptor* property = Property(index.column());
+  const int row = index.row();
+  const auto item = _binding->Item(row);
   if (!item || property == nullptr)
     return {};
   if (!*item)
     return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-  platform::ObjectRef value;
-  try {
-    value = property->GetValue(*item);
-  } catch (const std::exception& error) {
-    // An item of another class, or a getter that fails: an empty cell.
-    qWarning("brackenmoor::qt: reading %s of row %d failed: %s",
-             platform::ToUtf8(property->Name()).c_str(), index.row(), error.what());
-    return {};
-  }
-  return role == Qt::DisplayRole ? detail::DisplayValue(value) : detail::EditValue(value);
+  return detail::PropertyValue(*property, *item, role, row);
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
