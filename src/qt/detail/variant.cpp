@@ -3,6 +3,8 @@
 #include <QMetaType>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -75,19 +77,18 @@ bool ForEachBoxedType(F&& f) {
 }
 
 // A QVariant holding `text`, moved in: QVariant(const QString&) copies it, which costs two atomic
-// operations on its shared data.
+// operations on its shared data (a null text has none), and the QMetaType constructor costs a
+// hundred instructions.
 QVariant VariantOf(QString&& text) {
-  QVariant variant(QMetaType::fromType<QString>());
+  QVariant variant{QString()};
   *static_cast<QString*>(variant.data()) = std::move(text);
   return variant;
 }
 
-// Makes the QVariant that a role shows of a value given by its kind.
+// Makes the QVariant that a role shows of a value given by its kind, into `result`.
 class VariantSink final : public platform::ValueSink {
  public:
-  explicit VariantSink(bool display) : _display(display) {}
-
-  QVariant& Result() noexcept { return _result; }
+  VariantSink(bool display, QVariant& result) : _display(display), _result(result) {}
 
   void Null() override {
     if (_display)
@@ -141,27 +142,32 @@ class VariantSink final : public platform::ValueSink {
     } else if constexpr (std::is_same_v<T, char16_t>) {
       _result = VariantOf(QString(QChar(value)));
     } else {
-      char digits[24];
-      const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-      _result = VariantOf(QString::fromLatin1(digits, end - digits));
+      std::array<char, 24> digits{};
+      const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+      QString text(end - digits.data(), Qt::Uninitialized);
+      std::copy(static_cast<const char*>(digits.data()), end,
+                reinterpret_cast<char16_t*>(text.data()));
+      _result = VariantOf(std::move(text));
     }
   }
 
   bool _display;
-  QVariant _result;
+  QVariant& _result;
 };
 
 }  // namespace
 
 QVariant ItemValue(const ObjectRef& item, int role) {
-  VariantSink sink(role == Qt::DisplayRole);
+  QVariant result;
+  VariantSink sink(role == Qt::DisplayRole, result);
   sink.Take(item);
-  return std::move(sink.Result());
+  return result;
 }
 
 QVariant PropertyValue(const platform::PropertyDescriptor& property, const ObjectRef& item,
                        int role, int row) {
-  VariantSink sink(role == Qt::DisplayRole);
+  QVariant result;
+  VariantSink sink(role == Qt::DisplayRole, result);
   try {
     property.ReadValue(item, sink);
   } catch (const std::exception& error) {
@@ -170,7 +176,7 @@ QVariant PropertyValue(const platform::PropertyDescriptor& property, const Objec
              platform::ToUtf8(property.Name()).c_str(), row, error.what());
     return {};
   }
-  return std::move(sink.Result());
+  return result;
 }
 
 namespace {
