@@ -7,6 +7,7 @@
 
 #include "brackenmoor/platform/component_model/type_descriptor.h"
 #include "qt/detail/binding.h"
+#include "qt/detail/descriptors.h"
 #include "qt/detail/row_signals.h"
 #include "qt/detail/variant.h"
 
@@ -15,6 +16,7 @@ namespace brackenmoor::qt {
 TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, QObject* parent)
     : QAbstractTableModel(parent),
       _itemType(nullptr),
+      _columns(std::make_unique<detail::Descriptors>()),
       _signals(std::make_unique<detail::RowSignalsOf<TableModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
   ReadColumns();
@@ -25,60 +27,26 @@ TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, const platf
                        QObject* parent)
     : QAbstractTableModel(parent),
       _itemType(&itemType),
+      _columns(std::make_unique<detail::Descriptors>()),
       _signals(std::make_unique<detail::RowSignalsOf<TableModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
   ReadColumns();
   _binding->WatchRows();
 }
 
-// A read of a cell calls a descriptor, which is someone else's code: it may replace the list's
-// items, whose reset reads the columns again, or end the model, while the descriptor still runs.
-// Rather than hold each descriptor for each read (two atomic operations), the outermost read
-// keeps whatever columns the model lets go of meanwhile until it ends; a read inside it (a
-// getter that reads the model) adds nothing.
-struct TableModel::ReadScope {
-  explicit ReadScope(const TableModel& model)
-      : model(model._reading == nullptr ? &model : nullptr) {
-    if (this->model != nullptr)
-      model._reading = this;
-  }
-  ~ReadScope() {
-    if (model != nullptr && !modelGone)
-      model->_reading = nullptr;
-  }
-  ReadScope(const ReadScope&) = delete;
-  ReadScope& operator=(const ReadScope&) = delete;
-
-  const TableModel* model;  // null for a read inside another
-  bool modelGone = false;
-  std::vector<std::vector<std::shared_ptr<const platform::PropertyDescriptor>>> kept;
-};
-
-TableModel::~TableModel() {
-  ReleaseColumns(std::exchange(_columns, {}), true);
-}
-
-void TableModel::ReleaseColumns(
-    std::vector<std::shared_ptr<const platform::PropertyDescriptor>> columns, bool modelGone) {
-  if (_reading == nullptr)
-    return;
-  _reading->kept.push_back(std::move(columns));
-  _reading->modelGone = _reading->modelGone || modelGone;
-}
+TableModel::~TableModel() = default;
 
 const std::shared_ptr<platform::IBindingList>& TableModel::List() const noexcept {
   return _binding->List();
 }
 
 const platform::PropertyDescriptor* TableModel::Property(int column) const {
-  return column >= 0 && static_cast<std::size_t>(column) < _columns.size()
-             ? _columns[static_cast<std::size_t>(column)].get()
-             : nullptr;
+  return _columns->At(column);
 }
 
 std::shared_ptr<const platform::PropertyDescriptor> TableModel::Column(int column) const {
-  return column >= 0 && static_cast<std::size_t>(column) < _columns.size()
-             ? _columns[static_cast<std::size_t>(column)]
+  return column >= 0 && column < _columns->Count()
+             ? _columns->All()[static_cast<std::size_t>(column)]
              : nullptr;
 }
 
@@ -109,7 +77,7 @@ void TableModel::ReadColumns() {
     if (property->IsBrowsable())
       columns.push_back(std::move(property));
   }
-  ReleaseColumns(std::exchange(_columns, std::move(columns)), false);
+  _columns->Replace(std::move(columns));
   _columnsKnown = true;
 }
 
@@ -123,8 +91,9 @@ void TableModel::OnPropertyChanged(int row, const std::u16string* propertyName) 
     _signals->RowChanged(row);
     return;
   }
-  for (std::size_t column = 0; column < _columns.size(); ++column) {
-    if (_columns[column]->Name() == *propertyName) {
+  const auto& columns = _columns->All();
+  for (std::size_t column = 0; column < columns.size(); ++column) {
+    if (columns[column]->Name() == *propertyName) {
       const QModelIndex cell = index(row, static_cast<int>(column));
       Q_EMIT dataChanged(cell, cell);
     }
@@ -134,7 +103,7 @@ void TableModel::OnPropertyChanged(int row, const std::u16string* propertyName) 
 std::vector<std::shared_ptr<const platform::PropertyDescriptor>> TableModel::WatchedProperties()
     const {
   std::vector<std::shared_ptr<const platform::PropertyDescriptor>> writable;
-  for (const auto& column : _columns) {
+  for (const auto& column : _columns->All()) {
     if (!column->IsReadOnly())
       writable.push_back(column);
   }
@@ -146,18 +115,17 @@ int TableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(_columns.size());
+  return parent.isValid() ? 0 : _columns->Count();
 }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if ((role != Qt::DisplayRole && role != Qt::EditRole) ||
-      !detail::IsOwnIndex(*this, index, _binding->MirroredRows(),
-                          static_cast<int>(_columns.size())))
+      !detail::IsOwnIndex(*this, index, _binding->MirroredRows(), _columns->Count()))
     return {};
   // The descriptor is kept by the scope and the item by `item` through the calls below, which
   // may read the columns again or end the model: nothing of the model is used after them.
-  const ReadScope scope(*this);
-  const platform::PropertyDescriptor* property = Property(index.column());
+  const detail::Descriptors::ReadScope scope(*_columns);
+  const platform::PropertyDescriptor* property = _columns->At(index.column());
   const int row = index.row();
   const auto item = _binding->Item(row);
   if (!item || property == nullptr)
@@ -192,9 +160,9 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
   // is announced where the item still is, whole, since other properties may follow this one.
   if (alive && index.row() < rowCount()) {
     const auto still = _binding->Item(index.row());
-    if (still && *still == target && !_columns.empty())
+    if (still && *still == target && _columns->Count() > 0)
       Q_EMIT dataChanged(this->index(index.row(), 0),
-                         this->index(index.row(), static_cast<int>(_columns.size()) - 1));
+                         this->index(index.row(), _columns->Count() - 1));
   }
   return true;
 }

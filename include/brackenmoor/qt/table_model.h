@@ -22,6 +22,7 @@ namespace brackenmoor::qt {
 
 namespace detail {
 class Binding;
+class Descriptors;
 template <class Model>
 class RowSignalsOf;
 }  // namespace detail
@@ -94,17 +95,11 @@ class BRACKENMOOR_QT_API TableModel : public QAbstractTableModel {
   std::shared_ptr<const platform::PropertyDescriptor> Column(int column) const;
   platform::ObjectRef ItemAt(const QModelIndex& index) const;
 
-  // The columns' descriptors kept by the outermost read under way (see data()).
-  struct ReadScope;
-  // Lets go of the columns: into the read under way, if any, which keeps them until it ends.
-  void ReleaseColumns(std::vector<std::shared_ptr<const platform::PropertyDescriptor>> columns,
-                      bool modelGone);
-
   const platform::Type* _itemType;
-  // The browsable descriptors, each held: a call into one may replace the list's items, and
-  // the reset that follows reads the columns again while the descriptor still runs.
-  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> _columns;
-  mutable ReadScope* _reading = nullptr;  // the outermost read under way, or null
+  // The browsable descriptors, each held, and kept through every call into one: a call may
+  // replace the list's items, and the reset that follows reads the columns again while the
+  // descriptor still runs.
+  std::unique_ptr<detail::Descriptors> _columns;
   bool _columnsKnown = false;
   std::unique_ptr<detail::RowSignalsOf<TableModel>> _signals;
   std::unique_ptr<detail::Binding> _binding;
