@@ -1,22 +1,31 @@
-// The Qt models bound to a QTableView against Qt's own models bound to the same kind of view:
-// replacing 100,000 items at once (OrderedSet::SetItems, one reset, against the same set with no
-// model, QStandardItemModel's appendColumn and, as a floor, QStringListModel::setStringList of a
-// shared list) and 10,000 single
-// appends (OrderedSet::Add, one row insertion each, against QStandardItemModel::appendRow and
-// QStringListModel's insertRow + setData); the same with two columns, an OrderedSet of a
-// registered class through TableModel against a two-column QStandardItemModel. Live edits: the
-// same replacement with items that announce their changes (each row's item watched), and one
-// announced change of an item shown in 1, 2 and 8 bound views against QStandardItemModel::setData
-// with as many views. Prints the ratios after the runs.
+// The Qt models against the models a user would otherwise write, each bound to the same kind of
+// view: a hand-written QAbstractTableModel over a std::vector of structs (a text and a number)
+// and a hand-written QAbstractListModel over a std::vector of texts, beside Qt's own
+// QStandardItemModel and QStringListModel. Reading: data(index, DisplayRole) of every cell of
+// 100,000 rows, and the same followed by toString() as a delegate does. Replacing 100,000 items
+// at once (OrderedSet::SetItems, one reset, against the hand-written models' reset with a
+// duplicate check through a QSet of the name, QStandardItemModel and, as a floor,
+// QStringListModel::setStringList of a shared list), the view's repaint after it timed with it,
+// since every model pays it. 10,000 single appends (OrderedSet::Add, one row insertion each,
+// against beginInsertRows/push_back/endInsertRows, QStandardItemModel::appendRow and
+// QStringListModel's insertRow + setData). Live edits: the same replacement with items that
+// announce their changes (each row's item watched), and one announced change of an item shown
+// in 1, 2 and 8 bound views against QStandardItemModel::setData with as many views. Prints the
+// ratios after the runs.
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTableView>
 #include <QtGlobal>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -107,6 +116,114 @@ QStringList Texts(int count) {
   return texts;
 }
 
+// --- The models a user would otherwise write ------------------------------------------------
+
+struct Row {
+  QString name;
+  int number;
+};
+
+std::vector<Row> Rows(int count) {
+  std::vector<Row> rows;
+  rows.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    rows.push_back({QString::fromStdU16String(Name(i)), i});
+  return rows;
+}
+
+// A table model over a vector of structs, the way it is written by hand.
+class HandTableModel final : public QAbstractTableModel {
+ public:
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : 2;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+      return {};
+    const Row& row = _rows[static_cast<std::size_t>(index.row())];
+    return index.column() == 0 ? QVariant(row.name) : QVariant(row.number);
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+      return section == 0 ? QStringLiteral("Name") : QStringLiteral("Number");
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+  // Every row of `rows` whose name is not taken by a row before it.
+  void SetRows(const std::vector<Row>& rows) {
+    beginResetModel();
+    _rows.clear();
+    _rows.reserve(rows.size());
+    QSet<QString> names;
+    names.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Row& row : rows) {
+      const qsizetype before = names.size();
+      names.insert(row.name);
+      if (names.size() != before)
+        _rows.push_back(row);
+    }
+    endResetModel();
+  }
+  void Add(const Row& row) {
+    const int at = static_cast<int>(_rows.size());
+    beginInsertRows({}, at, at);
+    _rows.push_back(row);
+    endInsertRows();
+  }
+  void Clear() {
+    beginResetModel();
+    _rows.clear();
+    endResetModel();
+  }
+
+ private:
+  std::vector<Row> _rows;
+};
+
+// A list model over a vector of texts, the way it is written by hand.
+class HandListModel final : public QAbstractListModel {
+ public:
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(_texts.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+      return {};
+    return _texts[static_cast<std::size_t>(index.row())];
+  }
+  // Every text of `texts` not given before.
+  void SetTexts(const QStringList& texts) {
+    beginResetModel();
+    _texts.clear();
+    _texts.reserve(static_cast<std::size_t>(texts.size()));
+    QSet<QString> seen;
+    seen.reserve(texts.size());
+    for (const QString& text : texts) {
+      const qsizetype before = seen.size();
+      seen.insert(text);
+      if (seen.size() != before)
+        _texts.push_back(text);
+    }
+    endResetModel();
+  }
+  void Add(const QString& text) {
+    const int at = static_cast<int>(_texts.size());
+    beginInsertRows({}, at, at);
+    _texts.push_back(text);
+    endInsertRows();
+  }
+  void Clear() {
+    beginResetModel();
+    _texts.clear();
+    endResetModel();
+  }
+
+ private:
+  std::vector<QString> _texts;
+};
+
 // A table view bound to `model`, shown on the offscreen platform; its paints run between the
 // timed parts.
 std::unique_ptr<QTableView> ViewOn(QAbstractItemModel& model) {
@@ -118,10 +235,89 @@ std::unique_ptr<QTableView> ViewOn(QAbstractItemModel& model) {
   return view;
 }
 
+// The repaint that follows a change, timed with it: every model pays it, and a change that costs
+// less than its repaint (a shared string list) would otherwise be run for minutes.
+void Paint() {
+  QCoreApplication::processEvents();
+}
+
+// The repaint after one change of a cell, left out of the time: it costs far more than the
+// change, and runs as often.
 void Settle(benchmark::State& state) {
   state.PauseTiming();
   QCoreApplication::processEvents();
   state.ResumeTiming();
+}
+
+// --- Reading every cell -----------------------------------------------------------------------
+
+constexpr int kRead = 100'000;
+
+// data(index, DisplayRole) of every cell of `model`, as a view asks for it, and with `toString`
+// the text made of it, as a delegate does; timed per cell.
+void ReadCells(benchmark::State& state, const QAbstractItemModel& model, bool toString) {
+  const int rows = model.rowCount(), columns = model.columnCount();
+  for (auto _ : state) {
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        QVariant value = model.data(model.index(row, column), Qt::DisplayRole);
+        if (toString) {
+          QString text = value.toString();
+          benchmark::DoNotOptimize(text);
+        } else {
+          benchmark::DoNotOptimize(value);
+        }
+      }
+    }
+  }
+  state.counters["per cell"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * rows * columns,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void ReadTableModel(benchmark::State& state, bool toString) {
+  auto set = std::make_shared<OrderedSet>();
+  set->AddItems(brackenmoor::platform::SpanEnumerable(Entries(kRead)));
+  brackenmoor::qt::TableModel model(set, brackenmoor::platform::Type::Of<Entry>());
+  ReadCells(state, model, toString);
+}
+
+void ReadHandTableModel(benchmark::State& state, bool toString) {
+  HandTableModel model;
+  model.SetRows(Rows(kRead));
+  ReadCells(state, model, toString);
+}
+
+void ReadQStandardItemModel(benchmark::State& state, bool toString) {
+  QStandardItemModel model;
+  for (const Row& row : Rows(kRead)) {
+    auto* number = new QStandardItem;
+    number->setData(row.number, Qt::DisplayRole);
+    model.appendRow({new QStandardItem(row.name), number});
+  }
+  ReadCells(state, model, toString);
+}
+
+void ReadListModel(benchmark::State& state, bool toString) {
+  auto set = std::make_shared<OrderedSet>();
+  set->AddItems(brackenmoor::platform::SpanEnumerable(Items(kRead)));
+  brackenmoor::qt::ListModel model(set);
+  ReadCells(state, model, toString);
+}
+
+void ReadHandListModel(benchmark::State& state, bool toString) {
+  HandListModel model;
+  model.SetTexts(Texts(kRead));
+  ReadCells(state, model, toString);
+}
+
+void ReadQStandardItemModelList(benchmark::State& state, bool toString) {
+  QStandardItemModel model;
+  QList<QStandardItem*> items;
+  for (const QString& text : Texts(kRead))
+    items.push_back(new QStandardItem(text));
+  model.appendColumn(items);
+  ReadCells(state, model, toString);
 }
 
 // --- Replacing every item --------------------------------------------------------------------
@@ -135,7 +331,7 @@ void SetItemsOrderedSet(benchmark::State& state) {
   for (auto _ : state) {
     set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
     flip = !flip;
-    Settle(state);
+    Paint();
   }
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
@@ -152,6 +348,19 @@ void SetItemsOrderedSetUnbound(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
 
+void SetItemsHandListModel(benchmark::State& state) {
+  const QStringList first = Texts(kReplaced), second = Texts(kReplaced);
+  HandListModel model;
+  const auto view = ViewOn(model);
+  bool flip = false;
+  for (auto _ : state) {
+    model.SetTexts(flip ? first : second);
+    flip = !flip;
+    Paint();
+  }
+  state.SetItemsProcessed(state.iterations() * kReplaced);
+}
+
 // A floor rather than a peer: the string list is shared, not copied, and no item is checked for
 // duplicates.
 void SetItemsQStringListModel(benchmark::State& state) {
@@ -162,7 +371,7 @@ void SetItemsQStringListModel(benchmark::State& state) {
   for (auto _ : state) {
     model.setStringList(flip ? first : second);
     flip = !flip;
-    Settle(state);
+    Paint();
   }
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
@@ -178,7 +387,7 @@ void SetItemsQStandardItemModel(benchmark::State& state) {
       items.push_back(new QStandardItem(text));
     model.clear();
     model.appendColumn(items);
-    Settle(state);
+    Paint();
   }
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
@@ -194,7 +403,21 @@ void SetItemsTableModel(benchmark::State& state) {
   for (auto _ : state) {
     set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
     flip = !flip;
-    Settle(state);
+    Paint();
+  }
+  state.SetItemsProcessed(state.iterations() * kReplaced);
+}
+
+// The hand-written table model's replacement, a duplicate check through a QSet of the names.
+void SetItemsHandTableModel(benchmark::State& state) {
+  const auto first = Rows(kReplaced), second = Rows(kReplaced);
+  HandTableModel model;
+  const auto view = ViewOn(model);
+  bool flip = false;
+  for (auto _ : state) {
+    model.SetRows(flip ? first : second);
+    flip = !flip;
+    Paint();
   }
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
@@ -213,7 +436,7 @@ void SetItemsQStandardItemModelTwoColumns(benchmark::State& state) {
       number->setData(i, Qt::DisplayRole);
       model.appendRow({new QStandardItem(texts[i]), number});
     }
-    Settle(state);
+    Paint();
   }
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
@@ -231,7 +454,7 @@ void SetItemsLiveTableModel(benchmark::State& state) {
   for (auto _ : state) {
     set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
     flip = !flip;
-    Settle(state);
+    Paint();
   }
   state.SetItemsProcessed(state.iterations() * kReplaced);
 }
@@ -316,6 +539,36 @@ void AddTableModel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppended);
 }
 
+void AddHandTableModel(benchmark::State& state) {
+  const auto rows = Rows(kAppended);
+  HandTableModel model;
+  const auto view = ViewOn(model);
+  for (auto _ : state) {
+    for (const Row& row : rows)
+      model.Add(row);
+    state.PauseTiming();
+    model.Clear();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppended);
+}
+
+void AddHandListModel(benchmark::State& state) {
+  const QStringList texts = Texts(kAppended);
+  HandListModel model;
+  const auto view = ViewOn(model);
+  for (auto _ : state) {
+    for (const QString& text : texts)
+      model.Add(text);
+    state.PauseTiming();
+    model.Clear();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppended);
+}
+
 void AddQStandardItemModelTwoColumns(benchmark::State& state) {
   const QStringList texts = Texts(kAppended);
   QStandardItemModel model;
@@ -377,11 +630,35 @@ int main(int argc, char** argv) {
 
   const std::string replaced = "/" + std::to_string(kReplaced);
   const std::string appended = "/" + std::to_string(kAppended);
+  const std::string read = "/" + std::to_string(kRead);
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&, bool);
+  } readers[] = {{"TableModel", ReadTableModel},
+                 {"HandTableModel", ReadHandTableModel},
+                 {"QStandardItemModel", ReadQStandardItemModel},
+                 {"ListModel", ReadListModel},
+                 {"HandListModel", ReadHandListModel},
+                 {"QStandardItemModel1", ReadQStandardItemModelList}};
+  for (const bool toString : {false, true}) {
+    for (const auto& reader : readers) {
+      const bool list = std::string_view(reader.name).find("List") != std::string_view::npos ||
+                        std::string_view(reader.name) == "QStandardItemModel1";
+      const std::string name = std::string(list ? "ListRead" : "Read") +
+                               (toString ? "+toString/" : "/") + reader.name + read;
+      benchmark::RegisterBenchmark(name.c_str(), [run = reader.run,
+                                                  toString](benchmark::State& state) {
+        run(state, toString);
+      })->Unit(benchmark::kMillisecond);
+    }
+  }
   benchmark::RegisterBenchmark(("SetItems/OrderedSet+ListModel" + replaced).c_str(),
                                SetItemsOrderedSet)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("SetItems/OrderedSet-unbound" + replaced).c_str(),
                                SetItemsOrderedSetUnbound)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("SetItems/HandListModel" + replaced).c_str(), SetItemsHandListModel)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("SetItems/QStringListModel" + replaced).c_str(),
                                SetItemsQStringListModel)
@@ -391,6 +668,8 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Add/OrderedSet+ListModel" + appended).c_str(), AddOrderedSet)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("Add/HandListModel" + appended).c_str(), AddHandListModel)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Add/QStandardItemModel" + appended).c_str(), AddQStandardItemModel)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Add/QStringListModel" + appended).c_str(), AddQStringListModel)
@@ -398,6 +677,9 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark(("SetItems2/OrderedSet+TableModel" + replaced).c_str(),
                                SetItemsTableModel)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("SetItems2/HandTableModel" + replaced).c_str(),
+                               SetItemsHandTableModel)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("SetItems2/QStandardItemModel" + replaced).c_str(),
                                SetItemsQStandardItemModelTwoColumns)
@@ -415,6 +697,8 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark(("Add2/OrderedSet+TableModel" + appended).c_str(), AddTableModel)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("Add2/HandTableModel" + appended).c_str(), AddHandTableModel)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Add2/QStandardItemModel" + appended).c_str(),
                                AddQStandardItemModelTwoColumns)
       ->Unit(benchmark::kMillisecond);
@@ -427,6 +711,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (!reporter.Ran())
     return 0;
+  reporter.PrintGrouped("Reading every cell of a table", 1, "TableModel");
+  reporter.PrintGrouped("Reading every row of a list", 1, "ListModel");
   reporter.PrintGrouped("One column, models bound to a QTableView", 1, "OrderedSet+ListModel");
   reporter.PrintGrouped("Two columns, models bound to a QTableView", 1, "OrderedSet+TableModel");
   reporter.PrintComparisons(
@@ -442,6 +728,32 @@ int main(int argc, char** argv) {
         1.0},
        {"10,000 Adds, 2 columns vs QStandardItemModel::appendRow",
         "Add2/OrderedSet+TableModel" + appended, "Add2/QStandardItemModel" + appended, 1.0}});
+  const auto against = [&](const std::string& label, const std::string& group,
+                           const std::string& size, const char* ours, const char* theirs,
+                           double goal) -> brackenmoor::bench::Comparison {
+    return {label, group + "/" + ours + size, group + "/" + theirs + size, goal};
+  };
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  reporter.PrintComparisons(
+      "Goals against the models written by hand",
+      {against("data() per cell, table", "Read", read, "TableModel", "HandTableModel", 1.5),
+       against("data() per cell, table vs QStandardItemModel", "Read", read, "TableModel",
+               "QStandardItemModel", none),
+       against("data()+toString() per cell, table", "Read+toString", read, "TableModel",
+               "HandTableModel", 1.3),
+       against("data()+toString() per cell, table vs QStandardItemModel", "Read+toString", read,
+               "TableModel", "QStandardItemModel", none),
+       against("data() per row, list", "ListRead", read, "ListModel", "HandListModel", 1.5),
+       against("data()+toString() per row, list", "ListRead+toString", read, "ListModel",
+               "HandListModel", 1.3),
+       against("SetItems 100,000, table (QSet duplicate check)", "SetItems2", replaced,
+               "OrderedSet+TableModel", "HandTableModel", 1.0),
+       against("SetItems 100,000, list (QSet duplicate check)", "SetItems", replaced,
+               "OrderedSet+ListModel", "HandListModel", 1.0),
+       against("10,000 Adds, table", "Add2", appended, "OrderedSet+TableModel", "HandTableModel",
+               1.2),
+       against("10,000 Adds, list", "Add", appended, "OrderedSet+ListModel", "HandListModel", 1.2)},
+      brackenmoor::bench::RatioKind::kTimeRatio);
   reporter.PrintComparisons("Live edits (time ratio, announcing items over plain ones)",
                             {{"SetItems 100,000 announcing vs plain items, 2 columns",
                               "SetItems2/OrderedSet+TableModel-announcing" + replaced,

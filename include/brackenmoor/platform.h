@@ -31,6 +31,7 @@
 #include "brackenmoor/platform/core/type.h"
 #include "brackenmoor/platform/core/type_builder.h"
 #include "brackenmoor/platform/core/type_registration.h"
+#include "brackenmoor/platform/core/value_sink.h"
 #include "brackenmoor/platform/dialogs/desktop_dialog_presenter.h"
 #include "brackenmoor/platform/dialogs/dialog_result.h"
 #include "brackenmoor/platform/dialogs/message_box.h"

@@ -4,6 +4,7 @@
 
 #include "qt/detail/binding.h"
 #include "qt/detail/cells.h"
+#include "qt/detail/descriptors.h"
 #include "qt/detail/row_signals.h"
 #include "qt/detail/variant.h"
 
@@ -12,6 +13,7 @@ namespace brackenmoor::qt {
 ListModel::ListModel(std::shared_ptr<platform::IBindingList> list, QObject* parent)
     : QAbstractListModel(parent),
       _itemType(nullptr),
+      _properties(std::make_unique<detail::Descriptors>()),
       _signals(std::make_unique<detail::RowSignalsOf<ListModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
   ReadProperties();
@@ -22,6 +24,7 @@ ListModel::ListModel(std::shared_ptr<platform::IBindingList> list, const platfor
                      QObject* parent)
     : QAbstractListModel(parent),
       _itemType(&itemType),
+      _properties(std::make_unique<detail::Descriptors>()),
       _signals(std::make_unique<detail::RowSignalsOf<ListModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
   ReadProperties();
@@ -36,16 +39,18 @@ const std::shared_ptr<platform::IBindingList>& ListModel::List() const noexcept 
 
 std::shared_ptr<const platform::PropertyDescriptor> ListModel::PropertyOfRole(int role) const {
   const auto at = static_cast<std::size_t>(role) - (ItemRole + 1);
-  return role > ItemRole && at < _properties.size() ? _properties[at] : nullptr;
+  const auto& properties = _properties->All();
+  return role > ItemRole && at < properties.size() ? properties[at] : nullptr;
 }
 
 const platform::PropertyDescriptor* ListModel::Property(int role) const {
-  return PropertyOfRole(role).get();
+  return role > ItemRole ? _properties->At(role - (ItemRole + 1)) : nullptr;
 }
 
 int ListModel::Role(std::u16string_view propertyName) const {
-  for (std::size_t i = 0; i < _properties.size(); ++i) {
-    if (_properties[i]->Name() == propertyName)
+  const auto& properties = _properties->All();
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    if (properties[i]->Name() == propertyName)
       return ItemRole + 1 + static_cast<int>(i);
   }
   return -1;
@@ -54,14 +59,15 @@ int ListModel::Role(std::u16string_view propertyName) const {
 void ListModel::ReadProperties() {
   // Without an item to describe them yet, the properties stay as they are.
   if (auto properties = detail::BrowsableProperties(_itemType, *_binding->List())) {
-    _properties = std::move(*properties);
+    _properties->Replace(std::move(*properties));
     _propertiesKnown = true;
   }
   _roleNames = QAbstractListModel::roleNames();
   _roleNames.insert(ItemRole, QByteArrayLiteral("item"));
-  for (std::size_t i = 0; i < _properties.size(); ++i)
+  const auto& properties = _properties->All();
+  for (std::size_t i = 0; i < properties.size(); ++i)
     _roleNames.insert(ItemRole + 1 + static_cast<int>(i),
-                      QByteArray::fromStdString(platform::ToUtf8(_properties[i]->Name())));
+                      QByteArray::fromStdString(platform::ToUtf8(properties[i]->Name())));
 }
 
 void ListModel::OnReset() {
@@ -80,8 +86,9 @@ void ListModel::OnPropertyChanged(int row, const std::u16string* propertyName) {
   }
   // The item's text may show the property too.
   QList<int> roles{Qt::DisplayRole};
-  for (std::size_t i = 0; i < _properties.size(); ++i) {
-    if (_properties[i]->Name() == *propertyName)
+  const auto& properties = _properties->All();
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    if (properties[i]->Name() == *propertyName)
       roles.push_back(ItemRole + 1 + static_cast<int>(i));
   }
   const QModelIndex cell = index(row);
@@ -90,7 +97,7 @@ void ListModel::OnPropertyChanged(int row, const std::u16string* propertyName) {
 
 std::vector<std::shared_ptr<const platform::PropertyDescriptor>> ListModel::WatchedProperties()
     const {
-  return detail::WritableProperties(_properties);
+  return detail::WritableProperties(_properties->All());
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
@@ -98,10 +105,12 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-  if (!detail::IsOwnIndex(*this, index))
+  if (!detail::IsOwnIndex(*this, index, _binding->MirroredRows(), 1))
     return {};
-  // Held through the calls below, which may read the properties again.
-  const auto property = PropertyOfRole(role);
+  // The descriptor is kept by the scope and the item by `item` through the calls below, which
+  // may read the properties again or end the model: nothing of the model is used after them.
+  const detail::Descriptors::ReadScope scope(*_properties);
+  const platform::PropertyDescriptor* property = Property(role);
   if (role != Qt::DisplayRole && role != Qt::EditRole && role != ItemRole && property == nullptr)
     return {};
   const auto item = _binding->Item(index.row());
@@ -109,7 +118,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     return {};
   if (property != nullptr)
     return detail::ReadCell(*property, *item, index.row(), Qt::EditRole);
-  return role == Qt::DisplayRole ? detail::DisplayValue(*item) : detail::EditValue(*item);
+  return detail::ItemValue(*item, role == ItemRole ? Qt::EditRole : role);
 }
 
 bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

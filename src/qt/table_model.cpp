@@ -4,6 +4,7 @@
 
 #include "qt/detail/binding.h"
 #include "qt/detail/cells.h"
+#include "qt/detail/descriptors.h"
 #include "qt/detail/row_signals.h"
 #include "qt/detail/variant.h"
 
@@ -12,6 +13,7 @@ namespace brackenmoor::qt {
 TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, QObject* parent)
     : QAbstractTableModel(parent),
       _itemType(nullptr),
+      _columns(std::make_unique<detail::Descriptors>()),
       _signals(std::make_unique<detail::RowSignalsOf<TableModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
   ReadColumns();
@@ -22,6 +24,7 @@ TableModel::TableModel(std::shared_ptr<platform::IBindingList> list, const platf
                        QObject* parent)
     : QAbstractTableModel(parent),
       _itemType(&itemType),
+      _columns(std::make_unique<detail::Descriptors>()),
       _signals(std::make_unique<detail::RowSignalsOf<TableModel>>(*this)),
       _binding(std::make_unique<detail::Binding>(*this, *_signals, std::move(list))) {
   ReadColumns();
@@ -35,14 +38,12 @@ const std::shared_ptr<platform::IBindingList>& TableModel::List() const noexcept
 }
 
 const platform::PropertyDescriptor* TableModel::Property(int column) const {
-  return column >= 0 && static_cast<std::size_t>(column) < _columns.size()
-             ? _columns[static_cast<std::size_t>(column)].get()
-             : nullptr;
+  return _columns->At(column);
 }
 
 std::shared_ptr<const platform::PropertyDescriptor> TableModel::Column(int column) const {
-  return column >= 0 && static_cast<std::size_t>(column) < _columns.size()
-             ? _columns[static_cast<std::size_t>(column)]
+  return column >= 0 && column < _columns->Count()
+             ? _columns->All()[static_cast<std::size_t>(column)]
              : nullptr;
 }
 
@@ -50,7 +51,7 @@ void TableModel::ReadColumns() {
   auto columns = detail::BrowsableProperties(_itemType, *_binding->List());
   if (!columns)
     return;  // no item to describe them yet: the columns stay as they are
-  _columns = std::move(*columns);
+  _columns->Replace(std::move(*columns));
   _columnsKnown = true;
 }
 
@@ -64,8 +65,9 @@ void TableModel::OnPropertyChanged(int row, const std::u16string* propertyName) 
     _signals->RowChanged(row);
     return;
   }
-  for (std::size_t column = 0; column < _columns.size(); ++column) {
-    if (_columns[column]->Name() == *propertyName) {
+  const auto& columns = _columns->All();
+  for (std::size_t column = 0; column < columns.size(); ++column) {
+    if (columns[column]->Name() == *propertyName) {
       const QModelIndex cell = index(row, static_cast<int>(column));
       Q_EMIT dataChanged(cell, cell);
     }
@@ -74,7 +76,7 @@ void TableModel::OnPropertyChanged(int row, const std::u16string* propertyName) 
 
 std::vector<std::shared_ptr<const platform::PropertyDescriptor>> TableModel::WatchedProperties()
     const {
-  return detail::WritableProperties(_columns);
+  return detail::WritableProperties(_columns->All());
 }
 
 int TableModel::rowCount(const QModelIndex& parent) const {
@@ -82,18 +84,22 @@ int TableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(_columns.size());
+  return parent.isValid() ? 0 : _columns->Count();
 }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
-  if ((role != Qt::DisplayRole && role != Qt::EditRole) || !detail::IsOwnIndex(*this, index))
+  if ((role != Qt::DisplayRole && role != Qt::EditRole) ||
+      !detail::IsOwnIndex(*this, index, _binding->MirroredRows(), _columns->Count()))
     return {};
-  // Held through the calls below, which may read the columns again.
-  const auto property = Column(index.column());
-  const auto item = _binding->Item(index.row());
+  // The descriptor is kept by the scope and the item by `item` through the calls below, which
+  // may read the columns again or end the model: nothing of the model is used after them.
+  const detail::Descriptors::ReadScope scope(*_columns);
+  const platform::PropertyDescriptor* property = _columns->At(index.column());
+  const int row = index.row();
+  const auto item = _binding->Item(row);
   if (!item || property == nullptr)
     return {};
-  return detail::ReadCell(*property, *item, index.row(), role);
+  return detail::ReadCell(*property, *item, row, role);
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -104,9 +110,9 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
       detail::WriteCell(*this, *_binding, Column(index.column()), index.row(), value);
   // The row is announced where the item still is, whole, since other properties may follow
   // this one.
-  if (written == detail::CellWritten::kInPlace && !_columns.empty())
+  if (written == detail::CellWritten::kInPlace && _columns->Count() > 0)
     Q_EMIT dataChanged(this->index(index.row(), 0),
-                       this->index(index.row(), static_cast<int>(_columns.size()) - 1));
+                       this->index(index.row(), _columns->Count() - 1));
   return written != detail::CellWritten::kNo;
 }
 

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -405,6 +406,34 @@ TEST(ListModelData, DisplayAndEditRoles) {
   EXPECT_EQ(edit(4).value<ObjectRef>(), note);
   EXPECT_EQ(bound.list->Item(4), note);
   EXPECT_THAT(bound.log->Take(), ElementsAre("changed 4,0 4,0"));
+}
+
+// What a row shows is its item's ToString(), code unit for code unit: the extremes of every
+// number type, doubles in the general form, a text that starts with what looks like a byte order
+// mark, a lone surrogate.
+TEST(ListModelData, TheDisplayRoleIsTheItemsToString) {
+  const std::vector<ObjectRef> items = {Box(std::numeric_limits<std::int8_t>::min()),
+                                        Box(std::numeric_limits<std::uint8_t>::max()),
+                                        Box(std::numeric_limits<std::int16_t>::min()),
+                                        Box(std::numeric_limits<std::uint16_t>::max()),
+                                        Box(std::numeric_limits<std::int32_t>::min()),
+                                        Box(std::numeric_limits<std::uint32_t>::max()),
+                                        Box(std::numeric_limits<std::int64_t>::min()),
+                                        Box(std::numeric_limits<std::uint64_t>::max()),
+                                        Box(0),
+                                        Box(1.5e20),
+                                        Box(-0.1),
+                                        Box(false),
+                                        Box(u"\uFEFFmarked"),
+                                        Box(u"\uFFFEswapped"),
+                                        Box(std::u16string(u"\xD800 alone")),
+                                        Box(u"")};
+  Bound<BindingList> bound(items);
+  for (int row = 0; row < bound.model->rowCount(); ++row) {
+    SCOPED_TRACE(row);
+    const std::u16string expected = items[static_cast<std::size_t>(row)]->ToString();
+    EXPECT_EQ(bound.model->data(bound.model->index(row)).toString().toStdU16String(), expected);
+  }
 }
 
 // An item whose ToString fails shows no data, with a warning.

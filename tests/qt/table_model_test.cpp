@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -227,6 +228,92 @@ TEST(TableModelCells, AnItemOfAnotherClassShowsEmptyCells) {
   EXPECT_THAT(warnings.Warnings(), ::testing::Not(IsEmpty()));
 }
 
+// A getter that raises an error: its cell shows no data in either role, reported; the other
+// cells of the row show as ever.
+TEST(TableModelCells, AGetterThatRaisesShowsNoData) {
+  auto set = std::make_shared<OrderedSet>();
+  auto item = std::make_shared<props::Derived>();
+  item->_fragileFails = true;
+  set->Add(item);
+  TableModel model(set, platform::Type::Of<props::Derived>());
+  const auto tester = Tester(model);
+  WarningCatcher warnings;
+  int fragile = -1;
+  for (int column = 0; column < model.columnCount(); ++column) {
+    if (model.Property(column)->Name() == u"Fragile")
+      fragile = column;
+  }
+  ASSERT_GE(fragile, 0);
+  for (const int role : {int(Qt::DisplayRole), int(Qt::EditRole)}) {
+    EXPECT_FALSE(model.data(model.index(0, fragile), role).isValid());
+    EXPECT_EQ(model.data(model.index(0, 0), role), QVariant(QString("derived")));
+  }
+  EXPECT_THAT(warnings.Warnings(),
+              ElementsAre("brackenmoor::qt: reading Fragile of row 0 failed: the getter of "
+                          "Fragile fails",
+                          "brackenmoor::qt: reading Fragile of row 0 failed: the getter of "
+                          "Fragile fails"));
+}
+
+// An item whose getter runs a hook first, then reads its own state.
+class Dropping final : public platform::Object {
+ public:
+  std::int32_t Value() const {
+    const auto hook = std::exchange(onGet, nullptr);  // the hook may end this item's owners
+    if (hook)
+      hook();
+    return _value;
+  }
+  mutable std::function<void()> onGet;
+  std::int32_t _value = 5;
+};
+
+const platform::TypeRegistration kDropping{
+    platform::RegisterType<Dropping>().Base<platform::Object>().Property(u"Value",
+                                                                         &Dropping::Value)};
+
+// A getter that lets go of the last owners of its item, of the list or of the model: the read
+// goes on with the item alive and shows its value (ASan sees an item or a model freed under it).
+TEST(TableModelCells, AGetterThatDropsTheLastOwnersOfWhatItReadsKeepsRunning) {
+  const struct {
+    const char* name;
+    bool typed;
+  } kinds[] = {{"of the type", true}, {"of the first item", false}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    for (const int role : {int(Qt::DisplayRole), int(Qt::EditRole)}) {
+      // The list lets go of the item: the set holds the only owner.
+      auto set = std::make_shared<OrderedSet>();
+      Dropping* item = nullptr;
+      {
+        auto made = std::make_shared<Dropping>();
+        item = made.get();
+        set->Add(made);
+      }
+      auto model = kind.typed ? std::make_unique<TableModel>(set, platform::Type::Of<Dropping>())
+                              : std::make_unique<TableModel>(set);
+      item->onGet = [&] { set->Clear(); };
+      EXPECT_EQ(model->data(model->index(0, 0), role).toInt(), 5);
+      EXPECT_EQ(model->rowCount(), 0);
+
+      // The model ends, and with it the only owner of the list and of its items.
+      auto only = std::make_shared<OrderedSet>();
+      {
+        auto made = std::make_shared<Dropping>();
+        item = made.get();
+        only->Add(made);
+      }
+      model = kind.typed
+                  ? std::make_unique<TableModel>(std::move(only), platform::Type::Of<Dropping>())
+                  : std::make_unique<TableModel>(std::move(only));
+      item->onGet = [&] { model.reset(); };
+      TableModel* reading = model.get();
+      EXPECT_EQ(reading->data(reading->index(0, 0), role).toInt(), 5);
+      EXPECT_EQ(model, nullptr);
+    }
+  }
+}
+
 // An item whose setter runs a hook, to change the list from inside a write.
 class Hooked final : public platform::Object {
  public:
@@ -354,6 +441,24 @@ TEST(TableModelCells, ADescriptorThatReplacesTheListsItemsKeepsRunning) {
     EXPECT_THAT(Headers(model), ElementsAre("Text"));
     EXPECT_THAT(Row(model, 0), ElementsAre("new"));
   }
+}
+
+// A descriptor whose GetValue ends the model, the only owner of the list and of the descriptors:
+// the read goes on (ASan sees the descriptor freed under it) and nothing of the model is touched
+// after it.
+TEST(TableModelCells, ADescriptorThatEndsTheModelKeepsRunning) {
+  auto hook = std::make_shared<SelfDescribedItem::Hook>();
+  auto set = std::make_shared<OrderedSet>();
+  set->Add(std::make_shared<SelfDescribedItem>(u"old", hook));
+  auto model = std::make_unique<TableModel>(std::move(set));
+  ASSERT_EQ(model->columnCount(), 1);
+  *hook = [&](const std::string& call) {
+    if (call == "GetValue")
+      model.reset();
+  };
+  TableModel* reading = model.get();
+  EXPECT_EQ(reading->data(reading->index(0, 0)).toString(), "old");
+  EXPECT_EQ(model, nullptr);
 }
 
 TEST(TableModelRows, RemoveRowsThroughTheList) {

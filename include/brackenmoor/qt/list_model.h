@@ -29,6 +29,7 @@ namespace brackenmoor::qt {
 
 namespace detail {
 class Binding;
+class Descriptors;
 template <class Model>
 class RowSignalsOf;
 }  // namespace detail
@@ -126,7 +127,7 @@ class BRACKENMOOR_QT_API ListModel : public QAbstractListModel {
 
   const platform::Type* _itemType;
   // The browsable descriptors, each held, as TableModel holds its columns'.
-  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> _properties;
+  std::unique_ptr<detail::Descriptors> _properties;
   bool _propertiesKnown = false;
   QHash<int, QByteArray> _roleNames;
   std::unique_ptr<detail::RowSignalsOf<ListModel>> _signals;

@@ -22,6 +22,7 @@ namespace brackenmoor::qt {
 
 namespace detail {
 class Binding;
+class Descriptors;
 template <class Model>
 class RowSignalsOf;
 }  // namespace detail
@@ -95,9 +96,10 @@ class BRACKENMOOR_QT_API TableModel : public QAbstractTableModel {
   platform::ObjectRef ItemAt(const QModelIndex& index) const;
 
   const platform::Type* _itemType;
-  // The browsable descriptors, each held: a call into one may replace the list's items, and
-  // the reset that follows reads the columns again while the descriptor still runs.
-  std::vector<std::shared_ptr<const platform::PropertyDescriptor>> _columns;
+  // The browsable descriptors, each held, and kept through every call into one: a call may
+  // replace the list's items, and the reset that follows reads the columns again while the
+  // descriptor still runs.
+  std::unique_ptr<detail::Descriptors> _columns;
   bool _columnsKnown = false;
   std::unique_ptr<detail::RowSignalsOf<TableModel>> _signals;
   std::unique_ptr<detail::Binding> _binding;

@@ -81,6 +81,10 @@ PropertyDescriptor::PropertyDescriptor(std::u16string_view name, bool isBrowsabl
 
 PropertyDescriptor::~PropertyDescriptor() = default;
 
+void PropertyDescriptor::ReadValue(const ObjectRef& component, ValueSink& sink) const {
+  sink.Take(GetValue(component));
+}
+
 ValueChangedSubscription PropertyDescriptor::AddValueChanged(
     const ObjectRef& component, ValueChangedEventHandler handler) const {
   if (component == nullptr)
@@ -309,6 +313,9 @@ class ReflectPropertyDescriptor final : public PropertyDescriptor {
   }
   ObjectRef GetValue(const ObjectRef& component) const override {
     return _property->GetValue(component);
+  }
+  void ReadValue(const ObjectRef& component, ValueSink& sink) const override {
+    _property->ReadValue(component, sink);
   }
   void SetValue(const ObjectRef& component, const ObjectRef& value) const override {
     const ObjectRef held = component;  // the setter may drop the caller's reference

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/core/value_sink.h"
 
 namespace brackenmoor::platform {
 template <BoxedValueOrEnum T>
@@ -45,6 +46,40 @@ template class Boxed<std::int64_t>;
 template class Boxed<std::uint64_t>;
 template class Boxed<double>;
 template class Boxed<std::u16string>;
+
+namespace {
+
+// Gives `sink` the value of `item` when it is a Boxed<T>; false otherwise.
+template <class T>
+bool TakeBoxed(const Object& item, ValueSink& sink) {
+  if (typeid(item) != typeid(Boxed<T>))
+    return false;
+  const T& value = static_cast<const Boxed<T>&>(item).Value();
+  if constexpr (std::is_same_v<T, std::u16string>) {
+    sink.Value(std::u16string_view(value));
+  } else {
+    sink.Value(value);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ValueSink::Take(const ObjectRef& item) {
+  if (item == nullptr) {
+    Null();
+    return;
+  }
+  // The boxes are final: the exact type decides. Texts and 32-bit integers first, the commonest.
+  const Object& object = *item;
+  if (!(TakeBoxed<std::u16string>(object, *this) || TakeBoxed<std::int32_t>(object, *this) ||
+        TakeBoxed<double>(object, *this) || TakeBoxed<bool>(object, *this) ||
+        TakeBoxed<std::int64_t>(object, *this) || TakeBoxed<char16_t>(object, *this) ||
+        TakeBoxed<std::int8_t>(object, *this) || TakeBoxed<std::uint8_t>(object, *this) ||
+        TakeBoxed<std::int16_t>(object, *this) || TakeBoxed<std::uint16_t>(object, *this) ||
+        TakeBoxed<std::uint32_t>(object, *this) || TakeBoxed<std::uint64_t>(object, *this)))
+    Item(item);
+}
 
 namespace detail {
 

@@ -158,6 +158,14 @@ ObjectRef PropertyInfo::GetValue(const ObjectRef& target) const {
   return _description.get(target.get());
 }
 
+void PropertyInfo::ReadValue(const ObjectRef& target, ValueSink& sink) const {
+  CheckTarget(target.get());
+  if (_description.read)
+    _description.read(target.get(), sink);
+  else
+    sink.Take(_description.get(target.get()));
+}
+
 void PropertyInfo::SetValue(const ObjectRef& target, const ObjectRef& value) const {
   if (!_description.set) {
     throw ArgumentException(u"The property '" + _description.name + u"' of '" +

@@ -24,6 +24,14 @@ inline bool IsOwnIndex(const QAbstractItemModel& model, const QModelIndex& index
          model.checkIndex(index, QAbstractItemModel::CheckIndexOption::ParentIsInvalid);
 }
 
+/// IsOwnIndex for a model of `rows` rows and `columns` columns without children, without the
+/// calls of its rowCount() and columnCount() that checkIndex makes.
+inline bool IsOwnIndex(const QAbstractItemModel& model, const QModelIndex& index, int rows,
+                       int columns) {
+  return index.isValid() && index.model() == &model && index.row() < rows &&
+         index.column() < columns;
+}
+
 /// The row signals of a model, which only the model itself may emit (they are protected in
 /// QAbstractItemModel). Each model answers them with its begin…/end… calls.
 class RowSignals {
@@ -92,6 +100,8 @@ class Binding final {
   const std::shared_ptr<platform::IBindingList>& List() const noexcept { return _list; }
   /// The number of rows that the model has announced.
   int RowCount() const;
+  /// RowCount, without the comparison with the live list (which the reads of items make).
+  int MirroredRows() const noexcept { return _rows; }
   /// The list position of the model row `row`, or nothing when the list has no item for it
   /// (a row being removed, a row outside the mirror or outside the live list).
   std::optional<std::int32_t> Position(int row) const;

@@ -55,16 +55,7 @@ QVariant ReadCell(const platform::PropertyDescriptor& property, const platform::
                   int row, int role) {
   if (!item)
     return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-  platform::ObjectRef value;
-  try {
-    value = property.GetValue(item);
-  } catch (const std::exception& error) {
-    // An item of another class, or a getter that fails: an empty cell.
-    qWarning("brackenmoor::qt: reading %s of row %d failed: %s",
-             platform::ToUtf8(property.Name()).c_str(), row, error.what());
-    return {};
-  }
-  return role == Qt::DisplayRole ? DisplayValue(value) : EditValue(value);
+  return PropertyValue(property, item, role, row);
 }
 
 CellWritten WriteCell(QAbstractItemModel& model, Binding& binding,

@@ -12,14 +12,14 @@
 #include "brackenmoor/platform/component_model/binding_list.h"
 #include "brackenmoor/platform/component_model/property_descriptor.h"
 #include "brackenmoor/platform/core/type.h"
+#include "qt/detail/descriptors.h"
 
 namespace brackenmoor::qt::detail {
 
 class Binding;
 
-/// The descriptors of a model's cells, each held: a call into one may replace the list's items,
-/// and the reset that follows reads the properties again while the descriptor still runs.
-using Properties = std::vector<std::shared_ptr<const platform::PropertyDescriptor>>;
+/// The descriptors of a model's cells, each held (see Descriptors).
+using Properties = Descriptors::List;
 
 /// The browsable property descriptors (TypeDescriptor::GetProperties) of `itemType`, or, when
 /// it is null, of the first item of `list` that is not null, in the descriptors' order.
@@ -32,9 +32,10 @@ std::optional<Properties> BrowsableProperties(const platform::Type* itemType,
 /// not announce their changes: only a write through a descriptor changes those.
 Properties WritableProperties(const Properties& properties);
 
-/// What the cell of `property` on `item` (the item of model row `row`) shows: its value as
-/// text (Qt::DisplayRole) or as the matching Qt value (any other role); an empty text or no
-/// data for a null item, no data where reading it raises an error (reported with qWarning).
+/// What the cell of `property` on `item` (the item of model row `row`) shows: PropertyValue of
+/// it, and an empty text (Qt::DisplayRole) or no data (any other role) for a null item. The
+/// caller keeps `property` and `item` alive through the call (a Descriptors::ReadScope and a
+/// held ObjectRef).
 QVariant ReadCell(const platform::PropertyDescriptor& property, const platform::ObjectRef& item,
                   int row, int role);
 

@@ -3,11 +3,18 @@
 #include <QMetaType>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "brackenmoor/platform/core/box.h"
+#include "brackenmoor/platform/core/value_sink.h"
+#include "brackenmoor/platform/formatting/number_format.h"
 
 namespace brackenmoor::qt::detail {
 
@@ -69,6 +76,111 @@ bool ForEachBoxedType(F&& f) {
   return std::apply([&](auto... tag) { return (f(&tag) || ...); }, BoxedTypes{});
 }
 
+// A QVariant holding `text`, moved in: QVariant(const QString&) copies it, which costs two atomic
+// operations on its shared data (a null text has none), and the QMetaType constructor costs a
+// hundred instructions.
+QVariant VariantOf(QString&& text) {
+  QVariant variant{QString()};
+  *static_cast<QString*>(variant.data()) = std::move(text);
+  return variant;
+}
+
+// Makes the QVariant that a role shows of a value given by its kind, into `result`.
+class VariantSink final : public platform::ValueSink {
+ public:
+  VariantSink(bool display, QVariant& result) : _display(display), _result(result) {}
+
+  void Null() override {
+    if (_display)
+      _result = QString();
+  }
+  void Value(bool value) override {
+    if (_display)
+      _result = value ? QStringLiteral("True") : QStringLiteral("False");
+    else
+      _result = value;
+  }
+  void Value(char16_t value) override { Show(value); }
+  void Value(std::int8_t value) override { Show(value); }
+  void Value(std::uint8_t value) override { Show(value); }
+  void Value(std::int16_t value) override { Show(value); }
+  void Value(std::uint16_t value) override { Show(value); }
+  void Value(std::int32_t value) override { Show(value); }
+  void Value(std::uint32_t value) override { Show(value); }
+  void Value(std::int64_t value) override { Show(value); }
+  void Value(std::uint64_t value) override { Show(value); }
+  void Value(double value) override {
+    // The shortest text that reads back, in the platform's general form ("1.5E+20"), as the
+    // box's ToString() writes it.
+    if (_display)
+      _result = VariantOf(ToQString(platform::FormatNumber(value, {})));
+    else
+      _result = value;
+  }
+  void Value(std::u16string_view value) override { _result = VariantOf(ToQString(value)); }
+  void Item(const ObjectRef& item) override {
+    if (!_display) {
+      _result = QVariant::fromValue(item);
+      return;
+    }
+    try {
+      _result = VariantOf(ToQString(item->ToString()));
+    } catch (const std::exception& error) {
+      qWarning("brackenmoor::qt: an item's ToString() failed: %s", error.what());
+    } catch (...) {
+      qWarning("brackenmoor::qt: an item's ToString() failed");
+    }
+  }
+
+ private:
+  // A character or an integer: as text, the decimal digits that the box's ToString() writes
+  // (every digit, a '-' before a negative number), or as its Qt value.
+  template <class T>
+  void Show(T value) {
+    if (!_display) {
+      _result = QVariant::fromValue(ToQt(value));
+    } else if constexpr (std::is_same_v<T, char16_t>) {
+      _result = VariantOf(QString(QChar(value)));
+    } else {
+      std::array<char, 24> digits{};
+      const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+      QString text(end - digits.data(), Qt::Uninitialized);
+      std::copy(static_cast<const char*>(digits.data()), end,
+                reinterpret_cast<char16_t*>(text.data()));
+      _result = VariantOf(std::move(text));
+    }
+  }
+
+  bool _display;
+  QVariant& _result;
+};
+
+}  // namespace
+
+QVariant ItemValue(const ObjectRef& item, int role) {
+  QVariant result;
+  VariantSink sink(role == Qt::DisplayRole, result);
+  sink.Take(item);
+  return result;
+}
+
+QVariant PropertyValue(const platform::PropertyDescriptor& property, const ObjectRef& item,
+                       int role, int row) {
+  QVariant result;
+  VariantSink sink(role == Qt::DisplayRole, result);
+  try {
+    property.ReadValue(item, sink);
+  } catch (const std::exception& error) {
+    // An item of another class, or a getter that fails: an empty cell.
+    qWarning("brackenmoor::qt: reading %s of row %d failed: %s",
+             platform::ToUtf8(property.Name()).c_str(), row, error.what());
+    return {};
+  }
+  return result;
+}
+
+namespace {
+
 template <class T>
 bool IsTypeOf(const platform::Type& type) {
   return &type == &platform::Type::Of<platform::Boxed<T>>() || &type == &platform::Type::Of<T>();
@@ -84,33 +196,6 @@ std::optional<ObjectRef> BoxConverted(QVariant value) {
 }
 
 }  // namespace
-
-QVariant DisplayValue(const ObjectRef& item) {
-  if (!item)
-    return QString();
-  try {
-    return ToQString(item->ToString());
-  } catch (const std::exception& error) {
-    qWarning("brackenmoor::qt: an item's ToString() failed: %s", error.what());
-  } catch (...) {
-    qWarning("brackenmoor::qt: an item's ToString() failed");
-  }
-  return {};
-}
-
-QVariant EditValue(const ObjectRef& item) {
-  if (!item)
-    return {};
-  QVariant result;
-  const bool boxed = ForEachBoxedType([&]<class T>(T*) {
-    if (const auto* box = dynamic_cast<const platform::Boxed<T>*>(item.get())) {
-      result = QVariant::fromValue(ToQt(box->Value()));
-      return true;
-    }
-    return false;
-  });
-  return boxed ? result : QVariant::fromValue(item);
-}
 
 std::optional<ObjectRef> ItemFromValue(const QVariant& value, const platform::Type* target) {
   if (!value.isValid())

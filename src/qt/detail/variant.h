@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "brackenmoor/platform/component_model/property_descriptor.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/type.h"
 
 namespace brackenmoor::qt::detail {
 
-/// The UTF-16 text as a QString.
+/// The UTF-16 text as a QString, code unit for code unit (QString::fromUtf16 would take a
+/// leading U+FEFF or U+FFFE for a byte order mark, and costs a converter).
 inline QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 /// The QString as a UTF-16 text.
@@ -23,14 +25,21 @@ inline std::u16string ToText(const QString& text) {
   return text.toStdU16String();
 }
 
-/// What a view shows for `item`: its ToString(), or an empty text for null. An error of the
-/// item's ToString() is reported with qWarning and shows as no data.
-QVariant DisplayValue(const platform::ObjectRef& item);
+/// What `role` shows of `item`: for Qt::DisplayRole its ToString() (an empty text for null; an
+/// error of ToString() is reported with qWarning and shows as no data), for Qt::EditRole what an
+/// editor starts from: a boxed value as the matching Qt value (bool, the integer of the same
+/// size and signedness, double, QChar, QString), null as an invalid QVariant, any other object
+/// as the ObjectRef itself. `role` is one of the two.
+QVariant ItemValue(const platform::ObjectRef& item, int role);
 
-/// What an editor starts from for `item`: a boxed value as the matching Qt value (bool, the
-/// integer of the same size and signedness, double, QChar, QString), null as an invalid
-/// QVariant, any other object as the ObjectRef itself.
-QVariant EditValue(const platform::ObjectRef& item);
+/// What `role` (Qt::DisplayRole or Qt::EditRole) shows of the property `property` of `item`,
+/// which is not null: ItemValue of its value, read without a box where the descriptor can
+/// (PropertyDescriptor::ReadValue). No data where the read raises an error (reported with
+/// qWarning, naming the property and `row`). The caller keeps `property` and `item` alive
+/// through the call: the descriptor and the getter are someone else's code, and may drop their
+/// other owners.
+QVariant PropertyValue(const platform::PropertyDescriptor& property,
+                       const platform::ObjectRef& item, int role, int row);
 
 /// The item that `value` stands for: an ObjectRef as itself, an invalid QVariant as null, and a
 /// Qt value boxed, converted first to the value type of `target` when `target` is a boxed type

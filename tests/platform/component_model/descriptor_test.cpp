@@ -1,4 +1,7 @@
 // TypeDescriptor, PropertyDescriptor and PropertyDescriptorCollection.
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,9 @@
 #include "brackenmoor/platform/component_model/type_descriptor.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
+#include "brackenmoor/platform/core/type_builder.h"
+#include "brackenmoor/platform/core/type_registration.h"
+#include "brackenmoor/platform/core/value_sink.h"
 #include "support/property_types.h"
 #include "support/recording_descriptor.h"
 
@@ -104,6 +110,184 @@ TEST(TypeDescriptor, DescribesPropertiesOfAnyBoxableTypeByTheirBoxes) {
 
   EXPECT_EQ(&properties->Find(u"Temperature")->PropertyType(), &Type::Of<Double>());
   EXPECT_FALSE(properties->Find(u"Temperature")->ShouldSerializeValue(component));
+}
+
+// Writes down every value it is given, by its kind: "Int32 -7", "String Oslo", "Null", "Item
+// Shade Dark".
+class RecordingSink final : public ValueSink {
+ public:
+  std::vector<std::string> log;
+  const char16_t* lastText = nullptr;  // where the last text given lies
+
+  void Null() override { log.emplace_back("Null"); }
+  void Value(bool value) override { Note("Boolean", value ? "True" : "False"); }
+  void Value(char16_t value) override { Note("Char", ToUtf8(std::u16string(1, value))); }
+  void Value(std::int8_t value) override { Note("SByte", std::to_string(value)); }
+  void Value(std::uint8_t value) override { Note("Byte", std::to_string(value)); }
+  void Value(std::int16_t value) override { Note("Int16", std::to_string(value)); }
+  void Value(std::uint16_t value) override { Note("UInt16", std::to_string(value)); }
+  void Value(std::int32_t value) override { Note("Int32", std::to_string(value)); }
+  void Value(std::uint32_t value) override { Note("UInt32", std::to_string(value)); }
+  void Value(std::int64_t value) override { Note("Int64", std::to_string(value)); }
+  void Value(std::uint64_t value) override { Note("UInt64", std::to_string(value)); }
+  void Value(double value) override { Note("Double", std::to_string(value)); }
+  void Value(std::u16string_view value) override {
+    lastText = value.data();
+    Note("String", ToUtf8(value));
+  }
+  void Item(const ObjectRef& item) override {
+    Note("Item", ToUtf8(item->GetType().Name()) + " " + ToUtf8(item->ToString()));
+  }
+
+ private:
+  void Note(const char* kind, const std::string& value) { log.push_back(kind + (" " + value)); }
+};
+
+// A property of every value type that a sink takes as it is, and of the others.
+class Kinds final : public Object {
+ public:
+  bool flag = true;
+  char16_t letter = u'\u00e9';
+  std::int8_t tiny = -8;
+  std::uint8_t byte = 200;
+  std::int16_t shortNumber = -300;
+  std::uint16_t unsignedShort = 60000;
+  std::int32_t number = -7;
+  std::uint32_t unsignedNumber = 4000000000u;
+  long long wide = -5'000'000'000;
+  std::uint64_t unsignedWide = 18'000'000'000'000'000'000u;
+  float single = 0.25f;
+  double real = -1.5;
+  std::u16string text = u"Oslo";
+  std::string utf8 = "Grüße";
+  std::optional<std::int32_t> none;
+  std::optional<std::int32_t> some = 4;
+  Text nullText;
+  props::Shade shade = props::Shade::Dark;
+  props::Celsius celsius{36.6};
+  std::shared_ptr<Object> nothing;
+  std::shared_ptr<Object> boxed = Box(9);  // an object that is a box
+  std::shared_ptr<props::Base> object = std::make_shared<props::Base>();
+};
+
+const TypeRegistration kKinds{
+    RegisterType<Kinds>()
+        .Base<Object>()
+        .Property(u"Flag", [](const Kinds& k) { return k.flag; })
+        .Property(u"Letter", [](const Kinds& k) { return k.letter; })
+        .Property(u"Tiny", [](const Kinds& k) { return k.tiny; })
+        .Property(u"Byte", [](const Kinds& k) { return k.byte; })
+        .Property(u"Short", [](const Kinds& k) { return k.shortNumber; })
+        .Property(u"UnsignedShort", [](const Kinds& k) { return k.unsignedShort; })
+        .Property(u"Number", [](const Kinds& k) { return k.number; })
+        .Property(u"UnsignedNumber", [](const Kinds& k) { return k.unsignedNumber; })
+        .Property(u"Wide", [](const Kinds& k) { return k.wide; })
+        .Property(u"UnsignedWide", [](const Kinds& k) { return k.unsignedWide; })
+        .Property(u"Single", [](const Kinds& k) { return k.single; })
+        .Property(u"Real", [](const Kinds& k) { return k.real; })
+        .Property(u"Text", [](const Kinds& k) -> const std::u16string& { return k.text; })
+        .Property(u"Utf8", [](const Kinds& k) { return k.utf8; })
+        .Property(u"None", [](const Kinds& k) { return k.none; })
+        .Property(u"Some", [](const Kinds& k) { return k.some; })
+        .Property(u"NullText", [](const Kinds& k) { return k.nullText; })
+        .Property(u"Shade", [](const Kinds& k) { return k.shade; })
+        .Property(u"Celsius", [](const Kinds& k) { return k.celsius; })
+        .Property(u"Nothing", [](const Kinds& k) { return k.nothing; })
+        .Property(u"Boxed", [](const Kinds& k) { return k.boxed; })
+        .Property(u"Object", [](const Kinds& k) { return k.object; })};
+
+std::vector<std::string> Read(const PropertyDescriptor& descriptor, const ObjectRef& component) {
+  RecordingSink sink;
+  descriptor.ReadValue(component, sink);
+  return sink.log;
+}
+
+std::vector<std::string> Boxed(const PropertyDescriptor& descriptor, const ObjectRef& component) {
+  RecordingSink sink;
+  sink.Take(descriptor.GetValue(component));
+  return sink.log;
+}
+
+// What ReadValue gives is what GetValue's box gives taken by the sink, for every kind; the sink's
+// own kinds arrive unboxed, the others as their items.
+TEST(PropertyDescriptorReadValue, GivesTheValueOfGetValueByItsKind) {
+  const ObjectRef component = std::make_shared<Kinds>();
+  const auto properties = TypeDescriptor::GetProperties(component);
+  const std::vector<std::pair<std::u16string, std::string>> expected = {
+      {u"Flag", "Boolean True"},
+      {u"Letter", "Char é"},
+      {u"Tiny", "SByte -8"},
+      {u"Byte", "Byte 200"},
+      {u"Short", "Int16 -300"},
+      {u"UnsignedShort", "UInt16 60000"},
+      {u"Number", "Int32 -7"},
+      {u"UnsignedNumber", "UInt32 4000000000"},
+      {u"Wide", "Int64 -5000000000"},
+      {u"UnsignedWide", "UInt64 18000000000000000000"},
+      {u"Single", "Double 0.250000"},
+      {u"Real", "Double -1.500000"},
+      {u"Text", "String Oslo"},
+      {u"Utf8", "String Grüße"},
+      {u"None", "Null"},
+      {u"Some", "Int32 4"},
+      {u"NullText", "Null"},
+      {u"Shade", "Item Shade Dark"},
+      {u"Celsius", "Double 36.600000"},
+      {u"Nothing", "Null"},
+      {u"Boxed", "Int32 9"},
+      {u"Object", "Item Base props::Base"},
+  };
+  ASSERT_EQ(static_cast<std::size_t>(properties->Count()), expected.size());
+  for (const auto& [name, value] : expected) {
+    SCOPED_TRACE(ToUtf8(name));
+    const auto descriptor = properties->Find(name);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(Read(*descriptor, component), std::vector<std::string>{value});
+    EXPECT_EQ(Boxed(*descriptor, component), std::vector<std::string>{value});
+  }
+  // The properties of the other test classes, the same both ways.
+  for (const ObjectRef& other : {ObjectRef(std::make_shared<props::Account>()),
+                                 ObjectRef(std::make_shared<props::Derived>())}) {
+    for (const PropertyDescriptor& descriptor : *TypeDescriptor::GetProperties(other)) {
+      SCOPED_TRACE(ToUtf8(descriptor.Name()));
+      EXPECT_EQ(Read(descriptor, other), Boxed(descriptor, other));
+    }
+  }
+}
+
+// A getter that gives a reference to its text gives the text itself: nothing is copied.
+TEST(PropertyDescriptorReadValue, ATextGetterReferenceIsPassedOnUncopied) {
+  const auto kinds = std::make_shared<Kinds>();
+  RecordingSink sink;
+  TypeDescriptor::GetProperties(kinds)->Find(u"Text")->ReadValue(kinds, sink);
+  EXPECT_EQ(sink.lastText, kinds->text.data());
+}
+
+// Errors are those of GetValue: a getter's own, and a component of another class.
+TEST(PropertyDescriptorReadValue, RaisesAsGetValueDoes) {
+  auto derived = std::make_shared<props::Derived>();
+  derived->_fragileFails = true;
+  const auto fragile = TypeDescriptor::GetProperties(derived)->Find(u"Fragile");
+  RecordingSink sink;
+  EXPECT_THROW(fragile->ReadValue(derived, sink), std::runtime_error);
+  EXPECT_THROW(fragile->ReadValue(std::make_shared<props::Other>(), sink), TargetException);
+  EXPECT_THROW(fragile->ReadValue(nullptr, sink), TargetException);
+  EXPECT_TRUE(sink.log.empty());
+}
+
+// A descriptor of a class of its own reads through its GetValue, whose box the sink takes.
+TEST(PropertyDescriptorReadValue, ADescriptorOfAnotherClassReadsThroughGetValue) {
+  recording::Log log;
+  const auto self = std::make_shared<recording::SelfDescribed>("self");
+  const recording::Descriptor plain(u"A", log, recording::Behaviour{});
+  EXPECT_EQ(Read(plain, self), std::vector<std::string>{"String A-value"});
+  EXPECT_EQ(log, recording::Log{"A.GetValue(self)"});
+  recording::Behaviour fails;
+  fails.failGet = true;
+  const recording::Descriptor failing(u"B", log, fails);
+  RecordingSink sink;
+  EXPECT_THROW(failing.ReadValue(self, sink), std::runtime_error);
+  EXPECT_TRUE(sink.log.empty());
 }
 
 TEST(TypeDescriptor, AComponentThatDescribesItselfGivesItsOwnDescriptors) {

@@ -11,6 +11,7 @@
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/core/value_sink.h"
 
 namespace brackenmoor::platform {
 
@@ -45,6 +46,12 @@ class BRACKENMOOR_PLATFORM_API PropertyDescriptor : public Object {
   virtual bool ShouldSerializeValue(const ObjectRef& component) const = 0;
   /// The property's value on `component`, boxed.
   virtual ObjectRef GetValue(const ObjectRef& component) const = 0;
+  /// Gives the property's value on `component` to `sink` by its kind: the value that GetValue
+  /// gives, as ValueSink::Take hands it over. The descriptors of registered properties read it
+  /// straight from the getter, with no box for a value that the sink takes as it is; by default
+  /// (a descriptor of a class derived elsewhere) it is GetValue's box, taken. Raises as GetValue
+  /// does.
+  virtual void ReadValue(const ObjectRef& component, ValueSink& sink) const;
   /// Writes `value` to the property of `component`.
   virtual void SetValue(const ObjectRef& component, const ObjectRef& value) const = 0;
 

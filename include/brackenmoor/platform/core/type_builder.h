@@ -287,6 +287,14 @@ class TypeBuilder {
       }
     };
     property.get = [read](const Object* target) { return Traits::ToObject(read(target)); };
+    // Straight from the getter: a getter that gives a reference passes it on uncopied.
+    property.read = [getter](const Object* target, ValueSink& sink) {
+      if constexpr (Static) {
+        Traits::Send(std::invoke(getter), sink);
+      } else {
+        Traits::Send(std::invoke(getter, detail::DownCast<T>(*target)), sink);
+      }
+    };
     if constexpr (!std::is_same_v<Setter, std::nullptr_t>) {
       property.set = [setter = std::move(setter)](Object* target, const ObjectRef& value) {
         if constexpr (Static) {

@@ -6,6 +6,7 @@
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/type.h"
+#include "brackenmoor/platform/core/value_sink.h"
 
 namespace brackenmoor::platform {
 
@@ -50,6 +51,10 @@ class BRACKENMOOR_PLATFORM_API PropertyInfo final {
   /// a null target of an instance property and for a target of a type that does not have the
   /// property; whatever the getter raises passes unchanged.
   ObjectRef GetValue(const ObjectRef& target) const;
+  /// Gives the value on `target` (ignored for a static property) to `sink` by its kind, as
+  /// ValueSink::Take gives what GetValue gives, but read straight from the getter: no box is
+  /// made for a value that the sink takes as it is. Raises as GetValue does.
+  void ReadValue(const ObjectRef& target, ValueSink& sink) const;
   /// Writes `value` to the property of `target` (ignored for a static property). Raises
   /// ArgumentException when the property has no setter, or when `value` is not of the
   /// property's type (the message names both types; null is refused for a plain value);

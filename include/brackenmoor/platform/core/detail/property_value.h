@@ -16,6 +16,7 @@
 #include "brackenmoor/platform/core/boxing.h"
 #include "brackenmoor/platform/core/object.h"
 #include "brackenmoor/platform/core/text.h"
+#include "brackenmoor/platform/core/value_sink.h"
 
 namespace brackenmoor::platform::detail {
 
@@ -45,6 +46,28 @@ bool SameValue(const V& a, const V& b) {
   }
 }
 
+/// Gives `sink` the value `value` of the value type V by its kind, as ValueSink::Take gives the
+/// box that Boxing<V> makes of it: without a box for the kinds that the sink takes as they are
+/// (a UTF-8 text converted as Box converts it), boxed for the others.
+template <BoxingDefined V>
+void SendValue(const V& value, ValueSink& sink) {
+  if constexpr (!std::is_same_v<typename OptionalValue<V>::Type, V>) {
+    if (!value)
+      sink.Null();
+    else
+      SendValue(*value, sink);
+  } else if constexpr (std::is_same_v<V, std::u16string>) {
+    sink.Value(std::u16string_view(value));
+  } else if constexpr (std::is_same_v<V, std::string>) {
+    const std::u16string text = FromUtf8Strict(value);
+    sink.Value(std::u16string_view(text));
+  } else if constexpr (Boxable<V> && BoxedValueType<typename BoxAs<V>::Type>) {
+    sink.Value(static_cast<typename BoxAs<V>::Type>(value));
+  } else {
+    sink.Take(Boxing<V>::ToItem(value));  // an enumeration, a type of the user's own
+  }
+}
+
 /// How a C++ property value of type V travels boxed: a value type through Boxing<V>, the one
 /// mapping of value types to boxes; an object reference (std::shared_ptr of a class derived from
 /// Object) as the object itself.
@@ -60,6 +83,8 @@ struct PropertyValue<V> {
   // The value has been checked: null only where null is a value of V, else a BoxedType.
   static V FromObject(const ObjectRef& value) { return FromItem<V>(value.get()); }
   static bool Same(const V& a, const V& b) { return SameValue(a, b); }
+  // Gives the value to `sink` by its kind (SendValue).
+  static void Send(const V& value, ValueSink& sink) { SendValue(value, sink); }
 };
 
 template <class U>
@@ -76,6 +101,9 @@ struct PropertyValue<std::shared_ptr<U>> {
   // Objects compare with their own Equals.
   static bool Same(const std::shared_ptr<U>& a, const std::shared_ptr<U>& b) {
     return platform::Equals(a.get(), b.get());
+  }
+  static void Send(const std::shared_ptr<U>& value, ValueSink& sink) {
+    sink.Take(ToObject(value));  // an object may be a box
   }
 };
 

@@ -12,6 +12,10 @@
 #include "brackenmoor/platform/core/export.h"
 #include "brackenmoor/platform/core/object.h"
 
+namespace brackenmoor::platform {
+class ValueSink;
+}  // namespace brackenmoor::platform
+
 namespace brackenmoor::platform::detail {
 
 /// What a registration says of one property; the PropertyInfo made from it reads it. Values
@@ -31,6 +35,9 @@ struct PropertyDescription {
   bool (*isValue)(const Object& value) = nullptr;
   /// Reads the value; the target has been checked (null for a static property).
   std::function<ObjectRef(const Object* target)> get;
+  /// Reads the value into the sink by its kind, without a box where the kind allows; the
+  /// target has been checked (null for a static property).
+  std::function<void(const Object* target, ValueSink& sink)> read;
   /// Writes the value; target and value have been checked. Empty for a read-only property.
   std::function<void(Object* target, const ObjectRef& value)> set;
   /// Whether the value on the target needs persisting; empty means always.
