@@ -15,3 +15,5 @@
 // functions of the headers it includes would then be compiled for AVX2 as well, and the linker
 // could keep those copies for callers on any processor.
 #define BRACKENMOOR_TARGET_AVX2 __attribute__((target("avx2,popcnt")))
+// Compiles one function for AVX-512 with 512-bit byte permutes, likewise.
+#define BRACKENMOOR_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2,popcnt")))
