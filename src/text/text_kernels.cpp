@@ -144,7 +144,7 @@ void EncodeHex(Kernel kernel, const HexDigits& digits, std::span<const std::uint
     case Kernel::Avx512:
       if (separator.empty())
         return EncodeAvx512(digits, data, out);
-      return EncodeAvx2(digits, data, separator, out);
+      return EncodeGroupedAvx512(digits, data, separator[0], out);
     case Kernel::Avx2:
       return EncodeAvx2(digits, data, separator, out);
     case Kernel::Sse2:

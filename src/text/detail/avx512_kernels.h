@@ -16,6 +16,11 @@
 
 namespace brackenmoor::common::detail {
 
+/// EncodeHex for the plain pattern and a separator of one unit.
+BRACKENMOOR_TARGET_AVX512 void EncodeGroupedAvx512(const HexDigits& digits,
+                                                   std::span<const std::uint8_t> data,
+                                                   char16_t separator, char16_t* out) noexcept;
+
 /// EncodeHex for the plain pattern without separators.
 BRACKENMOOR_TARGET_AVX512 void EncodeAvx512(const HexDigits& digits,
                                             std::span<const std::uint8_t> data,
