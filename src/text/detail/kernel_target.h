@@ -1,7 +1,7 @@
-// Which text kernels this build has, and how a function is compiled for AVX2.
+// Which text kernels this build has, and how a function is compiled for AVX2 or AVX-512.
 #pragma once
 
-// The vector kernels (SSE2 and AVX2) are built on x86-64 unless the build switches them off
+// The vector kernels (SSE2, AVX2, AVX-512) are built on x86-64 unless the build switches them off
 // (BRACKENMOOR_VECTOR_KERNELS=OFF); everywhere else only the scalar kernels are.
 #if defined(BRACKENMOOR_WANT_VECTOR_KERNELS) && defined(__x86_64__)
 #define BRACKENMOOR_VECTOR_KERNELS 1
