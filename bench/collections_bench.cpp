@@ -658,6 +658,20 @@ void AppendCollectionBase(benchmark::State& state) {
       [](PlainList& l) { l.Clear(); });
 }
 
+// A user's collection derived from the notifying base that replaces no hook, appended to
+// through the list contract as such a class's own members would.
+class PlainBindingCollection : public brackenmoor::common::BindingCollectionBase {
+ public:
+  using CollectionBase::List;
+};
+
+void AppendBindingCollectionBase(benchmark::State& state) {
+  PlainBindingCollection list;
+  AppendRuns(
+      state, list, [](PlainBindingCollection& l, const ObjectRef& item) { l.List().Add(item); },
+      [](PlainBindingCollection& l) { l.Clear(); });
+}
+
 void AppendVector(benchmark::State& state) {
   std::vector<ObjectRef> list;
   AppendRuns(
@@ -872,6 +886,9 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
   goals.push_back({"CollectionBase append / push_back",
                    std::string("Append/CollectionBase") + kManual,
                    std::string("Append/vector::push_back") + kManual, 3.0});
+  goals.push_back({"BindingCollectionBase append / push_back",
+                   std::string("Append/BindingCollectionBase") + kManual,
+                   std::string("Append/vector::push_back") + kManual, 3.0});
   reporter.PrintComparisons("Goals (removals: batches of 64; appends: batches of 1024)", goals,
                             RatioKind::kTimeRatio);
 
@@ -921,10 +938,11 @@ void PrintTables(const brackenmoor::bench::RatioReporter& reporter) {
   }
   std::printf(
       "Per append: BindingList::Add %.2f ns (virtual call %.2f ns), CollectionBase %.2f ns, "
-      "push_back %.2f ns\n",
+      "BindingCollectionBase %.2f ns, push_back %.2f ns\n",
       reporter.Median(std::string("Append/BindingList") + kManual) / kAppendRun,
       reporter.Median(std::string("Append/BindingList-virtual") + kManual) / kAppendRun,
       reporter.Median(std::string("Append/CollectionBase") + kManual) / kAppendRun,
+      reporter.Median(std::string("Append/BindingCollectionBase") + kManual) / kAppendRun,
       reporter.Median(std::string("Append/vector::push_back") + kManual) / kAppendRun);
 
   const auto at = [&](const std::string& name) { return reporter.Median(name); };
@@ -987,6 +1005,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Append/BindingList-virtual", &AppendBindingListVirtual)
       ->UseManualTime();
   benchmark::RegisterBenchmark("Append/CollectionBase", &AppendCollectionBase)->UseManualTime();
+  benchmark::RegisterBenchmark("Append/BindingCollectionBase", &AppendBindingCollectionBase)
+      ->UseManualTime();
   benchmark::RegisterBenchmark("Append/vector::push_back", &AppendVector)->UseManualTime();
   for (int subscribers : {0, 1, 8, 64}) {
     benchmark::RegisterBenchmark("Delivery/BindingCollectionBase", &DeliveryOurs)->Arg(subscribers);

@@ -26,8 +26,14 @@ const platform::TypeRegistration kBindingCollectionBase{
 }  // namespace
 
 BindingCollectionBase::BindingCollectionBase() {
+  // This class's hooks: OnValidate accepts every item, and the completion hooks only hand
+  // records to OnListChanged, which a class derived from this one may replace too.
+  static const detail::ListEngine::HookTable hooks = detail::ListEngine::ReadHooks(
+      *this, this, typeid(BindingCollectionBase),
+      {detail::ListEngine::SlotOf(&BindingCollectionBase::OnListChanged)}, 0);
+  detail::ListEngine::UseHooks(*this, hooks);
   // Without subscribers the completion hooks would only hand records to OnListChanged, which
-  // drops them (for the classes whose hooks are quiet, where the list base asks).
+  // drops them (while the hooks are this class's own, where the list base asks).
   detail::ListEngine::SetCompletionIdle(*this, true);
 }
 BindingCollectionBase::~BindingCollectionBase() = default;
@@ -56,10 +62,6 @@ void BindingCollectionBase::ResumeChangeNotification() {
 }
 
 void BindingCollectionBase::OnValidate(const ObjectRef&) {}
-
-bool BindingCollectionBase::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
-  return typeid(*this) == typeid(BindingCollectionBase);
-}
 
 void BindingCollectionBase::OnClearComplete() {
   OnListChanged(ListChangedEventArgs(ListChangedType::Reset, 0));

@@ -19,8 +19,16 @@ const platform::TypeRegistration kBindingList{
 
 }  // namespace
 
-BindingList::BindingList() = default;
-BindingList::BindingList(detail::TypedViewKey, const platform::detail::ItemTypeCheck& check) {
+BindingList::BindingList() {
+  // The hooks of BindingCollectionBase, which this class keeps: a table of its own, so that an
+  // object of exactly this class compares where no dispatch table can be read.
+  static const detail::ListEngine::HookTable hooks =
+      detail::ListEngine::ReadHooks(*this, this, typeid(BindingList),
+                                    {detail::ListEngine::SlotOf(&BindingList::OnListChanged)}, 0);
+  detail::ListEngine::UseHooks(*this, hooks);
+}
+BindingList::BindingList(detail::TypedViewKey, const platform::detail::ItemTypeCheck& check)
+    : BindingList() {
   detail::ListEngine::SetItemCheck(*this, check);
 }
 BindingList::~BindingList() = default;
@@ -74,10 +82,6 @@ bool BindingList::Contains(const ObjectRef& value) const {
 
 std::vector<ObjectRef> BindingList::GetItems() const {
   return detail::CopyItems(List());
-}
-
-bool BindingList::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
-  return detail::ListEngine::OfOwnClass(*this, typeid(BindingList));
 }
 
 }  // namespace brackenmoor::common

@@ -23,8 +23,15 @@ class NullKeyObject final : public platform::Object {};
 
 }  // namespace
 
-OrderedSet::OrderedSet() = default;
-OrderedSet::OrderedSet(detail::TypedViewKey, const platform::detail::ItemTypeCheck& check) {
+OrderedSet::OrderedSet() {
+  // The hooks of BindingCollectionBase with this class's OnClearComplete, which empties the
+  // key index.
+  static const detail::ListEngine::HookTable hooks = detail::ListEngine::ReadHooks(
+      *this, this, typeid(OrderedSet), {detail::ListEngine::SlotOf(&OrderedSet::OnListChanged)}, 0);
+  detail::ListEngine::UseHooks(*this, hooks);
+}
+OrderedSet::OrderedSet(detail::TypedViewKey, const platform::detail::ItemTypeCheck& check)
+    : OrderedSet() {
   detail::ListEngine::SetItemCheck(*this, check);
 }
 OrderedSet::~OrderedSet() = default;
@@ -322,10 +329,6 @@ bool OrderedSet::ContainsByKey(const ObjectRef& value) const {
 
 std::vector<ObjectRef> OrderedSet::GetItems() const {
   return detail::CopyItems(List());
-}
-
-bool OrderedSet::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
-  return detail::ListEngine::OfOwnClass(*this, typeid(OrderedSet));
 }
 
 void OrderedSet::OnClearComplete() {

@@ -9,6 +9,7 @@
 
 #if BRACKENMOOR_VECTOR_KERNELS
 #include "text/detail/avx2_kernels.h"
+#include "text/detail/avx512_kernels.h"
 #include "text/detail/sse2_kernels.h"
 #endif
 
@@ -23,21 +24,28 @@ bool HasAvx2() noexcept {
   return has;
 }
 
+bool HasAvx512() noexcept {
+  static const bool has = HasAvx2() && __builtin_cpu_supports("avx512f") &&
+                          __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+
 // The kernel that actually runs a strip-set comparison: sets too large to compare in vectors
-// go through the scalar bitmap.
+// go through the scalar bitmap; the AVX-512 kernel compares with the AVX2 one.
 Kernel ForSet(Kernel kernel, const CharSet& set) noexcept {
   if (set.Size() > kMaxVectorMembers || !KernelAvailable(kernel))
     return Kernel::Scalar;
-  return kernel;
+  return kernel == Kernel::Avx512 ? Kernel::Avx2 : kernel;
 }
 
 // The kernel that actually strips with a set: the AVX2 kernel looks up any number of ASCII
 // members in tables and compares the others; other sets too large to compare in vectors go
 // through the scalar bitmap.
 Kernel ForStrip(Kernel kernel, const CharSet& set) noexcept {
-  if (kernel == Kernel::Avx2 && set.NonAscii().size() <= kMaxVectorMembers &&
-      KernelAvailable(kernel))
-    return kernel;
+  if ((kernel == Kernel::Avx2 || kernel == Kernel::Avx512) &&
+      set.NonAscii().size() <= kMaxVectorMembers && KernelAvailable(kernel))
+    return Kernel::Avx2;
   return ForSet(kernel, set);
 }
 
@@ -77,7 +85,7 @@ CharSet::CharSet(std::u16string_view characters) {
 
 Kernel FastestKernel() noexcept {
 #if BRACKENMOOR_VECTOR_KERNELS
-  return HasAvx2() ? Kernel::Avx2 : Kernel::Sse2;
+  return HasAvx512() ? Kernel::Avx512 : HasAvx2() ? Kernel::Avx2 : Kernel::Sse2;
 #else
   return Kernel::Scalar;
 #endif
@@ -85,7 +93,7 @@ Kernel FastestKernel() noexcept {
 
 bool KernelAvailable(Kernel kernel) noexcept {
 #if BRACKENMOOR_VECTOR_KERNELS
-  return kernel != Kernel::Avx2 || HasAvx2();
+  return kernel == Kernel::Avx512 ? HasAvx512() : kernel != Kernel::Avx2 || HasAvx2();
 #else
   return kernel == Kernel::Scalar;
 #endif
@@ -95,6 +103,7 @@ std::size_t StripInto(Kernel kernel, std::u16string_view value, const CharSet& s
                       char16_t* out) noexcept {
 #if BRACKENMOOR_VECTOR_KERNELS
   switch (ForStrip(kernel, set)) {
+    case Kernel::Avx512:  // not given by ForStrip
     case Kernel::Avx2:
       return StripAvx2(value, set, out);
     case Kernel::Sse2:
@@ -132,6 +141,10 @@ void EncodeHex(Kernel kernel, const HexDigits& digits, std::span<const std::uint
   if (digits.letterA == 0 || separator.size() > 1 || !KernelAvailable(kernel))
     kernel = Kernel::Scalar;
   switch (kernel) {
+    case Kernel::Avx512:
+      if (separator.empty())
+        return EncodeAvx512(digits, data, out);
+      return EncodeGroupedAvx512(digits, data, separator[0], out);
     case Kernel::Avx2:
       return EncodeAvx2(digits, data, separator, out);
     case Kernel::Sse2:
@@ -152,6 +165,7 @@ HexDecoded DecodeUngrouped(Kernel kernel, std::u16string_view text, const CharSe
                            std::uint8_t* out) noexcept {
 #if BRACKENMOOR_VECTOR_KERNELS
   switch (ForSet(kernel, strip)) {
+    case Kernel::Avx512:  // not given by ForSet
     case Kernel::Avx2:
       return DecodeAvx2(text, strip, out);
     case Kernel::Sse2:

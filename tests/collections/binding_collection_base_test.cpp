@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "brackenmoor/common/binding_list.h"
+#include "brackenmoor/common/ordered_set.h"
+
 #include "brackenmoor/platform/component_model/binding_list.h"
 #include "brackenmoor/platform/core/box.h"
 #include "brackenmoor/platform/core/exceptions.h"
@@ -319,6 +322,81 @@ TEST(BindingCollectionBaseTypeTest, DesignToolsFindTheEventDescription) {
   ASSERT_EQ(type.GetEvents().size(), 1u);
   EXPECT_EQ(type.GetEvents()[0], event);
   EXPECT_EQ(type.Assembly().Name(), u"brackenmoor-common");
+}
+
+// A class derived from one of the library's lists that replaces one member of the gate or the
+// hooks, which the lists leave out while no class replaces them.
+template <class Base>
+class ReplacesTheGate : public Base {
+ public:
+  using Base::Base;
+  std::vector<std::string> gate;
+
+ protected:
+  void OnListChanged(const ListChangedEventArgs& e) override {
+    gate.push_back(Describe(e));
+    Base::OnListChanged(e);
+  }
+};
+template <class Base>
+class ReplacesInsertComplete : public Base {
+ public:
+  std::vector<std::string> inserted;
+
+ protected:
+  void OnInsertComplete(std::int32_t index, const ObjectRef& value) override {
+    inserted.push_back(std::to_string(index) + ":" + Text(value));  // and notifies nothing
+  }
+};
+
+template <class List>
+void AddThreeThroughTheContract(List& list) {
+  IList& contract = list;
+  contract.Add(Box(1));
+  contract.Add(Box(2));
+  contract.RemoveAt(0);
+  contract.Add(Box(3));
+}
+
+TEST(ReplacedMembersOfTheLibrarysLists, AreCalledWithoutSubscribersAndAfterTheListLearntItsHooks) {
+  const std::vector<std::string> records = {"ItemAdded 0", "ItemAdded 1", "ItemDeleted 0",
+                                            "ItemAdded 1"};
+  ReplacesTheGate<BindingCollectionBase> collection;
+  AddThreeThroughTheContract(collection);
+  EXPECT_EQ(collection.gate, records);
+  ReplacesTheGate<BindingList> list;
+  AddThreeThroughTheContract(list);
+  list.Add(Box(4));
+  EXPECT_THAT(list.gate, ElementsAre("ItemAdded 0", "ItemAdded 1", "ItemDeleted 0", "ItemAdded 1",
+                                     "ItemAdded 2"));
+  ReplacesTheGate<OrderedSet> set;
+  AddThreeThroughTheContract(set);
+  set.Add(Box(4));
+  EXPECT_THAT(set.gate, ElementsAre("ItemAdded 0", "ItemAdded 1", "ItemDeleted 0", "ItemAdded 1",
+                                    "ItemAdded 2"));
+
+  ReplacesInsertComplete<BindingList> quietList;
+  ListChangedRecorder recorder(quietList);
+  quietList.Add(Box(1));
+  quietList.Add(Box(2));
+  EXPECT_THAT(quietList.inserted, ElementsAre("0:1", "1:2"));
+  EXPECT_THAT(recorder.Take(), IsEmpty());
+  ReplacesInsertComplete<OrderedSet> quietSet;
+  quietSet.Add(Box(1));
+  quietSet.Add(Box(2));
+  EXPECT_THAT(quietSet.inserted, ElementsAre("0:1", "1:2"));
+}
+
+TEST(ReplacedMembersOfTheLibrarysLists, AListFilledByItsBaseConstructorCallsTheReplacementsAfter) {
+  // The base constructor fills the list while the object is a BindingList (or an OrderedSet):
+  // its own members are used then, the derived class's from its own constructor on.
+  ReplacesTheGate<BindingList> list{Box(1), Box(2)};
+  EXPECT_THAT(list.gate, IsEmpty());
+  list.Add(Box(3));
+  EXPECT_THAT(list.gate, ElementsAre("ItemAdded 2"));
+  ReplacesTheGate<OrderedSet> set{Box(1), Box(2)};
+  set.Add(Box(3));
+  EXPECT_THAT(set.gate, ElementsAre("ItemAdded 2"));
 }
 
 }  // namespace

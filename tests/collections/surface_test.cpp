@@ -168,10 +168,10 @@ class UserDerived : public Base {
   read.Release(x);
 }
 , requires(const Self& read) {
-  read.HooksAreQuiet();
+  read.HooksKnown();
 }
 , requires(Self& self) {
-  self.ForgetHooks();
+  self.LearnHooks();
 }
 , requires {
   Self::ThrowChangedByCallback();
@@ -194,8 +194,8 @@ class UserDerived : public Base {
 , requires(Self& self) {
   DoorOf<Self>::type::ChangesArePlain(self);
 }
-, requires(Self& self) {
-  DoorOf<Self>::type::ForgetHooks(self);
+, requires(const Self& read) {
+  DoorOf<Self>::type::HooksKnown(read);
 }
 , requires(Self& self) {
   DoorOf<Self>::type::TakeOut(self, 0);
@@ -207,9 +207,9 @@ class UserDerived : public Base {
   typename DoorOf<Self>::type::CallOutScope;
 }
 ,
-    // Without the key, no override of HooksAreQuiet can be spelled.
+    // Without the table, no class can say whose hooks it has.
     requires {
-  typename DoorOf<Self>::type::Key;
+  typename DoorOf<Self>::type::HookTable;
 }
 ,
 };  // namespace

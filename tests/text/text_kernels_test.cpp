@@ -19,28 +19,36 @@ using brackenmoor::testing::StripReference;
 
 std::vector<Kernel> Kernels() {
   std::vector<Kernel> kernels;
-  for (Kernel k : {Kernel::Scalar, Kernel::Sse2, Kernel::Avx2})
+  for (Kernel k : {Kernel::Scalar, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512})
     if (KernelAvailable(k))
       kernels.push_back(k);
   return kernels;
 }
 
 const char* Name(Kernel k) {
-  return k == Kernel::Scalar ? "scalar" : k == Kernel::Sse2 ? "sse2" : "avx2";
+  return k == Kernel::Scalar ? "scalar"
+         : k == Kernel::Sse2 ? "sse2"
+         : k == Kernel::Avx2 ? "avx2"
+                             : "avx512";
 }
 
 // The kernels that the tests below compare are those the build has and the processor runs: with
-// the vector kernels SSE2 is always among them (every x86-64 processor has it), AVX2 where the
-// processor has it; without them the scalar kernel alone, which is then the one that runs.
+// the vector kernels SSE2 is always among them (every x86-64 processor has it), AVX2 and AVX-512
+// where the processor has them (AVX-512 only beside AVX2), the fastest of them the one that
+// runs; without them the scalar kernel alone, which is then the one that runs.
 TEST(TextKernels, TheBuildOffersTheKernelsItWasBuiltWith) {
   EXPECT_TRUE(KernelAvailable(Kernel::Scalar));
   EXPECT_TRUE(KernelAvailable(FastestKernel()));
   EXPECT_EQ(KernelAvailable(Kernel::Sse2), BRACKENMOOR_TEXT_VECTOR_KERNELS != 0);
   if (BRACKENMOOR_TEXT_VECTOR_KERNELS) {
     EXPECT_NE(FastestKernel(), Kernel::Scalar);
-    EXPECT_EQ(FastestKernel() == Kernel::Avx2, KernelAvailable(Kernel::Avx2));
+    EXPECT_TRUE(!KernelAvailable(Kernel::Avx512) || KernelAvailable(Kernel::Avx2));
+    EXPECT_EQ(FastestKernel(), KernelAvailable(Kernel::Avx512) ? Kernel::Avx512
+                               : KernelAvailable(Kernel::Avx2) ? Kernel::Avx2
+                                                               : Kernel::Sse2);
   } else {
     EXPECT_FALSE(KernelAvailable(Kernel::Avx2));
+    EXPECT_FALSE(KernelAvailable(Kernel::Avx512));
     EXPECT_EQ(FastestKernel(), Kernel::Scalar);
   }
 }
@@ -292,9 +300,9 @@ TEST(TextKernels, EncodeAgreesWithThePlainDefinitionForEveryTable) {
         const std::u16string expected = EncodeReference(digits, data, separator);
         ASSERT_EQ(HexLength(size, separator.size()), expected.size());
         for (Kernel kernel : Kernels()) {
-          // At every alignment of the output within 32 bytes, with a unit of guard on either
+          // At every alignment of the output within 64 bytes, with a unit of guard on either
           // side to catch a write beyond the output.
-          for (std::size_t offset = 1; offset <= 16; ++offset) {
+          for (std::size_t offset = 1; offset <= 32; ++offset) {
             std::u16string out(expected.size() + offset + 1, u'#');
             EncodeHex(kernel, digits, data, separator, out.data() + offset);
             ASSERT_EQ(out.back(), u'#') << Name(kernel);

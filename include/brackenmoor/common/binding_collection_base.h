@@ -114,9 +114,6 @@ class BRACKENMOOR_COMMON_API BindingCollectionBase : public platform::Collection
   // at, and keeps the completion hooks at work while one does.
   void FollowChanges(detail::ItemChangeRelay* relay);
 
-  // True for an object of exactly this class, whose hooks only notify.
-  bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
-
   // The contract's members, kept off the class's own surface. IList's are named again here,
   // beside CollectionBase's: IBindingList reaches them by a public path of its own.
   using IBindingList::AddIndex;

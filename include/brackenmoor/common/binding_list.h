@@ -114,15 +114,9 @@ class BRACKENMOOR_COMMON_API BindingList : public BindingCollectionBase,
   }
 
  private:
-  // True for an object of exactly this class, or of exactly its typed view, whose hooks only
-  // notify.
-  bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
-
-  void FillOnConstruction(const platform::IEnumerable& items) {
-    BindingList::AddItems(items);
-    // Learnt while the object was a BindingList, whatever class is being made.
-    detail::ListEngine::ForgetHooks(*this);
-  }
+  // (What the list learns of its hooks meanwhile holds while the object is a BindingList: the
+  // list learns again once it dispatches as a derived class.)
+  void FillOnConstruction(const platform::IEnumerable& items) { BindingList::AddItems(items); }
 };
 
 static_assert(std::ranges::random_access_range<const BindingList>);

@@ -214,10 +214,6 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   }
 
  private:
-  // True for an object of exactly this class, or of exactly its typed view, whose hooks only
-  // notify and empty the key index.
-  bool HooksAreQuiet(detail::ListEngine::Key) const noexcept override;
-
   enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };
 
   // The key that this class's own GetKey gives, without copying the reference.
@@ -309,7 +305,6 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     // the key source found meanwhile is forgotten: a derived class's GetKey is found on the
     // first use after construction.
     _keySource.store(KeySource::kUnknown, std::memory_order_relaxed);
-    detail::ListEngine::ForgetHooks(*this);  // likewise
   }
 
   detail::KeyIndex _keyIndex;

@@ -1,7 +1,10 @@
 #include "brackenmoor/platform/collections/collection_base.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 
@@ -128,12 +131,22 @@ class CollectionBase::Enumerator final : public detail::CopyingEnumerator {
 ICollection::~ICollection() = default;
 IList::~IList() = default;
 
-CollectionBase::CollectionBase() = default;
+CollectionBase::CollectionBase() {
+  // The list base's own hooks: OnValidate refuses a null item, and nothing else does anything
+  // (so the completion hooks are idle too).
+  static const Engine::HookTable hooks = Engine::ReadHooks(
+      *this, this, typeid(CollectionBase), {}, Engine::State::kIdle | Engine::State::kRefusesNull);
+  Engine::UseHooks(*this, hooks);
+}
 CollectionBase::~CollectionBase() = default;
 
 void CollectionBase::OnValidate(const ObjectRef& value) {
   if (!value)
-    throw ArgumentNullException(u"value");
+    ThrowNullItem();
+}
+
+void CollectionBase::ThrowNullItem() {
+  throw ArgumentNullException(u"value");
 }
 void CollectionBase::OnInsert(std::int32_t, const ObjectRef&) {}
 void CollectionBase::OnInsertComplete(std::int32_t, const ObjectRef&) {}
@@ -191,15 +204,74 @@ std::shared_ptr<const CollectionBase> detail::ListEngine::KeepAlive(const Collec
   return self;
 }
 
-bool CollectionBase::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
-  return false;
+detail::ListEngine::HookTable detail::ListEngine::ReadHooks(
+    const CollectionBase& list, const void* self, const std::type_info& type,
+    std::initializer_list<std::ptrdiff_t> more, std::uint8_t plainness) noexcept {
+  HookTable table;
+  table.type = &type;
+  table.plainness = static_cast<std::uint8_t>(State::kQuiet | plainness);
+  if constexpr (kReadsDispatchTables) {
+    const std::ptrdiff_t own[] = {
+        SlotOf(&CollectionBase::OnValidate),       SlotOf(&CollectionBase::OnInsert),
+        SlotOf(&CollectionBase::OnInsertComplete), SlotOf(&CollectionBase::OnRemove),
+        SlotOf(&CollectionBase::OnRemoveComplete), SlotOf(&CollectionBase::OnSet),
+        SlotOf(&CollectionBase::OnSetComplete),    SlotOf(&CollectionBase::OnClear),
+        SlotOf(&CollectionBase::OnClearComplete)};
+    // The class's own hooks are at offsets from the table of the list base's part only when
+    // that part starts the object (it is the class's primary base).
+    if (self != static_cast<const void*>(&list) && more.size() != 0)
+      return table;
+    const auto* const dispatch = static_cast<const char*>(DispatchKey(list));
+    std::size_t count = 0;
+    const auto read = [&](std::ptrdiff_t slot) {
+      // A slot of a hook is a whole entry within the first few hundred.
+      if (slot < 0 || slot % static_cast<std::ptrdiff_t>(sizeof(void*)) != 0 || slot > 4096 ||
+          count == HookTable::kMaxHooks)
+        return false;
+      table.offsets[count] = slot;
+      std::memcpy(&table.entries[count], dispatch + slot, sizeof(void*));
+      return table.entries[count++] != nullptr;
+    };
+    // In doubt, no entries: only the class itself then compares.
+    if (std::all_of(std::begin(own), std::end(own), read) &&
+        std::all_of(more.begin(), more.end(), read))
+      table.count = count;
+  }
+  return table;
+}
+
+bool detail::ListEngine::HooksAre(const CollectionBase& list, const HookTable& table) noexcept {
+  if (OfOwnClass(list, *table.type))
+    return true;
+  if (table.count == 0)
+    return false;
+  const auto* const dispatch = static_cast<const char*>(DispatchKey(list));
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const void* entry;
+    std::memcpy(&entry, dispatch + table.offsets[i], sizeof entry);
+    if (entry != table.entries[i])
+      return false;  // overridden (or reached through another address): the hooks are called
+  }
+  return true;
 }
 
 bool CollectionBase::LearnHooks() noexcept {
-  _state._hooks = HooksAreQuiet({}) ? Hooks::kQuiet : Hooks::kCalled;
-  if (_state._hooks == Hooks::kQuiet)
-    _state._plainness.fetch_or(Engine::State::kQuiet, std::memory_order_relaxed);
-  return _state._hooks == Hooks::kQuiet;
+  const Engine::HookTable* const table = _state._hookTable;
+  const bool quiet = table != nullptr && Engine::HooksAre(*this, *table);
+  constexpr auto kLearnt =
+      static_cast<std::uint8_t>(Engine::State::kQuiet | Engine::State::kRefusesNull);
+  _state._plainness.fetch_and(static_cast<std::uint8_t>(~kLearnt), std::memory_order_relaxed);
+  if (quiet)
+    _state._plainness.fetch_or(table->plainness, std::memory_order_relaxed);
+  _state._quiet = quiet;
+  _state._hooksLearntFor = Engine::DispatchKey(*this);
+  return quiet;
+}
+
+std::int32_t detail::ListEngine::AppendGrowing(CollectionBase& list, ObjectRef value,
+                                               bool accepted) {
+  GrowForAppend(list);
+  return Append(list, std::move(value), accepted);
 }
 
 void detail::ListEngine::GrowForAppend(CollectionBase& list) {
@@ -252,7 +324,9 @@ void detail::ListEngine::RemoveAt(CollectionBase& list, std::int32_t index, bool
   bool restored = false;
   try {
     list.CheckIndex(index);
-    if (!list.Quiet()) {
+    if (list.Quiet()) {
+      list.ValidateQuietly(list._state._items[static_cast<std::size_t>(index)]);
+    } else {
       {
         // A copy: the hook may change the list, and the item must outlive it.
         const ObjectRef value = list._state._items[static_cast<std::size_t>(index)];
@@ -294,7 +368,9 @@ void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
   Engine::CheckItem(*this, value);
   const std::uint64_t version = _state._version;
   const bool quiet = Quiet();
-  if (!quiet) {
+  if (quiet) {
+    ValidateQuietly(value);
+  } else {
     OnValidate(value);
     CheckUnchanged(version);
   }
@@ -391,7 +467,9 @@ bool detail::ListEngine::RemoveItem(CollectionBase& list, const ObjectRef& value
   const std::uint64_t version = list._state._version;
   bool restored = false;
   try {
-    if (!list.Quiet()) {
+    if (list.Quiet()) {
+      list.ValidateQuietly(value);
+    } else {
       list.OnValidate(value);
       list.CheckUnchanged(version);
     }
@@ -415,6 +493,7 @@ void CollectionBase::InsertItem(std::int32_t index, ObjectRef&& value) {
   Engine::CheckItem(*this, value);
   const auto position = static_cast<std::size_t>(index);
   if (Quiet()) {
+    ValidateQuietly(value);
     // The completion hook keeps nothing of the item, so the list's reference is the only one
     // needed: the caller's is moved in.
     _state._items.insert(_state._items.begin() + index, std::move(value));

@@ -1,7 +1,8 @@
 // The hot loops of the string utilities (strip, hexadecimal encoding and decoding) in a plain
 // scalar form and in vector forms. Every kernel gives the same results; the vector forms are
 // chosen at run time by what the processor offers. Each instruction set has a file of its own
-// (scalar_kernels.h, sse2_kernels.h, avx2_kernels.cpp); text_kernels.cpp chooses among them.
+// (scalar_kernels.h, sse2_kernels.h, avx2_kernels.cpp, avx512_kernels.cpp); text_kernels.cpp
+// chooses among them.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,9 @@ enum class Kernel : std::uint8_t {
   Scalar,  ///< one unit at a time; also the reference for the others
   Sse2,    ///< 128-bit vectors; always there on x86-64
   Avx2,    ///< 256-bit vectors; only when the processor has them
+  /// 512-bit vectors with byte permutes (AVX-512 F, BW and VBMI), for the plain hexadecimal
+  /// encoder; everything else runs the AVX2 kernel. Only when the processor has them.
+  Avx512,
 };
 
 /// The fastest kernel this processor runs.

@@ -5,6 +5,8 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <ranges>
@@ -60,9 +62,7 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   friend class common::BindingList;
   friend class common::OrderedSet;
 
-  // The parameter of CollectionBase::HooksAreQuiet: a type that only the engine's friends can
-  // name, so that only they override the question.
-  struct Key {};
+  struct HookTable;
 
   // What a CollectionBase holds of the engine.
   struct State {
@@ -72,15 +72,24 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
     std::uint64_t _version = 0;
     mutable int _changeDepth = 0;  // the ChangeScopes open
     mutable bool _owned = false;   // found owned by std::shared_ptr once, so it is until destroyed
-    enum class Hooks : std::uint8_t { kUnknown, kQuiet, kCalled };
-    Hooks _hooks = Hooks::kUnknown;  // HooksAreQuiet(), asked once
+    // The hooks of the library class that the object is of at least (set by the constructor of
+    // each library class, the most derived last), and the dispatch table (DispatchKey) for which
+    // the object's hooks were last compared with them: _quiet says whether each was the same.
+    // Compared again whenever the object dispatches through another table, as it does while a
+    // base class's constructor or destructor runs.
+    const HookTable* _hookTable = nullptr;
+    const void* _hooksLearntFor = nullptr;
+    bool _quiet = false;
     // Whether a single change is plain, as one byte that an append reads once: kQuiet while
-    // _hooks is kQuiet, kIdle while the completion hooks are idle (SetCompletionIdle).
+    // _quiet is true, kIdle while the completion hooks are idle (SetCompletionIdle, or the
+    // hooks being the list base's own), kRefusesNull while _quiet is true and OnValidate is the
+    // list base's own, which refuses a null item.
     static constexpr std::uint8_t kQuiet = 1;
     static constexpr std::uint8_t kIdle = 2;
     static constexpr std::uint8_t kPlain = kQuiet | kIdle;
     // Set while _itemCheck is: a plain append checks the item first (kPlain | kChecked).
     static constexpr std::uint8_t kChecked = 4;
+    static constexpr std::uint8_t kRefusesNull = 8;
     std::atomic<std::uint8_t> _plainness = 0;
     // What the list accepts, when it holds items of one type only (SetItemCheck).
     const ItemTypeCheck* _itemCheck = nullptr;
@@ -89,6 +98,72 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
     mutable std::atomic<int> _callOuts = 0;
     mutable std::vector<ObjectRef> _parked;
   };
+
+  // Whether this build can read a hook's entry in an object's dispatch table: the Itanium C++
+  // ABI on x86 (GCC and Clang on Linux), where a pointer to a virtual member function holds 1 +
+  // the byte offset of its entry, and the entry is the address of the function that a call
+  // reaches. Elsewhere only an object of a library class itself is known to have its hooks.
+#if defined(__GXX_ABI_VERSION) && defined(__ELF__) && (defined(__x86_64__) || defined(__i386__))
+  static constexpr bool kReadsDispatchTables = true;
+#else
+  static constexpr bool kReadsDispatchTables = false;
+#endif
+
+  // The hooks of one library class: for each hook that it dispatches (the list base's nine,
+  // and any that the class adds), the offset of its entry in the class's dispatch table and
+  // the entry itself, read from an object of the class while the class's constructor runs. An
+  // object whose entries are all the same calls exactly the class's hooks, whatever class it
+  // is of: an entry is the address of the function that a call reaches, and a class that
+  // overrides a hook has an entry of its own there (an adjusting thunk included). Where the
+  // entries cannot be read, count is 0 and only an object of the class itself compares (its
+  // exact type, or its typed view).
+  struct HookTable {
+    static constexpr std::size_t kMaxHooks = 12;
+    const std::type_info* type = nullptr;
+    std::size_t count = 0;
+    std::ptrdiff_t offsets[kMaxHooks] = {};
+    const void* entries[kMaxHooks] = {};
+    // The bits of State::_plainness that hold while an object's hooks are these.
+    std::uint8_t plainness = State::kQuiet;
+  };
+
+  // The byte offset in a dispatch table of the entry of `hook`, a pointer to a virtual member
+  // function of the list base or of a library class that has the list base at its start; -1
+  // when it cannot be told.
+  template <class F>
+  static std::ptrdiff_t SlotOf(F hook) noexcept {
+    if constexpr (kReadsDispatchTables) {
+      static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t),
+                    "a pointer to a member function is {function or 1 + offset, adjustment}");
+      std::ptrdiff_t parts[2];
+      std::memcpy(parts, &hook, sizeof parts);
+      if ((parts[0] & 1) == 0 || parts[1] != 0)
+        return -1;  // not virtual, or reached through an adjustment: not a slot read here
+      return parts[0] - 1;
+    } else {
+      return -1;
+    }
+  }
+  // The hooks of the library class `type` that `list` is being made as (its constructor calls
+  // this with `self`, its `this`): the list base's nine hooks and those at `more` (SlotOf of
+  // the hooks that the class adds). `plainness` names the bits beside kQuiet that hold while
+  // an object's hooks are these. Read once per class, into a table that is never destroyed.
+  static HookTable ReadHooks(const CollectionBase& list, const void* self,
+                             const std::type_info& type, std::initializer_list<std::ptrdiff_t> more,
+                             std::uint8_t plainness) noexcept;
+  // Makes `list` compare its hooks with `table` from now on.
+  static void UseHooks(CollectionBase& list, const HookTable& table) noexcept;
+  // Whether `list`'s hooks are those of `table` at present.
+  static bool HooksAre(const CollectionBase& list, const HookTable& table) noexcept;
+  // What tells the dispatch of `list` at present: the address of its dispatch table (of the
+  // list base's part of the object), else its type.
+  static const void* DispatchKey(const CollectionBase& list) noexcept;
+  // Whether what the list learnt of its hooks holds for its dispatch at present.
+  static bool HooksKnown(const CollectionBase& list) noexcept;
+  // Whether an append of the item just put at the end is plain, `plainness` holding kPlain with
+  // kChecked or kRefusesNull beside it: the item is one that the list accepts without a call.
+  static bool AcceptedPlainly(const CollectionBase& list, std::uint8_t plainness,
+                              bool accepted) noexcept;
 
   // Marks the length of one operation of the list: while the outermost scope lasts, a list
   // owned by std::shared_ptr holds a reference to itself. Nested scopes cost a count. A read
@@ -111,7 +186,8 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   static void Park(const CollectionBase& list, ObjectRef& item) noexcept;
   // Lets the parked items go.
   static void ReleaseParked(const CollectionBase& list) noexcept;
-  // Whether the hooks are known to be quiet and the completion hooks are idle, in one read.
+  // Whether the hooks are known to be quiet for the object's dispatch at present, refuse no
+  // item, and the completion hooks are idle.
   static bool KnownPlain(const CollectionBase& list) noexcept;
   // Whether the completion hooks are idle (SetCompletionIdle).
   static bool Idle(const CollectionBase& list) noexcept;
@@ -121,22 +197,33 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
 
   // List().Add(value): appends `value` through the hooks and gives its position, without the
   // dispatch of the list contract.
-  static std::int32_t AddItem(CollectionBase& list, ObjectRef value) {
+  static std::int32_t AddItem(CollectionBase& list, ObjectRef&& value) {
     return Append(list, std::move(value), false);
+  }
+  static std::int32_t AddItem(CollectionBase& list, const ObjectRef& value) {
+    ObjectRef copy = value;
+    return Append(list, std::move(copy), false);
   }
   // AddItem for an item that the list's ItemTypeCheck is known to accept (its caller knows the
   // item's type at compile time): a plain append does not check it again.
-  static std::int32_t AddAcceptedItem(CollectionBase& list, ObjectRef value) {
+  static std::int32_t AddAcceptedItem(CollectionBase& list, ObjectRef&& value) {
     return Append(list, std::move(value), true);
   }
-  static std::int32_t Append(CollectionBase& list, ObjectRef value, bool accepted);
+  // The item is moved in from the caller's reference, so that a caller whose parameter is the
+  // item (a virtual Add) hands it on without another move.
+  static std::int32_t Append(CollectionBase& list, ObjectRef&& value, bool accepted);
+  // Append when the storage is full: grows it, then appends. Out of line and handed a copy of
+  // its own, so that the append into room made beforehand is a store of the item from where
+  // it is, and needs nothing saved for the call.
+  static std::int32_t AppendGrowing(CollectionBase& list, ObjectRef value, bool accepted);
   // Makes room for one more item at the end, so that the next append does not move the
   // storage. When the storage moves, the version changes (iterators learn of it that way).
   static void MakeRoomForAppend(CollectionBase& list);
   // Grows the storage as push_back would, and moves the version.
   static void GrowForAppend(CollectionBase& list);
   // Whether a single change would call nothing but the list itself at present: the hooks are
-  // quiet (HooksAreQuiet) and the completion hooks idle (SetCompletionIdle).
+  // those of the list's library class, which do nothing but call the completion hooks (no null
+  // item refused), and the completion hooks are idle (SetCompletionIdle).
   static bool ChangesArePlain(CollectionBase& list) noexcept;
   // Removes the item at `index` (within the list) as a plain erase, without a scope and
   // without hooks. Only for a caller that found ChangesArePlain true and knows that letting the
@@ -150,8 +237,8 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   static ObjectRef TakeOut(CollectionBase& list, std::size_t index) noexcept;
   // Tells the list whether the completion hooks of single changes (OnInsertComplete,
   // OnRemoveComplete, OnSetComplete) would do nothing at present; while they would and the
-  // hooks are quiet (HooksAreQuiet), the list leaves out their calls. False at first. May be
-  // called from any thread.
+  // hooks are those of the list's library class, the list leaves out their calls. False at
+  // first. May be called from any thread.
   static void SetCompletionIdle(CollectionBase& list, bool idle) noexcept;
   // Makes the list accept only the items that `check` accepts, from now on. Set once, by the
   // constructor of a collection that holds items of one type, before any item is held.
@@ -166,10 +253,6 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
     return item != nullptr ? &typeid(*item) == check.type : check.acceptsNull;
   }
   static void CheckItemType(const ItemTypeCheck& check, const Object* item);
-  // Forgets what HooksAreQuiet answered. A base class's constructor that changes the list calls
-  // it when done: while it runs, the object is of the base class whatever class is being made,
-  // and the answer learnt then would leave out a derived class's hooks.
-  static void ForgetHooks(CollectionBase& list) noexcept;
 
   // The position of the first item equal to `value` (by `value`'s Equals; null equals only
   // null), trying the position `hint` before the search from 0; -1 when none is equal. Raises
@@ -455,23 +538,27 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   bool ListIsFixedSize() const final { return false; }
 
   friend class detail::ListEngine;
-  using Hooks = detail::ListEngine::State::Hooks;
-
-  // Whether this object's hooks are known to be quiet: OnValidate, OnInsert, OnRemove, OnSet and
-  // OnClear do nothing, and the completion hooks keep no reference to the items they are given.
-  // The list then leaves out the calls of the first and passes the second the stored items
-  // themselves, which saves a copy of each. Asked once, at the first change; false by default.
-  // Only the library's own classes can override it (the parameter is the engine's); each
-  // answers true for its own exact type only (typeid(*this)), so that it stays correct for
-  // classes derived from it.
-  virtual bool HooksAreQuiet(detail::ListEngine::Key) const noexcept;
 
   void InsertItem(std::int32_t index, ObjectRef&& value);
   void RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored);
+  // Whether the hooks are quiet: they are those of the list's library class (ListEngine::
+  // HookTable), of which OnValidate does nothing or only refuses a null item (ValidateQuietly),
+  // OnInsert, OnRemove, OnSet and OnClear do nothing, and the completion hooks keep no reference
+  // to the items they are given. The list then leaves out the calls of the first (making the
+  // check of OnValidate itself) and passes the second the stored items themselves, which saves
+  // a copy of each. Learnt at the first change, and again whenever the object's dispatch is
+  // another (while a base class's constructor or destructor runs).
   bool Quiet() noexcept {
-    return _state._hooks == Hooks::kQuiet || (_state._hooks == Hooks::kUnknown && LearnHooks());
+    return detail::ListEngine::HooksKnown(*this) ? _state._quiet : LearnHooks();
   }
   bool LearnHooks() noexcept;
+  // What OnValidate does when the hooks are quiet.
+  void ValidateQuietly(const ObjectRef& value) const {
+    if (!value && (_state._plainness.load(std::memory_order_relaxed) &
+                   detail::ListEngine::State::kRefusesNull)) [[unlikely]]
+      ThrowNullItem();
+  }
+  [[noreturn]] static void ThrowNullItem();
   std::int32_t InsertAppended();
   std::int32_t Search(const ObjectRef& value, std::int32_t hint, bool nearest) const;
   void CheckIndex(std::int32_t index) const {
@@ -549,26 +636,58 @@ inline void ListEngine::Release(const CollectionBase& list, ObjectRef& item) noe
 }
 
 inline bool ListEngine::KnownPlain(const CollectionBase& list) noexcept {
-  return (list._state._plainness.load(std::memory_order_acquire) & State::kPlain) == State::kPlain;
+  constexpr std::uint8_t kBits = State::kPlain | State::kRefusesNull;
+  return (list._state._plainness.load(std::memory_order_acquire) & kBits) == State::kPlain &&
+         HooksKnown(list);
 }
 
 inline bool ListEngine::Idle(const CollectionBase& list) noexcept {
   return (list._state._plainness.load(std::memory_order_acquire) & State::kIdle) != 0;
 }
 
-inline std::int32_t ListEngine::Append(CollectionBase& list, ObjectRef value, bool accepted) {
+inline const void* ListEngine::DispatchKey(const CollectionBase& list) noexcept {
+  if constexpr (kReadsDispatchTables) {
+    // The list base's part of the object starts with the address of its dispatch table.
+    const void* table;
+    std::memcpy(&table, static_cast<const void*>(&list), sizeof table);
+    return table;
+  } else {
+    return &typeid(list);
+  }
+}
+
+inline bool ListEngine::HooksKnown(const CollectionBase& list) noexcept {
+  return DispatchKey(list) == list._state._hooksLearntFor;
+}
+
+inline void ListEngine::UseHooks(CollectionBase& list, const HookTable& table) noexcept {
+  list._state._hookTable = &table;
+}
+
+inline bool ListEngine::AcceptedPlainly(const CollectionBase& list, std::uint8_t plainness,
+                                        bool accepted) noexcept {
+  const Object* const item = list._state._items.back().get();
+  if ((plainness & State::kRefusesNull) != 0 && item == nullptr)
+    return false;
+  return (plainness & State::kChecked) == 0 || accepted ||
+         AcceptedAtOnce(*list._state._itemCheck, item);
+}
+
+inline std::int32_t ListEngine::Append(CollectionBase& list, ObjectRef&& value, bool accepted) {
   // The item goes in first, into room made beforehand, so that on the common path it stays in
   // registers: a change that runs hooks takes it back out before any of them is called.
-  MakeRoomForAppend(list);
-  list._state._items.push_back(std::move(value));
+  std::vector<ObjectRef>& items = list._state._items;
+  if (items.size() == items.capacity()) [[unlikely]]
+    return AppendGrowing(list, ObjectRef(std::move(value)), accepted);
+  items.push_back(std::move(value));
   const std::uint8_t plainness = list._state._plainness.load(std::memory_order_acquire);
-  if (plainness == State::kPlain ||
-      (plainness == (State::kPlain | State::kChecked) &&
-       (accepted || AcceptedAtOnce(*list._state._itemCheck, list._state._items.back().get()))))
-      [[likely]] {
-    // No hook would do anything, nothing else is called, and the item is one the list accepts:
-    // a plain append. (Hooks not yet known are learnt by the hooked path, and any other item is
-    // checked there, once the item is out again.)
+  if ((plainness == State::kPlain || ((plainness & State::kPlain) == State::kPlain &&
+                                      AcceptedPlainly(list, plainness, accepted))) &&
+      HooksKnown(list)) [[likely]] {
+    // No hook would do anything but what was just checked, nothing else is called, and the
+    // item is one the list accepts: a plain append. (Hooks not yet known for the object's
+    // dispatch are learnt by the hooked path, and any other item is checked there, once the
+    // item is out again.)
     ++list._state._version;
     return list.Count() - 1;
   }
@@ -581,8 +700,9 @@ inline void ListEngine::MakeRoomForAppend(CollectionBase& list) {
 }
 
 inline bool ListEngine::ChangesArePlain(CollectionBase& list) noexcept {
-  return KnownPlain(list) ||
-         (list._state._hooks == State::Hooks::kUnknown && list.LearnHooks() && Idle(list));
+  if (!HooksKnown(list)) [[unlikely]]
+    list.LearnHooks();
+  return KnownPlain(list);
 }
 
 inline void ListEngine::RemovePlainlyAt(CollectionBase& list, std::size_t index) noexcept {
@@ -614,12 +734,6 @@ inline bool ListEngine::OfOwnClass(const CollectionBase& list, const std::type_i
 inline void ListEngine::SetItemCheck(CollectionBase& list, const ItemTypeCheck& check) noexcept {
   list._state._itemCheck = &check;
   list._state._plainness.fetch_or(State::kChecked, std::memory_order_release);
-}
-
-inline void ListEngine::ForgetHooks(CollectionBase& list) noexcept {
-  list._state._hooks = State::Hooks::kUnknown;
-  list._state._plainness.fetch_and(static_cast<std::uint8_t>(~State::kQuiet),
-                                   std::memory_order_relaxed);
 }
 
 }  // namespace detail

@@ -1,0 +1,158 @@
+#include "text/detail/avx512_kernels.h"
+
+// GCC 12's AVX-512 intrinsics start from _mm512_undefined_epi32(), which its own
+// -Wmaybe-uninitialized then reports in every function that inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text/detail/avx2_kernels.h"
+#include "text/detail/scalar_kernels.h"
+
+namespace brackenmoor::common::detail {
+namespace {
+
+// The two units of 16 bytes, as one 512-bit vector: each byte zero-extended to 32 bits b, then
+// (b >> 4) | (b << 16) puts its high nibble in the first unit's low byte and the byte itself in
+// the second's; a byte permute of the 64-byte table (the 16 digits four times, so that the
+// permute's six bits of index see the low nibble only) turns both into digits, and zeroes the
+// units' high bytes.
+BRACKENMOOR_TARGET_AVX512 inline __m512i EncodeSixteen(const std::uint8_t* bytes,
+                                                       __m512i table) noexcept {
+  const __m512i b = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+  const __m512i index = _mm512_or_si512(_mm512_srli_epi32(b, 4), _mm512_slli_epi32(b, 16));
+  return _mm512_maskz_permutexvar_epi8(0x5555555555555555ull, index, table);
+}
+
+// Writes the 128 units of the 32 bytes at `bytes` to `out`.
+BRACKENMOOR_TARGET_AVX512 inline void EncodeBlock(const std::uint8_t* bytes, __m512i table,
+                                                  char16_t* out) noexcept {
+  _mm512_storeu_si512(out, EncodeSixteen(bytes, table));
+  _mm512_storeu_si512(out + 32, EncodeSixteen(bytes + 16, table));
+}
+
+// The grouped layout of 64 bytes: 32 groups of two bytes, each four digits and a separator,
+// 160 units, five vectors. For each vector, the byte of the digits (the 128 digit bytes of the
+// block, in two vectors) that each unit's low byte takes, and which bytes are digits and which
+// the separator's.
+struct GroupedPlaces {
+  std::uint8_t index[5][64];
+  std::uint64_t digits[5], separators[5];
+};
+
+constexpr GroupedPlaces MakeGroupedPlaces() {
+  GroupedPlaces places{};
+  for (std::size_t j = 0; j < 5; ++j) {
+    for (std::size_t q = 0; q < 64; ++q) {
+      const std::size_t unit = 32 * j + q / 2, place = unit % 5;
+      if (place == 4) {
+        places.separators[j] |= std::uint64_t{1} << q;
+      } else if (q % 2 == 0) {
+        places.index[j][q] = static_cast<std::uint8_t>(4 * (unit / 5) + place);
+        places.digits[j] |= std::uint64_t{1} << q;
+      }
+    }
+  }
+  return places;
+}
+
+alignas(64) constexpr GroupedPlaces kGroupedPlaces = MakeGroupedPlaces();
+
+// The 64 digit bytes of 32 bytes, two a byte in order, by the table of EncodeSixteen.
+BRACKENMOOR_TARGET_AVX512 inline __m512i DigitBytes(const std::uint8_t* bytes,
+                                                    __m512i table) noexcept {
+  const __m512i b =
+      _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)));
+  const __m512i index = _mm512_or_si512(_mm512_srli_epi16(b, 4), _mm512_slli_epi16(b, 8));
+  return _mm512_permutexvar_epi8(index, table);
+}
+
+// Writes the 160 units of the 64 bytes at `bytes` in the grouped layout, the separator after
+// the last group included, to `out`; `separator` is the separator in every 16-bit lane.
+BRACKENMOOR_TARGET_AVX512 inline void EncodeGroupedBlock(const std::uint8_t* bytes, __m512i table,
+                                                         __m512i separator,
+                                                         char16_t* out) noexcept {
+  const __m512i first = DigitBytes(bytes, table), second = DigitBytes(bytes + 32, table);
+  for (std::size_t j = 0; j < 5; ++j) {
+    const __m512i index = _mm512_load_si512(kGroupedPlaces.index[j]);
+    const __m512i digits =
+        _mm512_maskz_permutex2var_epi8(kGroupedPlaces.digits[j], first, index, second);
+    _mm512_storeu_si512(out + 32 * j,
+                        _mm512_mask_mov_epi8(digits, kGroupedPlaces.separators[j], separator));
+  }
+}
+
+BRACKENMOOR_TARGET_AVX512 inline __m512i DigitTable(char16_t letterA) noexcept {
+  alignas(64) static constexpr char kUpper[] =
+      "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
+  alignas(64) static constexpr char kLower[] =
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+  return _mm512_load_si512(letterA == u'a' ? kLower : kUpper);
+}
+
+}  // namespace
+
+BRACKENMOOR_TARGET_AVX512 void EncodeGroupedAvx512(const HexDigits& digits,
+                                                   std::span<const std::uint8_t> data,
+                                                   char16_t separator, char16_t* out) noexcept {
+  constexpr std::size_t kBlock = 64;  // bytes; 320 bytes of output
+  const std::size_t size = data.size();
+  if (size <= kBlock + 1)
+    return EncodeAvx2(digits, data, std::u16string_view(&separator, 1), out);
+  const __m512i table = DigitTable(digits.letterA);
+  const __m512i lanes = _mm512_set1_epi16(static_cast<short>(separator));
+  const std::uint8_t* bytes = data.data();
+  // As in the plain encoder, the loop's stores start where the output is on a 64-byte boundary,
+  // and the groups before that and the bytes after the last block that more bytes follow are
+  // covered by one more block each. The groups before the boundary: 10 g = misaligned
+  // (mod 64), that is 5 g = misaligned / 2 (mod 32), and 13 is the inverse of 5 modulo 32.
+  const auto address = reinterpret_cast<std::uintptr_t>(out);
+  std::size_t i = 0;
+  if (address % 2 == 0 && address % 64 != 0) {
+    EncodeGroupedBlock(bytes, table, lanes, out);
+    i = 2 * ((0 - address) % 64 / 2 * 13 % 32);
+  }
+  for (; i + kBlock < size; i += kBlock)
+    EncodeGroupedBlock(bytes + i, table, lanes, out + i / 2 * 5);
+  // The last block that a byte follows starts at an even byte before the loop's end; one or two
+  // bytes are left after it.
+  const std::size_t last = (size - kBlock - 1) & ~std::size_t{1};
+  EncodeGroupedBlock(bytes + last, table, lanes, out + last / 2 * 5);
+  _mm256_zeroupper();
+  i = last + kBlock;
+  EncodeScalar(digits, bytes, i, size, size, std::u16string_view(&separator, 1), out + i / 2 * 5);
+}
+
+BRACKENMOOR_TARGET_AVX512 void EncodeAvx512(const HexDigits& digits,
+                                            std::span<const std::uint8_t> data,
+                                            char16_t* out) noexcept {
+  constexpr std::size_t kBlock = 32;  // bytes; 128 bytes of output
+  const std::size_t size = data.size();
+  if (size < kBlock)
+    return EncodeAvx2(digits, data, {}, out);
+  const __m512i lut = DigitTable(digits.letterA);
+  const std::uint8_t* bytes = data.data();
+  // As in the AVX2 encoder: the loop's stores start where the output is on a 64-byte boundary,
+  // so that none crosses a cache line, and the bytes before that and after the last whole block
+  // are covered by one more block each, which overlaps its neighbour and writes the same units
+  // again there.
+  const auto address = reinterpret_cast<std::uintptr_t>(out);
+  const std::size_t misaligned = (0 - address) % 64;
+  std::size_t i = 0;
+  if (address % 4 == 0 && misaligned != 0) {
+    EncodeBlock(bytes, lut, out);
+    i = misaligned / 4;
+  }
+  for (; i + kBlock <= size; i += kBlock)
+    EncodeBlock(bytes + i, lut, out + 2 * i);
+  if (i < size)
+    EncodeBlock(bytes + size - kBlock, lut, out + 2 * (size - kBlock));
+  _mm256_zeroupper();
+}
+
+}  // namespace brackenmoor::common::detail

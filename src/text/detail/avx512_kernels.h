@@ -1,0 +1,29 @@
+// The AVX-512 kernels: 512-bit vectors with byte permutes, on the processors that have them;
+// built only with the vector kernels. Each clears the upper halves of the vector registers
+// before it returns.
+#pragma once
+
+#include "text/detail/kernel_target.h"
+
+#if !BRACKENMOOR_VECTOR_KERNELS
+#error "the AVX-512 kernels are built only with the vector kernels"
+#endif
+
+#include <cstdint>
+#include <span>
+
+#include "text/detail/text_kernels.h"
+
+namespace brackenmoor::common::detail {
+
+/// EncodeHex for the plain pattern and a separator of one unit.
+BRACKENMOOR_TARGET_AVX512 void EncodeGroupedAvx512(const HexDigits& digits,
+                                                   std::span<const std::uint8_t> data,
+                                                   char16_t separator, char16_t* out) noexcept;
+
+/// EncodeHex for the plain pattern without separators.
+BRACKENMOOR_TARGET_AVX512 void EncodeAvx512(const HexDigits& digits,
+                                            std::span<const std::uint8_t> data,
+                                            char16_t* out) noexcept;
+
+}  // namespace brackenmoor::common::detail
