@@ -547,13 +547,15 @@ TEST(OrderedSetRepairTest, AnEqualCopyPutInByOthersIsFoundBeforeTheStoredItem) {
     IList& contract = set;
     std::optional<ListChangedRecorder> recorder;
     if (c.fromSubscriber) {
+      // The set takes its keys at the insertion, with the positions they have then (c at 1),
+      // which the insertion leaves too low.
       recorder.emplace(set);
+      set.Remove(Box(u"p"));
       recorder->during = [&](const ListChangedEventArgs&) {
         recorder->during = nullptr;
         contract.Insert(0, Box(u"c"));
       };
-      set.Remove(Box(u"p"));  // ItemDeleted, then the copy goes in
-      set.Remove(Box(u"q"));  // c now at 2
+      set.Remove(Box(u"q"));  // ItemDeleted, then the copy goes in; c now at 2
     } else {
       set.Remove(Box(u"p"));
       set.Remove(Box(u"q"));

@@ -191,6 +191,8 @@ std::shared_ptr<const CollectionBase> detail::ListEngine::KeepAlive(const Collec
   return self;
 }
 
+void CollectionBase::BeforeContractChange(detail::ListEngine::Key) {}
+
 bool CollectionBase::HooksAreQuiet(detail::ListEngine::Key) const noexcept {
   return false;
 }
@@ -242,6 +244,8 @@ void CollectionBase::Clear() {
 }
 
 void CollectionBase::RemoveAt(std::int32_t index) {
+  CheckIndex(index);
+  BeforeContractChange({});
   bool intact = true;
   Engine::RemoveAt(*this, index, intact);
 }
@@ -291,6 +295,7 @@ ObjectRef CollectionBase::ListItem(std::int32_t index) const {
 void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
   const Engine::ChangeScope scope(*this);
   CheckIndex(index);
+  BeforeContractChange({});
   Engine::CheckItem(*this, value);
   const std::uint64_t version = _state._version;
   const bool quiet = Quiet();
@@ -377,10 +382,12 @@ std::int32_t CollectionBase::Search(const ObjectRef& value, std::int32_t hint, b
 void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
   if (index < 0 || index > Count())
     ThrowIndexOutOfRange();
+  BeforeContractChange({});
   InsertItem(index, std::move(value));
 }
 
 void CollectionBase::ListRemove(const ObjectRef& value) {
+  BeforeContractChange({});
   bool intact = true;
   Engine::RemoveItem(*this, value, -1, intact);
 }

@@ -465,6 +465,11 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   // answers true for its own exact type only (typeid(*this)), so that it stays correct for
   // classes derived from it.
   virtual bool HooksAreQuiet(detail::ListEngine::Key) const noexcept;
+  // Called before a change through the list contract's Insert, SetItem, Remove or RemoveAt
+  // (not Add, nor Clear), ahead of any hook: a library class that keeps an index beside the
+  // items prepares it for a change it does not make itself. Does nothing by default; may raise
+  // an error, which ends the change before it begins.
+  virtual void BeforeContractChange(detail::ListEngine::Key);
 
   void InsertItem(std::int32_t index, ObjectRef&& value);
   void RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored);
