@@ -184,9 +184,20 @@ void OrderedSet::ClearKeys() noexcept {
   _keys.freeEntry = detail::KeyIndex::kFree;
   _keys.logged = 0;
   _keys.owning = _keySource.load(std::memory_order_relaxed) == KeySource::kDerived;
+  _keys.Update();
   _keyIndex.Clear();
   for (KeyEntry& entry : entries)
     detail::ListEngine::Release(*this, entry.key);
+}
+
+const platform::Object* OrderedSet::StoredKeyElsewhere(std::uint32_t value) const noexcept {
+  if (_keys.owning)
+    return _keys.entries[value].key.get();
+  const auto items = InnerList();
+  const std::size_t position = CurrentOf(value);
+  if (position >= items.size())
+    return nullptr;
+  return OwnKey(items[position]).get();
 }
 
 std::size_t OrderedSet::EnterKey(std::size_t slot, const ObjectRef& key, std::uint32_t tag,
@@ -250,6 +261,7 @@ void OrderedSet::NoteRemoval(std::uint32_t value, std::size_t position) noexcept
   std::copy_backward(at, log + _keys.logged, log + _keys.logged + 1);
   *at = value;
   ++_keys.logged;
+  _keys.Update();
 }
 
 std::uint32_t OrderedSet::NoteReturn(std::uint32_t value, std::size_t position) noexcept {
@@ -259,6 +271,7 @@ std::uint32_t OrderedSet::NoteReturn(std::uint32_t value, std::size_t position) 
   if (at != end && *at == value) {
     std::copy(at + 1, end, at);
     --_keys.logged;
+    _keys.Update();
     return value;
   }
   // The removal was folded into the slots meanwhile: the items from `position` on move back.
@@ -274,6 +287,7 @@ void OrderedSet::FoldLog() noexcept {
   _keyIndex.ChangeValues(
       [&](std::uint32_t& value) { value = static_cast<std::uint32_t>(CurrentOf(value)); });
   _keys.logged = 0;
+  _keys.Update();
 }
 
 void OrderedSet::HoldKeys() const {
@@ -312,6 +326,7 @@ void OrderedSet::HoldKeys() const {
   keys.entries.swap(entries);
   keys.logged = 0;
   keys.owning = true;
+  keys.Update();
 }
 
 void OrderedSet::SetItems(const platform::IEnumerable& items) {

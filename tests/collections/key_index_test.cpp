@@ -231,9 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         HashCase{"OneHash", [](std::int64_t) { return std::size_t{42}; }, 150, 2000}),
     [](const ::testing::TestParamInfo<HashCase>& info) { return info.param.name; });
 
-// The first entry gives the table 11 slots, and a tag has the first slot tag % 11; so tags 11, 22
-// and 33 share slot 0, and 10, 21 and 32 share slot 10, the last. (No key has the tag 0, the
-// free slot's.)
+// The first entry gives the table 11 slots, and a tag below 2^32 has the first slot tag % 11; so
+// tags 0, 11 and 22 share slot 0, and 10, 21 and 32 share slot 10, the last.
 
 // Small tables entered by tags, each tag its own value.
 class SmallTable {
@@ -297,21 +296,21 @@ TEST_P(KeyIndexLayoutTest, EntersInOrderOfFirstSlotsAndShiftsBackOnRemoval) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, KeyIndexLayoutTest,
     ::testing::Values(
-        LayoutCase{"OneRunAsEntered", {33, 11, 22}, {}, {33, 11, 22}, {0, 1, 2}},
+        LayoutCase{"OneRunAsEntered", {0, 11, 22}, {}, {0, 11, 22}, {0, 1, 2}},
         // A later entry of an earlier first slot goes before the entries displaced past it.
-        LayoutCase{"EarlierFirstSlotGoesFirst", {33, 1, 11}, {}, {33, 11, 1}, {0, 1, 2}},
-        LayoutCase{"AbsentBehindARun", {33, 11, 22}, {}, {44, 1, 2}, {-1, -1, -1}},
-        LayoutCase{"RemovingTheHeadShiftsTheRunBack", {33, 11, 22}, 33, {33, 11, 22}, {-1, 0, 1}},
-        LayoutCase{"RemovingTheMiddleShiftsTheRest", {33, 11, 22}, 11, {33, 11, 22}, {0, -1, 1}},
-        LayoutCase{"RemovingTheTailMovesNothing", {33, 11, 22}, 22, {33, 11, 22}, {0, 1, -1}},
+        LayoutCase{"EarlierFirstSlotGoesFirst", {0, 1, 11}, {}, {0, 11, 1}, {0, 1, 2}},
+        LayoutCase{"AbsentBehindARun", {0, 11, 22}, {}, {33, 1, 2}, {-1, -1, -1}},
+        LayoutCase{"RemovingTheHeadShiftsTheRunBack", {0, 11, 22}, 0, {0, 11, 22}, {-1, 0, 1}},
+        LayoutCase{"RemovingTheMiddleShiftsTheRest", {0, 11, 22}, 11, {0, 11, 22}, {0, -1, 1}},
+        LayoutCase{"RemovingTheTailMovesNothing", {0, 11, 22}, 22, {0, 11, 22}, {0, 1, -1}},
         // A displaced entry of another first slot moves back into it.
-        LayoutCase{"ShiftedIntoItsFirstSlot", {33, 11, 1}, 33, {11, 1}, {0, 1}},
+        LayoutCase{"ShiftedIntoItsFirstSlot", {0, 11, 1}, 0, {11, 1}, {0, 1}},
         // The shift ends at an entry in its first slot, which stays.
-        LayoutCase{"EndsAtAnEntryAtHome", {33, 11, 2}, 33, {11, 2}, {0, 2}},
+        LayoutCase{"EndsAtAnEntryAtHome", {0, 11, 2}, 0, {11, 2}, {0, 2}},
         // Runs that wrap around the end of the table, and shift back across it.
         LayoutCase{"WrapsAround", {10, 21, 32}, {}, {10, 21, 32}, {10, 0, 1}},
         LayoutCase{"ShiftsBackAcrossTheEnd", {10, 21, 32}, 10, {10, 21, 32}, {-1, 10, 0}},
-        LayoutCase{"WrappedRunBeforeALaterOne", {10, 21, 33}, 10, {21, 33}, {10, 0}}),
+        LayoutCase{"WrappedRunBeforeALaterOne", {10, 21, 0}, 10, {21, 0}, {10, 0}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 TEST(KeyIndexTest, GrowsByItsStoredTagsKeepingEntriesAndValues) {
@@ -372,11 +371,10 @@ struct TagCase {
 
 TEST(KeyIndexTest, ATagIsTheLowHalfWithTheHighHalfMixedIn) {
   const TagCase cases[] = {
-      {0, 1},  // 0 is the free slot's tag
+      {0, 0},
       {5, 5},
       {0xFFFFFFFFu, 0xFFFFFFFFu},             // below 2^32: the hash itself
       {std::uint64_t{1} << 32, 0x9E3779B9u},  // the high half times the odd multiplier
-      {0x9E3779B9ull << 32 | (0x9E3779B9ull * 0x9E3779B9ull & 0xFFFFFFFFu), 1},  // folds to 0
       {(std::uint64_t{1} << 32) | 5, 0x9E3779B9u ^ 5u},
       {std::uint64_t{2} << 32, 0x9E3779B9u * 2u},
   };

@@ -96,7 +96,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// position. The key is entered before the item is appended, so the hooks and subscribers of
   /// the append already find it; if the append fails, the key is withdrawn again. A duplicate
   /// costs one lookup.
-  void Add(const platform::ObjectRef& value) {
+  [[gnu::always_inline]] void Add(const platform::ObjectRef& value) {
     if (KeyedByOwnBox(value)) {
       // Inline, as in Contains; the append opens its own scope.
       const std::uint32_t tag = TagOfBox(*value);
@@ -119,7 +119,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// The position of `value` (null allowed), or -1 when its key is not entered. A remembered
   /// position that no longer holds `value` is repaired by a search of the list, whose result
   /// (-1 included) is remembered; hence not const.
-  std::int32_t IndexOf(const platform::ObjectRef& value) {
+  [[gnu::always_inline]] std::int32_t IndexOf(const platform::ObjectRef& value) {
     if (KeyedByOwnBox(value)) {
       const std::uint32_t tag = TagOfBox(*value);
       const auto found = FindBox(value, tag);
@@ -187,7 +187,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// the list also when a derived class's OnClearComplete fails before it calls this class's.
   void Clear();
   /// Whether the key of `value` is entered; the list is not consulted.
-  bool Contains(const platform::ObjectRef& value) const {
+  [[gnu::always_inline]] bool Contains(const platform::ObjectRef& value) const {
     // Inline for a boxed value in a set of exactly this class, whose key is the item itself (as
     // in Add and IndexOf): a lookup stays a few instructions in the caller's loop, so that
     // independent lookups overlap their memory waits. Any other key is looked up out of line,
@@ -259,7 +259,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   // Find for a box `box` (KeyedByOwnBox), whose Equals is called directly.
   detail::KeyIndex::Found FindBox(const platform::ObjectRef& box, std::uint32_t tag) const {
     return _keyIndex.Find(tag, [&](std::uint32_t value) {
-      const platform::Object* const stored = StoredKey(value);
+      const platform::Object* const stored = StoredBoxKey(value);
       return stored == box.get() || (stored != nullptr && box->Equals(*stored));
     });
   }
@@ -342,6 +342,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     // less the number of them below it. Made at the first removal.
     std::unique_ptr<std::uint32_t[]> log;
     std::uint32_t logged = 0;
+    // Whether each value is its item's position in the list: the set does not hold its keys,
+    // and the log is empty.
+    bool direct = true;
+    void Update() noexcept { direct = !owning && logged == 0; }
   };
   // Whether the positions that the slots lead to are exact: the keys are read from the list, and
   // it holds only the set's own changes. The set learns of an append through the list contract
@@ -364,15 +368,20 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   }
   // The key that the value `value` leads to, or null when there is none.
   const platform::Object* StoredKey(std::uint32_t value) const noexcept {
-    if (_keys.owning)
-      return _keys.entries[value].key.get();
-    const auto items = InnerList();
-    const std::size_t position = CurrentOf(value);
-    if (position >= items.size())
-      return nullptr;
-    const platform::Object* const item = items[position].get();
-    return item != nullptr ? item : NullKey().get();
+    const platform::Object* const stored = StoredBoxKey(value);
+    return stored != nullptr || _keys.owning ? stored : StoredKeyElsewhere(value);
   }
+  // StoredKey as a box is compared with it: null for the null item, which no box equals.
+  // Inline for the common case, a set of boxes without removals noted, so that a lookup of a box
+  // stays a few instructions in the caller's loop.
+  const platform::Object* StoredBoxKey(std::uint32_t value) const noexcept {
+    if (!_keys.direct) [[unlikely]]
+      return StoredKeyElsewhere(value);
+    const auto items = InnerList();
+    return value < items.size() ? items[value].get() : nullptr;
+  }
+  // StoredKey for a set that holds its keys, a value that the log moves, or the null item's.
+  const platform::Object* StoredKeyElsewhere(std::uint32_t value) const noexcept;
   // The entry of `slot`, of a set holding its keys.
   KeyEntry& EntryOf(std::size_t slot) const noexcept {
     return _keys.entries[_keyIndex.ValueAt(slot)];

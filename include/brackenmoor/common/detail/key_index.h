@@ -29,7 +29,7 @@ namespace brackenmoor::common::detail {
 /// meanwhile. Growing moves the entries by their stored tags, without asking the keys again.
 class KeyIndex {
  public:
-  /// A slot: a free one has the value kFree and the tag 0, which TagOf never gives.
+  /// A slot: a free one has the value kFree (and the tag 0).
   struct Slot {
     std::uint32_t value = kFree;
     std::uint32_t tag = 0;
@@ -48,13 +48,11 @@ class KeyIndex {
   KeyIndex& operator=(const KeyIndex&) = delete;
 
   /// The tag of a key whose GetHashCode gave `hash`: its low half, with the high half mixed in
-  /// by an odd multiplier (a hash below 2^32 is its own tag), and 1 in place of 0, the tag of a
-  /// free slot.
+  /// by an odd multiplier (a hash below 2^32 is its own tag).
   static std::uint32_t TagOf(std::size_t hash) noexcept {
     const auto wide = static_cast<std::uint64_t>(hash);
-    const std::uint32_t tag =
-        static_cast<std::uint32_t>(wide) ^ static_cast<std::uint32_t>((wide >> 32) * 0x9E3779B9u);
-    return tag + static_cast<std::uint32_t>(tag == 0);
+    return static_cast<std::uint32_t>(wide) ^
+           static_cast<std::uint32_t>((wide >> 32) * 0x9E3779B9u);
   }
 
   /// The number of values entered.
@@ -68,11 +66,16 @@ class KeyIndex {
   /// each entry of that tag, and the first for which it is true is the key's (it must not
   /// return once the table has changed).
   template <class Match>
-  Found Find(std::uint32_t tag, Match&& match) const {
+  [[gnu::always_inline]] Found Find(std::uint32_t tag, Match&& match) const {
     std::size_t i = HomeOf(tag);
     for (std::size_t steps = 0;; i = Next(i), ++steps) {
       const Slot slot = _slots[i];
       if (slot.tag == tag) {
+        // A free slot has the tag 0, which is also a key's: the value tells them apart (so
+        // that the tag alone decides the common case, and no hash is moved off its first slot
+        // to keep 0 for free slots, which would displace a whole run of consecutive integers).
+        if (slot.value == kFree) [[unlikely]]
+          return {i, false};
         if (match(slot.value))
           return {i, true};
       } else if (slot.value == kFree || Distance(HomeOf(slot.tag), i) < steps) {
