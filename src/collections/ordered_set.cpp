@@ -246,35 +246,54 @@ ObjectRef OrderedSet::EraseKey(std::size_t slot, std::size_t position) noexcept 
 }
 
 void OrderedSet::NoteRemoval(std::uint32_t value, std::size_t position) noexcept {
-  if (!_keys.log && _keys.logged == 0)
-    _keys.log.reset(new (std::nothrow) std::uint32_t[kLogCapacity]);
-  if (!_keys.log || _keys.logged == kLogCapacity) {
-    // No room to note it: the slots are brought up to date, and the items after the one that
-    // went move one place towards the front.
+  // The last item moves no other; the next append takes its value again.
+  if (position + 1 == InnerList().size())
+    return;
+  if (!_keys.log)
+    _keys.log.reset(new (std::nothrow) std::uint32_t[kLogCapacity + kLogBuckets]);
+  if (_keys.log && _keys.logged == kLogCapacity) {
     FoldLog();
+    value = static_cast<std::uint32_t>(position);  // each value its item's position now
+  }
+  if (!_keys.log) {
+    // No room to note it: the items after the one that goes move one place towards the front.
     const auto gone = static_cast<std::uint32_t>(position);
     _keyIndex.ChangeValues([&](std::uint32_t& v) { v -= static_cast<std::uint32_t>(v > gone); });
     return;
   }
   std::uint32_t* const log = _keys.log.get();
-  std::uint32_t* const at = std::lower_bound(log, log + _keys.logged, value);
-  std::copy_backward(at, log + _keys.logged, log + _keys.logged + 1);
-  *at = value;
+  std::uint32_t* const buckets = log + kLogCapacity;
+  if (_keys.logged == 0) {
+    // A new log: its buckets cover twice the values in use.
+    const std::size_t values = 2 * (InnerList().size() + 1);
+    _keys.shift = 0;
+    while ((values >> _keys.shift) >= kLogBuckets)
+      ++_keys.shift;
+    std::fill_n(buckets, kLogBuckets, 0u);
+  }
+  const std::uint32_t at = RemovalsBelow(value);
+  std::copy_backward(log + at, log + _keys.logged, log + _keys.logged + 1);
+  log[at] = value;
   ++_keys.logged;
+  for (std::uint32_t j = (value >> _keys.shift) + 1; j < kLogBuckets; ++j)
+    ++buckets[j];
   _keys.Update();
 }
 
 std::uint32_t OrderedSet::NoteReturn(std::uint32_t value, std::size_t position) noexcept {
   std::uint32_t* const log = _keys.log.get();
-  std::uint32_t* const end = log + _keys.logged;
-  std::uint32_t* const at = log == nullptr ? end : std::lower_bound(log, end, value);
-  if (at != end && *at == value) {
-    std::copy(at + 1, end, at);
+  const std::uint32_t at = _keys.logged == 0 ? 0 : RemovalsBelow(value);
+  if (at < _keys.logged && log[at] == value) {
+    std::copy(log + at + 1, log + _keys.logged, log + at);
     --_keys.logged;
+    std::uint32_t* const buckets = log + kLogCapacity;
+    for (std::uint32_t j = (value >> _keys.shift) + 1; j < kLogBuckets; ++j)
+      --buckets[j];
     _keys.Update();
     return value;
   }
-  // The removal was folded into the slots meanwhile: the items from `position` on move back.
+  // The removal was folded into the slots meanwhile, or never noted (the last item's): the
+  // items from `position` on move back.
   FoldLog();
   const auto back = static_cast<std::uint32_t>(position);
   _keyIndex.ChangeValues([&](std::uint32_t& v) { v += static_cast<std::uint32_t>(v >= back); });

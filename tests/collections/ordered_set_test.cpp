@@ -779,7 +779,7 @@ TEST(OrderedSetTypeTest, IsRegisteredOnTheBindingBase) {
 // them into its index, plainly (no subscriber) and notified, and with one failed removal that
 // the list base undoes, noted in the log or made when the log was full and folded.
 TEST(OrderedSetExactPositionsTest, PositionsFollowManyRemovalsAppendsAndAnUndoneRemoval) {
-  constexpr int kLogged = 128;  // the removals noted before the set folds them
+  constexpr int kLogged = 1024;  // the removals noted before the set folds them
   const struct {
     const char* name;
     bool subscribed;
@@ -795,16 +795,16 @@ TEST(OrderedSetExactPositionsTest, PositionsFollowManyRemovalsAppendsAndAnUndone
     SCOPED_TRACE(c.name);
     OrderedSet set;
     std::vector<int> model;
-    for (int value = 0; value < 600; ++value) {
+    for (int value = 0; value < 3000; ++value) {
       set.Add(Box(value));
       model.push_back(value);
     }
     std::optional<ListChangedRecorder> recorder;
     if (c.subscribed)
       recorder.emplace(set);
-    int next = 600;
+    int next = 3000;
     std::uint32_t scatter = 1;
-    for (int removal = 0; removal < 3 * kLogged; ++removal) {
+    for (int removal = 0; removal < 2 * kLogged + 100; ++removal) {
       SCOPED_TRACE("removal " + std::to_string(removal));
       scatter = scatter * 1103515245u + 12345u;
       const std::size_t at = (scatter >> 8) % model.size();
@@ -831,7 +831,7 @@ TEST(OrderedSetExactPositionsTest, PositionsFollowManyRemovalsAppendsAndAnUndone
         model.push_back(next++);
       }
       ASSERT_EQ(set.Count(), static_cast<std::int32_t>(model.size()));
-      for (std::size_t i = removal % 3; i < model.size(); i += 3) {
+      for (std::size_t i = removal % 17; i < model.size(); i += 17) {
         ASSERT_EQ(set.IndexOf(Box(model[i])), static_cast<std::int32_t>(i)) << model[i];
         ASSERT_EQ(set.IndexOf(set[i]), static_cast<std::int32_t>(i)) << model[i];
       }

@@ -331,7 +331,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     std::int32_t position;
   };
   // The number of removals that the log notes before they are folded into the slots.
-  static constexpr std::uint32_t kLogCapacity = 128;
+  static constexpr std::uint32_t kLogCapacity = 1024;
+  // The log's index: bucket j counts the removals noted below j << Keys::shift, so that a value
+  // finds the removals below it from its bucket on, mostly without a step.
+  static constexpr std::uint32_t kLogBuckets = 1024;
   struct Keys {
     // Whether the keys are held in `entries`, numbered by the slots' values; otherwise each
     // slot's value is the position its item had before the removals in `log`.
@@ -339,9 +342,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     std::vector<KeyEntry> entries;
     std::uint32_t freeEntry = detail::KeyIndex::kFree;  // the first free entry
     // The values that removals of items let go of, ascending: a value's position is the value
-    // less the number of them below it. Made at the first removal.
+    // less the number of them below it. Made at the first removal, with its index behind it.
     std::unique_ptr<std::uint32_t[]> log;
     std::uint32_t logged = 0;
+    std::uint32_t shift = 0;
     // Whether each value is its item's position in the list: the set does not hold its keys,
     // and the log is empty.
     bool direct = true;
@@ -363,8 +367,16 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   std::size_t CurrentOf(std::uint32_t value) const noexcept {
     if (_keys.logged == 0) [[likely]]
       return value;
+    return value - RemovalsBelow(value);
+  }
+  // The number of removals in the log below `value`.
+  std::uint32_t RemovalsBelow(std::uint32_t value) const noexcept {
     const std::uint32_t* const log = _keys.log.get();
-    return value - static_cast<std::size_t>(std::lower_bound(log, log + _keys.logged, value) - log);
+    const std::uint32_t bucket = std::min(value >> _keys.shift, kLogBuckets - 1);
+    std::uint32_t below = log[kLogCapacity + bucket];
+    while (below < _keys.logged && log[below] < value)
+      ++below;
+    return below;
   }
   // The key that the value `value` leads to, or null when there is none.
   const platform::Object* StoredKey(std::uint32_t value) const noexcept {
