@@ -380,8 +380,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   }
   // The key that the value `value` leads to, or null when there is none.
   const platform::Object* StoredKey(std::uint32_t value) const noexcept {
+    if (_keys.owning)
+      return _keys.entries[value].key.get();
     const platform::Object* const stored = StoredBoxKey(value);
-    return stored != nullptr || _keys.owning ? stored : StoredKeyElsewhere(value);
+    return stored != nullptr ? stored : StoredKeyElsewhere(value);
   }
   // StoredKey as a box is compared with it: null for the null item, which no box equals.
   // Inline for the common case, a set of boxes without removals noted, so that a lookup of a box
