@@ -183,6 +183,7 @@ void OrderedSet::ClearKeys() noexcept {
   entries.swap(_keys.entries);
   _keys.freeEntry = detail::KeyIndex::kFree;
   _keys.logged = 0;
+  _keys.int32Only = true;
   _keys.owning = _keySource.load(std::memory_order_relaxed) == KeySource::kDerived;
   _keys.Update();
   _keyIndex.Clear();
@@ -202,6 +203,8 @@ const platform::Object* OrderedSet::StoredKeyElsewhere(std::uint32_t value) cons
 
 std::size_t OrderedSet::EnterKey(std::size_t slot, const ObjectRef& key, std::uint32_t tag,
                                  std::int32_t position) {
+  if (&typeid(*key) != &typeid(platform::Boxed<std::int32_t>))
+    _keys.int32Only = false;
   if (!_keys.owning) {
     // A value past every removal noted: its position is the end of the list.
     return _keyIndex.Enter(slot, tag, static_cast<std::uint32_t>(position) + _keys.logged);

@@ -946,5 +946,37 @@ TEST(OrderedSetExactPositionsTest, ASetHoldsItsKeysOnceAKeyIsNotABoxOrTheContrac
   }
 }
 
+// While every key is a boxed 32-bit integer, a lookup of one is decided by its tag alone: the
+// tags of all such values differ, negative ones and those at the edges included, and a set that
+// meets another kind of box compares again.
+TEST(OrderedSetExactPositionsTest, BoxedIntegersAreToldApartByTheirTagsAlone) {
+  const std::int32_t values[] = {0,          1,           -1,          2,
+                                 0x61C88647, -0x61C88647, 0x7FFFFFFF,  -0x7FFFFFFF - 1,
+                                 0x1E377A47, 0x61C88646,  -0x61C88648, 0x40000000};
+  for (const std::int32_t held : values) {
+    OrderedSet set;
+    set.Add(Box(held));
+    for (const std::int32_t asked : values) {
+      EXPECT_EQ(set.Contains(Box(asked)), asked == held) << held << " " << asked;
+      EXPECT_EQ(set.IndexOf(Box(asked)), asked == held ? 0 : -1) << held << " " << asked;
+    }
+  }
+  OrderedSet set;
+  for (const std::int32_t value : values)
+    set.Add(Box(value));
+  set.Add(Box(std::int64_t{5}));  // another kind of box, of the same hash as 5
+  set.Add(Box(5));
+  EXPECT_EQ(set.Count(), static_cast<std::int32_t>(std::size(values)) + 2);
+  EXPECT_EQ(set.IndexOf(Box(5)), set.Count() - 1);
+  EXPECT_EQ(set.IndexOf(Box(std::int64_t{5})), set.Count() - 2);
+  set.Remove(Box(5));
+  EXPECT_FALSE(set.Contains(Box(5)));
+  EXPECT_TRUE(set.Contains(Box(std::int64_t{5})));
+  set.Clear();
+  set.Add(Box(7));
+  EXPECT_TRUE(set.Contains(Box(7)));
+  EXPECT_FALSE(set.Contains(Box(std::int64_t{7})));
+}
+
 }  // namespace
 }  // namespace brackenmoor::common::testing

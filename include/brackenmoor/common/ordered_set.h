@@ -257,7 +257,14 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     });
   }
   // Find for a box `box` (KeyedByOwnBox), whose Equals is called directly.
-  detail::KeyIndex::Found FindBox(const platform::ObjectRef& box, std::uint32_t tag) const {
+  [[gnu::always_inline]] detail::KeyIndex::Found FindBox(const platform::ObjectRef& box,
+                                                         std::uint32_t tag) const {
+    // Between boxed 32-bit integers the tag decides: their hash is the value (sign-extended),
+    // and TagOf keeps the values apart (a negative value's tag has the high bit set, and is its
+    // low half in a fixed permutation). While every key is such a box, the first entry of the
+    // tag is the key, read from nowhere.
+    if (_keys.int32Only && &typeid(*box) == &typeid(platform::Boxed<std::int32_t>))
+      return _keyIndex.Find(tag, [](std::uint32_t) { return true; });
     return _keyIndex.Find(tag, [&](std::uint32_t value) {
       const platform::Object* const stored = StoredBoxKey(value);
       return stored == box.get() || (stored != nullptr && box->Equals(*stored));
@@ -346,6 +353,8 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     std::unique_ptr<std::uint32_t[]> log;
     std::uint32_t logged = 0;
     std::uint32_t shift = 0;
+    // Whether every key entered since the last clear is a boxed 32-bit integer.
+    bool int32Only = true;
     // Whether each value is its item's position in the list: the set does not hold its keys,
     // and the log is empty.
     bool direct = true;
