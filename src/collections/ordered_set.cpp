@@ -203,7 +203,7 @@ const platform::Object* OrderedSet::StoredKeyElsewhere(std::uint32_t value) cons
 
 std::size_t OrderedSet::EnterKey(std::size_t slot, const ObjectRef& key, std::uint32_t tag,
                                  std::int32_t position) {
-  if (&typeid(*key) != &typeid(platform::Boxed<std::int32_t>))
+  if (!IsInt32Box(*key))
     _keys.int32Only = false;
   if (!_keys.owning) {
     // A value past every removal noted: its position is the end of the list.

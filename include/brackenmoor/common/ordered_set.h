@@ -263,7 +263,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     // and TagOf keeps the values apart (a negative value's tag has the high bit set, and is its
     // low half in a fixed permutation). While every key is such a box, the first entry of the
     // tag is the key, read from nowhere.
-    if (_keys.int32Only && &typeid(*box) == &typeid(platform::Boxed<std::int32_t>))
+    if (_keys.int32Only && IsInt32Box(*box))
       return _keyIndex.Find(tag, [](std::uint32_t) { return true; });
     return _keyIndex.Find(tag, [&](std::uint32_t value) {
       const platform::Object* const stored = StoredBoxKey(value);
@@ -276,6 +276,9 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     const auto found =
         _keyIndex.Find(tag, [&](std::uint32_t value) noexcept { return StoredKey(value) == key; });
     return found.present ? found.slot : detail::KeyIndex::kNone;
+  }
+  static bool IsInt32Box(const platform::Object& object) noexcept {
+    return &typeid(object) == &typeid(platform::Boxed<std::int32_t>);
   }
   // The tag of the box `box`, whose GetHashCode is the platform's own: a boxed 32-bit integer,
   // the commonest key, is hashed in place, without the call.
