@@ -37,27 +37,35 @@ std::int64_t ValueOf(const platform::Object& key) {
 // The hash function of a run: spread over the 64 bits, or mapping many values to one.
 using Hash = std::size_t (*)(std::int64_t value);
 
-// What the table must hold, kept the plain way, and the checks of the table against it.
+// What the table must hold, kept the plain way, and the checks of the table against it. The
+// table holds values, not keys: as the ordered set does, the model numbers its keys and enters
+// each key's number as its value, and `match` reads the key back by that number.
 class Model {
  public:
   Model(KeyIndex& index, Hash hash) : _index(index), _hash(hash) {}
 
   std::uint32_t TagOf(std::int64_t value) const { return KeyIndex::TagOf(_hash(value)); }
 
-  // The table's lookup of `key`, whose `equal` checks that it is only asked about stored keys
-  // of the same tag and of another identity, and counts its calls.
+  // The table's lookup of `key`: `match` checks that it is only asked about entered numbers of
+  // keys of the same tag, answers the stored key itself without comparing, and counts the
+  // comparisons of keys of another identity.
   KeyIndex::Found Find(const platform::Object& key, int& calls) const {
     const std::uint32_t tag = TagOf(ValueOf(key));
-    return _index.Find(&key, tag, [&](const platform::Object& stored) {
+    return _index.Find(tag, [&](std::uint32_t number) {
+      const auto stored = _keys.find(number);
+      EXPECT_NE(stored, _keys.end()) << "asked about a number never entered: " << number;
+      if (stored == _keys.end())
+        return false;
+      if (stored->second.get() == &key)
+        return true;
       ++calls;
-      EXPECT_NE(&stored, &key);
-      EXPECT_EQ(TagOf(ValueOf(stored)), tag) << "asked about a key of another tag";
-      return ValueOf(stored) == ValueOf(key);
+      EXPECT_EQ(TagOf(ValueOf(*stored->second)), tag) << "asked about a key of another tag";
+      return ValueOf(*stored->second) == ValueOf(key);
     });
   }
 
   // Adds `value` unless it is held; the table must agree on whether it is.
-  void Add(std::int64_t value, std::int32_t position) {
+  void Add(std::int64_t value) {
     const auto key = std::make_shared<Key>(value);
     int calls = 0;
     const auto found = Find(*key, calls);
@@ -65,14 +73,15 @@ class Model {
     if (found.present)
       return;
     const std::uint64_t modifications = _index.Modifications();
-    const std::size_t slot = _index.Enter(found.slot, key, TagOf(value), position);
+    const std::uint32_t number = _nextNumber++;
+    const std::size_t slot = _index.Enter(found.slot, TagOf(value), number);
     EXPECT_GT(_index.Modifications(), modifications);
-    EXPECT_EQ(_index.KeyAt(slot), key);
-    EXPECT_EQ(_index.PositionAt(slot), position);
-    _entries.emplace(value, Entry{key, position});
+    EXPECT_EQ(_index.ValueAt(slot), number);
+    _entries.emplace(value, number);
+    _keys.emplace(number, key);
   }
 
-  // Removes `value` when it is held; the table must give back the very key that was entered.
+  // Removes `value` when it is held; the table must give back the very number that was entered.
   void Remove(std::int64_t value) {
     const Key probe(value);
     int calls = 0;
@@ -81,47 +90,39 @@ class Model {
     ASSERT_EQ(found.present, entry != _entries.end()) << "value " << value;
     if (!found.present)
       return;
-    const ObjectRef key = _index.Erase(found.slot);
-    EXPECT_EQ(key, entry->second.key);
+    EXPECT_EQ(_index.Erase(found.slot), entry->second);
+    _keys.erase(entry->second);
     _entries.erase(entry);
   }
 
-  // Moves the remembered position of `value`, when it is held.
-  void Reposition(std::int64_t value, std::int32_t position) {
+  // Gives the key of `value`, when it is held, a new number in place.
+  void Renumber(std::int64_t value) {
     const auto entry = _entries.find(value);
     if (entry == _entries.end())
       return;
     const std::uint64_t modifications = _index.Modifications();
-    const std::size_t slot = Locate(value);
+    const std::size_t slot = _index.Locate(TagOf(value), entry->second, KeyIndex::kNone);
     ASSERT_NE(slot, KeyIndex::kNone);
-    _index.PositionAt(slot) = position;
-    entry->second.position = position;
-    EXPECT_EQ(_index.Modifications(), modifications) << "a position is not a modification";
+    const std::uint32_t number = _nextNumber++;
+    _index.SetValueAt(slot, number);
+    auto node = _keys.extract(entry->second);
+    node.key() = number;
+    _keys.insert(std::move(node));
+    entry->second = number;
+    EXPECT_EQ(_index.Modifications(), modifications) << "a value is not a modification";
   }
 
-  // Empties the table, which hands back every key once, already empty itself.
+  // Empties the table.
   void Clear() {
-    std::unordered_map<const platform::Object*, int> released;
-    _index.Clear([&](ObjectRef& key) {
-      EXPECT_EQ(_index.Count(), 0u);
-      const ObjectRef taken = std::move(key);
-      ++released[taken.get()];
-    });
-    EXPECT_EQ(released.size(), _entries.size());
-    for (const auto& [value, entry] : _entries)
-      EXPECT_EQ(released[entry.key.get()], 1) << "value " << value;
+    _index.Clear();
+    EXPECT_EQ(_index.Count(), 0u);
     _entries.clear();
-  }
-
-  // The slot that holds the key of `value` itself, found by address.
-  std::size_t Locate(std::int64_t value) const {
-    const Entry& entry = _entries.at(value);
-    return _index.Locate(entry.key.get(), TagOf(value), KeyIndex::kNone);
+    _keys.clear();
   }
 
   // Every held value is found, by an equal key of another identity and by its own key, which
-  // takes the same path without the call at its slot, with its position; the values between
-  // them that are not held are not found.
+  // takes the same path without the comparison at its slot, with its number; the values
+  // between them that are not held are not found. ChangeValues visits each entry once.
   void Check(std::int64_t lowest, std::int64_t highest) const {
     ASSERT_EQ(_index.Count(), _entries.size());
     for (std::int64_t value = lowest; value <= highest; ++value) {
@@ -132,28 +133,31 @@ class Model {
       ASSERT_EQ(found.present, entry != _entries.end()) << "value " << value;
       if (!found.present)
         continue;
-      EXPECT_EQ(_index.KeyAt(found.slot), entry->second.key);
-      EXPECT_EQ(_index.PositionAt(found.slot), entry->second.position);
+      EXPECT_EQ(_index.ValueAt(found.slot), entry->second);
       EXPECT_GE(calls, 1);
       int ownCalls = 0;
-      EXPECT_EQ(Find(*entry->second.key, ownCalls).slot, found.slot);
-      EXPECT_EQ(ownCalls, calls - 1) << "the stored key itself is found without its call";
-      EXPECT_EQ(_index.Locate(entry->second.key.get(), TagOf(value), found.slot), found.slot);
-      EXPECT_EQ(_index.Locate(&probe, TagOf(value), found.slot), KeyIndex::kNone)
-          << "Locate compares addresses only";
+      EXPECT_EQ(Find(*_keys.at(entry->second), ownCalls).slot, found.slot);
+      EXPECT_EQ(ownCalls, calls - 1) << "the stored key itself is found without a comparison";
+      EXPECT_EQ(_index.Locate(TagOf(value), entry->second, found.slot), found.slot);
+      EXPECT_EQ(_index.Locate(TagOf(value), entry->second, KeyIndex::kNone), found.slot);
+      EXPECT_EQ(_index.Locate(TagOf(value), _nextNumber, found.slot), KeyIndex::kNone)
+          << "Locate compares values";
     }
+    std::unordered_map<std::uint32_t, int> visits;
+    _index.ChangeValues([&](std::uint32_t& number) { ++visits[number]; });
+    EXPECT_EQ(visits.size(), _entries.size());
+    for (const auto& [value, number] : _entries)
+      EXPECT_EQ(visits[number], 1) << "value " << value;
   }
 
   std::size_t Size() const { return _entries.size(); }
 
  private:
-  struct Entry {
-    ObjectRef key;
-    std::int32_t position;
-  };
   KeyIndex& _index;
   Hash _hash;
-  std::unordered_map<std::int64_t, Entry> _entries;
+  std::unordered_map<std::int64_t, std::uint32_t> _entries;  // value -> number
+  std::unordered_map<std::uint32_t, ObjectRef> _keys;        // number -> key
+  std::uint32_t _nextNumber = 0;
 };
 
 struct HashCase {
@@ -175,17 +179,16 @@ TEST_P(KeyIndexModelTest, AgreesWithTheModelThroughRandomOperations) {
   std::mt19937_64 random(20270103);
   std::uniform_int_distribution<std::int64_t> anyValue(0, test.values - 1);
   std::uniform_int_distribution<int> anyOperation(0, 99);
-  std::uniform_int_distribution<std::int32_t> anyPosition(0, 1 << 20);
   for (int step = 0; step < test.operations; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const int operation = anyOperation(random);
     const std::int64_t value = anyValue(random);
     if (operation < 50) {
-      ASSERT_NO_FATAL_FAILURE(model.Add(value, anyPosition(random)));
+      ASSERT_NO_FATAL_FAILURE(model.Add(value));
     } else if (operation < 85) {
       ASSERT_NO_FATAL_FAILURE(model.Remove(value));
     } else if (operation < 99) {
-      ASSERT_NO_FATAL_FAILURE(model.Reposition(value, anyPosition(random)));
+      ASSERT_NO_FATAL_FAILURE(model.Renumber(value));
     } else {
       ASSERT_NO_FATAL_FAILURE(model.Clear());
     }
@@ -199,7 +202,7 @@ TEST_P(KeyIndexModelTest, AgreesWithTheModelThroughRandomOperations) {
     ASSERT_NO_FATAL_FAILURE(model.Remove(value));
   EXPECT_EQ(index.Count(), 0u);
   for (std::int64_t value = 0; value < test.values; value += 3)
-    ASSERT_NO_FATAL_FAILURE(model.Add(value, static_cast<std::int32_t>(value)));
+    ASSERT_NO_FATAL_FAILURE(model.Add(value));
   ASSERT_NO_FATAL_FAILURE(model.Check(0, test.values - 1));
 }
 
@@ -231,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The first entry gives the table 11 slots, and a tag below 2^32 has the first slot tag % 11; so
 // tags 0, 11 and 22 share slot 0, and 10, 21 and 32 share slot 10, the last.
 
-// Small tables entered by tags, whose keys are told apart by their tags.
+// Small tables entered by tags, each tag its own value.
 class SmallTable {
  public:
   explicit SmallTable(const std::vector<std::uint32_t>& tags) {
@@ -240,15 +243,14 @@ class SmallTable {
   }
 
   void Enter(std::uint32_t tag) {
-    const auto key = std::make_shared<Key>(tag);
     const auto found = Find(tag);
     ASSERT_FALSE(found.present) << "tag " << tag;
-    _index.Enter(found.slot, key, tag, static_cast<std::int32_t>(tag));
+    _index.Enter(found.slot, tag, tag);
   }
   void Erase(std::uint32_t tag) {
     const auto found = Find(tag);
     ASSERT_TRUE(found.present) << "tag " << tag;
-    EXPECT_EQ(ValueOf(*_index.Erase(found.slot)), tag);
+    EXPECT_EQ(_index.Erase(found.slot), tag);
   }
   // The slot of every entry, or -1 for a tag not found.
   std::vector<int> SlotsOf(const std::vector<std::uint32_t>& tags) const {
@@ -263,9 +265,7 @@ class SmallTable {
 
  private:
   KeyIndex::Found Find(std::uint32_t tag) const {
-    const Key probe(tag);
-    return _index.Find(&probe, tag,
-                       [&](const platform::Object& stored) { return ValueOf(stored) == tag; });
+    return _index.Find(tag, [&](std::uint32_t value) { return value == tag; });
   }
 
   KeyIndex _index;
@@ -313,14 +313,14 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"WrappedRunBeforeALaterOne", {10, 21, 0}, 10, {21, 0}, {10, 0}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
-TEST(KeyIndexTest, GrowsByItsStoredTagsKeepingEntriesAndPositions) {
+TEST(KeyIndexTest, GrowsByItsStoredTagsKeepingEntriesAndValues) {
   // Enough entries for several growths; each growth moves the entries without asking the keys
   // (the model's `equal` checks that only keys of the same tag are ever asked).
   KeyIndex index;
   Model model(index, [](std::int64_t v) { return static_cast<std::size_t>(v) * 7919; });
   std::uint64_t modifications = index.Modifications();
   for (std::int64_t value = 0; value < 20000; ++value) {
-    ASSERT_NO_FATAL_FAILURE(model.Add(value, static_cast<std::int32_t>(value)));
+    ASSERT_NO_FATAL_FAILURE(model.Add(value));
     EXPECT_GT(index.Modifications(), modifications);
     modifications = index.Modifications();
     if ((value & (value + 1)) == 0) {  // after 1, 2, 4, 8, ... entries
@@ -334,7 +334,7 @@ TEST(KeyIndexTest, AnInsertionSlotIsWhereFindEndsForAnAbsentKey) {
   KeyIndex index;
   Model model(index, [](std::int64_t v) { return static_cast<std::size_t>(v % 5); });
   for (std::int64_t value = 0; value < 40; value += 2)
-    ASSERT_NO_FATAL_FAILURE(model.Add(value, 0));
+    ASSERT_NO_FATAL_FAILURE(model.Add(value));
   for (std::int64_t value = 1; value < 40; value += 2) {
     const Key probe(value);
     int calls = 0;
@@ -344,36 +344,24 @@ TEST(KeyIndexTest, AnInsertionSlotIsWhereFindEndsForAnAbsentKey) {
   }
 }
 
-TEST(KeyIndexTest, ClearHandsBackEveryKeyAndTheTableIsUsableAgain) {
+TEST(KeyIndexTest, ClearEmptiesTheTableWhichIsUsableAgain) {
   KeyIndex index;
-  int released = 0;
-  index.Clear([&](ObjectRef& key) {
-    key.reset();
-    ++released;
-  });
-  EXPECT_EQ(released, 0) << "an empty table has no keys to hand back";
+  index.Clear();  // an empty table, with no slots of its own
+  EXPECT_EQ(index.Count(), 0u);
+  EXPECT_EQ(index.Capacity(), 0u);
 
   Model model(index, [](std::int64_t v) { return static_cast<std::size_t>(v % 16); });
   for (std::int64_t value = 0; value < 100; ++value)
-    ASSERT_NO_FATAL_FAILURE(model.Add(value, static_cast<std::int32_t>(value)));
+    ASSERT_NO_FATAL_FAILURE(model.Add(value));
+  const std::size_t capacity = index.Capacity();
   const std::uint64_t modifications = index.Modifications();
   ASSERT_NO_FATAL_FAILURE(model.Clear());
   EXPECT_GT(index.Modifications(), modifications);
+  EXPECT_EQ(index.Capacity(), capacity) << "the slots are kept for the entries to come";
   ASSERT_NO_FATAL_FAILURE(model.Check(0, 100));
   for (std::int64_t value = 50; value < 150; ++value)
-    ASSERT_NO_FATAL_FAILURE(model.Add(value, static_cast<std::int32_t>(value)));
+    ASSERT_NO_FATAL_FAILURE(model.Add(value));
   ASSERT_NO_FATAL_FAILURE(model.Check(0, 150));
-}
-
-TEST(KeyIndexTest, ReleasesItsKeysWhenDestroyed) {
-  std::weak_ptr<Key> watched;
-  {
-    KeyIndex index;
-    auto key = std::make_shared<Key>(7);
-    watched = key;
-    index.Enter(index.InsertionSlot(7), key, 7, 0);
-  }
-  EXPECT_TRUE(watched.expired());
 }
 
 struct TagCase {

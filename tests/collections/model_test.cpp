@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,10 +33,14 @@ std::string Show(int value) {
 }
 
 // The reference: a vector of items, the suspension level, the expected notifications, and for
-// the set the key index as a map from item to remembered position.
+// the set the key index as a map from item to remembered position. A set of boxes keeps its
+// positions exact until the first change through the list contract since it was last cleared;
+// from then on they are remembered, as those of a set of other keys always are.
 struct Reference {
   std::vector<int> items;
   std::map<int, std::int32_t> keys;
+  bool exactAfterClear = false;  // the set's positions are exact after a clear
+  bool exact = false;            // they are now
   int level = 0;
   std::vector<std::string> notifications;
 
@@ -63,7 +68,17 @@ struct Reference {
   void Clear() {
     items.clear();
     keys.clear();
+    exact = exactAfterClear;
     Notify("Reset 0");
+  }
+  // Before a change through the list contract: the positions are remembered from now on.
+  void Diverge() { exact = false; }
+  // After a removal of the set's own: exact positions follow the items.
+  void Follow() {
+    if (exact) {
+      for (auto& [value, position] : keys)
+        position = Find(value);
+    }
   }
   void Resume(bool notifyNow) {
     if (level == 0)
@@ -86,6 +101,10 @@ struct Reference {
       return;
     const std::int32_t remembered = entry->second;
     keys.erase(entry);
+    struct FollowAfter {
+      Reference& model;
+      ~FollowAfter() { model.Follow(); }
+    } follow{*this};
     if (remembered < 0) {
       RemoveFirst(value);
       return;
@@ -110,6 +129,7 @@ struct Reference {
     if (keys.contains(value) && SetIndexOf(value) == index)
       keys.erase(value);
     RemoveAt(index);
+    Follow();
   }
   std::int32_t SetIndexOf(int value) {
     const auto entry = keys.find(value);
@@ -152,6 +172,7 @@ class Driver {
       case 0: {
         const int value = Value();
         step = "IList::Add " + Show(value);
+        model.Diverge();
         EXPECT_EQ(list.Add(MakeItem(value)), size);
         model.Insert(size, value);
         return true;
@@ -163,6 +184,7 @@ class Driver {
         if (index < 0 || index > size) {
           EXPECT_THROW(list.Insert(index, MakeItem(value)), platform::ArgumentOutOfRangeException);
         } else {
+          model.Diverge();
           list.Insert(index, MakeItem(value));
           model.Insert(index, value);
         }
@@ -174,6 +196,7 @@ class Driver {
         if (index < 0 || index >= size) {
           EXPECT_THROW(list.RemoveAt(index), platform::ArgumentOutOfRangeException);
         } else {
+          model.Diverge();
           list.RemoveAt(index);
           model.RemoveAt(index);
         }
@@ -182,6 +205,7 @@ class Driver {
       case 3: {
         const int value = Value();
         step = "IList::Remove " + Show(value);
+        model.Diverge();
         list.Remove(MakeItem(value));
         model.RemoveFirst(value);
         return true;
@@ -192,6 +216,7 @@ class Driver {
         const int index = Pick(0, size - 1);
         const int value = Value();
         step = "IList::SetItem " + std::to_string(index) + " " + Show(value);
+        model.Diverge();
         list.SetItem(index, MakeItem(value));
         model.items[static_cast<std::size_t>(index)] = value;
         model.Notify("ItemChanged " + std::to_string(index));
@@ -354,6 +379,7 @@ TYPED_TEST(OrderedSetModelTest, AgreesWithTheReference) {
     TypeParam set;
     ListChangedRecorder recorder(set);
     Reference model;
+    model.exactAfterClear = model.exact = std::is_same_v<TypeParam, OrderedSet>;
     for (int i = 0; i < kSteps && !::testing::Test::HasFailure(); ++i) {
       std::string step;
       // The set's own operations more often than the contract's, so that it is diverged now

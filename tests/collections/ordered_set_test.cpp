@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -547,13 +548,15 @@ TEST(OrderedSetRepairTest, AnEqualCopyPutInByOthersIsFoundBeforeTheStoredItem) {
     IList& contract = set;
     std::optional<ListChangedRecorder> recorder;
     if (c.fromSubscriber) {
+      // The set takes its keys at the insertion, with the positions they have then (c at 1),
+      // which the insertion leaves too low.
       recorder.emplace(set);
+      set.Remove(Box(u"p"));
       recorder->during = [&](const ListChangedEventArgs&) {
         recorder->during = nullptr;
         contract.Insert(0, Box(u"c"));
       };
-      set.Remove(Box(u"p"));  // ItemDeleted, then the copy goes in
-      set.Remove(Box(u"q"));  // c now at 2
+      set.Remove(Box(u"q"));  // ItemDeleted, then the copy goes in; c now at 2
     } else {
       set.Remove(Box(u"p"));
       set.Remove(Box(u"q"));
@@ -767,6 +770,212 @@ TEST(OrderedSetTypeTest, IsRegisteredOnTheBindingBase) {
   EXPECT_EQ(type.BaseType(), &platform::Type::Of<BindingCollectionBase>());
   EXPECT_EQ(type.GetEvent(u"ListChanged")->description,
             BindingCollectionBase::ListChangedDescription);
+}
+
+// --- Exact positions: a set of boxes reads its keys from the list -----------------------------
+
+// The set's answers against a plain vector of the same values, after each of many removals at
+// scattered places with appends between them: more removals than the set notes before it folds
+// them into its index, plainly (no subscriber) and notified, and with one failed removal that
+// the list base undoes, noted in the log or made when the log was full and folded.
+TEST(OrderedSetExactPositionsTest, PositionsFollowManyRemovalsAppendsAndAnUndoneRemoval) {
+  constexpr int kLogged = 1024;  // the removals noted before the set folds them
+  const struct {
+    const char* name;
+    bool subscribed;
+    int failingRemoval;  // -1 for none
+  } cases[] = {
+      {"plain", false, -1},
+      {"notified", true, -1},
+      {"undone while noted", true, kLogged / 2},
+      {"undone when the log is full", true, kLogged},
+      {"undone after a fold", true, kLogged + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderedSet set;
+    std::vector<int> model;
+    for (int value = 0; value < 3000; ++value) {
+      set.Add(Box(value));
+      model.push_back(value);
+    }
+    std::optional<ListChangedRecorder> recorder;
+    if (c.subscribed)
+      recorder.emplace(set);
+    int next = 3000;
+    std::uint32_t scatter = 1;
+    for (int removal = 0; removal < 2 * kLogged + 100; ++removal) {
+      SCOPED_TRACE("removal " + std::to_string(removal));
+      scatter = scatter * 1103515245u + 12345u;
+      const std::size_t at = (scatter >> 8) % model.size();
+      const int value = model[at];
+      if (removal == c.failingRemoval) {
+        // A subscriber fails: the list base puts the item back, and the set enters its key
+        // again.
+        recorder->during = [](const ListChangedEventArgs& e) {
+          if (e.ListChangedType() == ListChangedType::ItemDeleted)
+            throw TestError("subscriber failed");
+        };
+        EXPECT_THROW(set.Remove(Box(value)), TestError);
+        recorder->during = nullptr;
+        EXPECT_TRUE(set.Contains(Box(value)));
+      } else if (removal % 3 == 0) {
+        set.RemoveAt(static_cast<std::int32_t>(at));
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+      } else {
+        set.Remove(Box(value));
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      if (removal % 5 == 0) {
+        set.Add(Box(next));
+        model.push_back(next++);
+      }
+      ASSERT_EQ(set.Count(), static_cast<std::int32_t>(model.size()));
+      for (std::size_t i = removal % 17; i < model.size(); i += 17) {
+        ASSERT_EQ(set.IndexOf(Box(model[i])), static_cast<std::int32_t>(i)) << model[i];
+        ASSERT_EQ(set.IndexOf(set[i]), static_cast<std::int32_t>(i)) << model[i];
+      }
+    }
+    // No item is lost or doubled: each remaining value is found once, the removed ones not.
+    for (int value = 0; value < next; ++value) {
+      const bool held = std::find(model.begin(), model.end(), value) != model.end();
+      EXPECT_EQ(set.Contains(Box(value)), held) << value;
+      set.Add(Box(value));  // ignored when held
+    }
+    EXPECT_EQ(set.Count(), next);
+  }
+}
+
+// A box that the list alone holds is read from the list by a lookup; an Equals called on it
+// that takes it out of the set, or clears the set, finds it alive until the call returns, and
+// the lookup ends with the list base's error. An Equals that changes the list through its
+// contract makes the set hold its keys in the middle of the lookup, which goes on.
+TEST(OrderedSetExactPositionsTest, AnEqualsThatTakesOutTheKeyItIsComparedWithFindsItAlive) {
+  struct Case {
+    const char* name;
+    std::function<void(OrderedSet&)> during;
+    bool fails;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"removes it", [](OrderedSet& s) { s.Remove(Box(5)); }, true, {"4", "6"}},
+      {"removes it at its position", [](OrderedSet& s) { s.RemoveAt(1); }, true, {"4", "6"}},
+      {"clears the set", [](OrderedSet& s) { s.Clear(); }, true, {}},
+      {"inserts through the contract",
+       [](OrderedSet& s) { static_cast<IList&>(s).Insert(0, Box(9)); },
+       false,
+       {"9", "4", "5", "6"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderedSet set;
+    for (int value : {4, 5, 6})
+      set.Add(Box(value));  // the set holds the only references
+    int comparisons = 0;
+    std::string seen;
+    // Of the same hash as the box 5, and equal to no box.
+    class Hostile final : public platform::Object {
+     public:
+      mutable std::function<void(const Object&)> during;
+      bool Equals(const Object& other) const override {
+        if (auto once = std::exchange(during, nullptr))
+          once(other);
+        return false;
+      }
+      std::size_t GetHashCode() const override { return 5; }
+    };
+    const auto probe = std::make_shared<Hostile>();
+    probe->during = [&](const platform::Object& other) {
+      ++comparisons;
+      c.during(set);
+      seen = platform::ToUtf8(other.ToString());  // the box compared with, still alive
+    };
+    if (c.fails) {
+      EXPECT_THROW(set.Contains(probe), platform::InvalidOperationException);
+    } else {
+      EXPECT_FALSE(set.Contains(probe));
+    }
+    EXPECT_EQ(comparisons, 1);
+    EXPECT_EQ(seen, "5");
+    EXPECT_EQ(Texts(set.GetItems()), c.after);
+    // The keys entered are found at their items' places; 9 went in behind the index.
+    for (std::size_t i = 0; i < c.after.size(); ++i) {
+      const int value = std::stoi(c.after[i]);
+      EXPECT_EQ(set.Contains(Box(value)), value != 9) << value;
+      EXPECT_EQ(set.IndexOf(Box(value)), value != 9 ? static_cast<std::int32_t>(i) : -1) << value;
+    }
+    EXPECT_EQ(set.Contains(Box(5)), c.after.size() > 2);
+  }
+}
+
+// A set of boxes that meets another kind of key holds its keys from then on, keeping those it
+// had; so does a set after a change through the list contract, with the positions the keys
+// have then.
+TEST(OrderedSetExactPositionsTest, ASetHoldsItsKeysOnceAKeyIsNotABoxOrTheContractChangesIt) {
+  int comparisons = 0;
+  const struct {
+    const char* name;
+    std::function<void(OrderedSet&)> change;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"a key of a user's class",
+       [&](OrderedSet& s) { s.Add(std::make_shared<Probe>(7, &comparisons)); },
+       {"a", "c", "d", "p7"}},
+      {"an append through the contract",
+       [](OrderedSet& s) { static_cast<IList&>(s).Add(Box(u"x")); },
+       {"a", "c", "d", "x"}},
+      {"a replacement through the contract",
+       [](OrderedSet& s) { static_cast<IList&>(s).SetItem(0, Box(u"x")); },
+       {"x", "c", "d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderedSet set{Items({u"a", u"b", u"c", u"d"})};
+    set.Remove(Box(u"b"));  // noted in the log: c and d one place on
+    c.change(set);
+    EXPECT_EQ(Texts(set.GetItems()), c.after);
+    EXPECT_EQ(set.IndexOf(Box(u"c")), 1);
+    EXPECT_EQ(set.IndexOf(Box(u"d")), 2);
+    set.Remove(Box(u"c"));
+    EXPECT_EQ(set.IndexOf(Box(u"d")), 1);  // remembered 2, repaired
+    EXPECT_TRUE(set.Contains(Box(u"a")));  // kept by the set when the list let it go
+    EXPECT_FALSE(set.Contains(Box(u"b")));
+    set.Clear();  // list and index together again
+    set.Add(Box(u"d"));
+    EXPECT_EQ(set.IndexOf(Box(u"d")), 0);
+  }
+}
+
+// While every key is a boxed 32-bit integer, a lookup of one is decided by its tag alone: the
+// tags of all such values differ, negative ones and those at the edges included, and a set that
+// meets another kind of box compares again.
+TEST(OrderedSetExactPositionsTest, BoxedIntegersAreToldApartByTheirTagsAlone) {
+  const std::int32_t values[] = {0,          1,           -1,          2,
+                                 0x61C88647, -0x61C88647, 0x7FFFFFFF,  -0x7FFFFFFF - 1,
+                                 0x1E377A47, 0x61C88646,  -0x61C88648, 0x40000000};
+  for (const std::int32_t held : values) {
+    OrderedSet set;
+    set.Add(Box(held));
+    for (const std::int32_t asked : values) {
+      EXPECT_EQ(set.Contains(Box(asked)), asked == held) << held << " " << asked;
+      EXPECT_EQ(set.IndexOf(Box(asked)), asked == held ? 0 : -1) << held << " " << asked;
+    }
+  }
+  OrderedSet set;
+  for (const std::int32_t value : values)
+    set.Add(Box(value));
+  set.Add(Box(std::int64_t{5}));  // another kind of box, of the same hash as 5
+  set.Add(Box(5));
+  EXPECT_EQ(set.Count(), static_cast<std::int32_t>(std::size(values)) + 2);
+  EXPECT_EQ(set.IndexOf(Box(5)), set.Count() - 1);
+  EXPECT_EQ(set.IndexOf(Box(std::int64_t{5})), set.Count() - 2);
+  set.Remove(Box(5));
+  EXPECT_FALSE(set.Contains(Box(5)));
+  EXPECT_TRUE(set.Contains(Box(std::int64_t{5})));
+  set.Clear();
+  set.Add(Box(7));
+  EXPECT_TRUE(set.Contains(Box(7)));
+  EXPECT_FALSE(set.Contains(Box(std::int64_t{7})));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // added and holds each item at most once.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <ranges>
 #include <typeinfo>
 #include <vector>
@@ -24,14 +26,19 @@ namespace brackenmoor::common {
 /// Two items are the same when their keys (GetKey: by default the item itself, and NullKey for
 /// a null item) are equal; adding an item whose key is present is ignored.
 ///
-/// Beside the list the set keeps a key index: a hash table from each key to the position its
-/// item had when it was added (open addressing in one array; see detail::KeyIndex).
-/// Membership and duplicate checks are one lookup; IndexOf tries the remembered position first
-/// and searches the list only when it has gone stale, storing what it finds. Removal does not
-/// renumber the positions of later items. While the list holds only the set's own changes (no
-/// change through `IList&` since the last clear), a boxed item is held once and only ever moves
-/// towards the front: a stale position of one is repaired by looking for the stored item itself,
-/// by address, among the positions up to the remembered one, without a call of Equals.
+/// Beside the list the set keeps a key index: a hash table from each key's hash to where its key
+/// is (open addressing in one array of 8-byte slots; see detail::KeyIndex). While the keys are
+/// the items themselves (no GetKey of a derived class) and the list holds only the set's own
+/// changes, the index holds no key of its own: a slot leads to the item's position in the list,
+/// kept exact across removals (a removal is noted in a short log that later lookups account for,
+/// and folded into the slots now and then), and the key is read from the list there. A change
+/// through `IList&`, or a derived class's keys, makes the set hold its keys in entries of its
+/// own beside the index, each with the position its item had when it was added: IndexOf then
+/// tries the remembered position first and searches the list only when it has gone stale,
+/// storing what it finds. While the list holds only the set's own changes, a boxed item is held
+/// once and only ever moves towards the front: a stale position of one is repaired by looking
+/// for the stored item itself, by address, among the positions up to the remembered one,
+/// without a call of Equals. Membership and duplicate checks are one lookup either way.
 ///
 /// A lookup calls the key's GetHashCode once, before it reads the index, and the key's Equals
 /// only for stored keys whose hashes agree in 32 bits. Code called from those (and from a
@@ -89,7 +96,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// position. The key is entered before the item is appended, so the hooks and subscribers of
   /// the append already find it; if the append fails, the key is withdrawn again. A duplicate
   /// costs one lookup.
-  void Add(const platform::ObjectRef& value) {
+  [[gnu::always_inline]] void Add(const platform::ObjectRef& value) {
     if (KeyedByOwnBox(value)) {
       // Inline, as in Contains; the append opens its own scope.
       const std::uint32_t tag = TagOfBox(*value);
@@ -112,14 +119,16 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// The position of `value` (null allowed), or -1 when its key is not entered. A remembered
   /// position that no longer holds `value` is repaired by a search of the list, whose result
   /// (-1 included) is remembered; hence not const.
-  std::int32_t IndexOf(const platform::ObjectRef& value) {
+  [[gnu::always_inline]] std::int32_t IndexOf(const platform::ObjectRef& value) {
     if (KeyedByOwnBox(value)) {
       const std::uint32_t tag = TagOfBox(*value);
       const auto found = FindBox(value, tag);
       if (!found.present)
         return -1;
+      if (PositionsExact())
+        return static_cast<std::int32_t>(CurrentOf(_keyIndex.ValueAt(found.slot)));
       // The stored item itself at its remembered position needs no call of Equals.
-      const std::int32_t remembered = _keyIndex.PositionAt(found.slot);
+      const std::int32_t remembered = EntryOf(found.slot).position;
       const auto items = InnerList();
       if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
           items[static_cast<std::size_t>(remembered)] == value) {
@@ -143,12 +152,17 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
       const auto found = FindBox(value, tag);
       if (!found.present)
         return;
-      const auto remembered = static_cast<std::size_t>(_keyIndex.PositionAt(found.slot));
+      if (PositionsExact()) {
+        // The item at the exact position is the stored key that FindBox found.
+        RemovePlainly(found.slot, CurrentOf(_keyIndex.ValueAt(found.slot)));
+        return;
+      }
+      const auto remembered = static_cast<std::size_t>(EntryOf(found.slot).position);
       const auto items = InnerList();
       if (remembered < items.size()) {
         // The stored key is the item it was entered with, which FindBox found equal to `value`.
         const platform::Object* const item = items[remembered].get();
-        if (item == value.get() || item == _keyIndex.KeyAt(found.slot).get() ||
+        if (item == value.get() || item == EntryOf(found.slot).key.get() ||
             (item != nullptr && value->Equals(*item))) {
           RemovePlainly(found.slot, remembered);
           return;
@@ -173,7 +187,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   /// the list also when a derived class's OnClearComplete fails before it calls this class's.
   void Clear();
   /// Whether the key of `value` is entered; the list is not consulted.
-  bool Contains(const platform::ObjectRef& value) const {
+  [[gnu::always_inline]] bool Contains(const platform::ObjectRef& value) const {
     // Inline for a boxed value in a set of exactly this class, whose key is the item itself (as
     // in Add and IndexOf): a lookup stays a few instructions in the caller's loop, so that
     // independent lookups overlap their memory waits. Any other key is looked up out of line,
@@ -214,6 +228,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   }
 
  private:
+  // Before a change through the list contract, which the key index does not follow: the set
+  // holds its keys from then on.
+  void BeforeContractChange(detail::ListEngine::Key) override { HoldKeys(); }
+
   enum class KeySource : std::uint8_t { kUnknown, kOwn, kDerived };
 
   // The key that this class's own GetKey gives, without copying the reference.
@@ -226,14 +244,38 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   // The key `key`'s lookup in the key index, `tag` being its tag. A boxed key's Equals is the
   // platform's own and is called directly; any other goes through KeysEqual.
   detail::KeyIndex::Found Find(const platform::ObjectRef& key, std::uint32_t tag) const {
-    return _keyIndex.Find(key.get(), tag, [&](const platform::Object& stored) {
-      return platform::IsBoxed(*key) ? key->Equals(stored) : KeysEqual(key, stored);
+    return _keyIndex.Find(tag, [&](std::uint32_t value) {
+      const platform::Object* const stored = StoredKey(value);
+      if (stored == key.get())
+        return true;
+      if (stored == nullptr)
+        return false;
+      return platform::IsBoxed(*key) ? key->Equals(*stored) : KeysEqual(key, *stored);
     });
   }
   // Find for a box `box` (KeyedByOwnBox), whose Equals is called directly.
-  detail::KeyIndex::Found FindBox(const platform::ObjectRef& box, std::uint32_t tag) const {
-    return _keyIndex.Find(box.get(), tag,
-                          [&](const platform::Object& stored) { return box->Equals(stored); });
+  [[gnu::always_inline]] detail::KeyIndex::Found FindBox(const platform::ObjectRef& box,
+                                                         std::uint32_t tag) const {
+    // Between boxed 32-bit integers the tag decides: their hash is the value (sign-extended),
+    // and TagOf keeps the values apart (a negative value's tag has the high bit set, and is its
+    // low half in a fixed permutation). While every key is such a box, the first entry of the
+    // tag is the key, read from nowhere.
+    if (_keys.int32Only && IsInt32Box(*box))
+      return _keyIndex.Find(tag, [](std::uint32_t) { return true; });
+    return _keyIndex.Find(tag, [&](std::uint32_t value) {
+      const platform::Object* const stored = StoredBoxKey(value);
+      return stored == box.get() || (stored != nullptr && box->Equals(*stored));
+    });
+  }
+  // The slot whose entry holds the object `key` itself, of tag `tag`, compared by address and
+  // calling no one; kNone when none does.
+  std::size_t LocateKey(const platform::Object* key, std::uint32_t tag) const noexcept {
+    const auto found =
+        _keyIndex.Find(tag, [&](std::uint32_t value) noexcept { return StoredKey(value) == key; });
+    return found.present ? found.slot : detail::KeyIndex::kNone;
+  }
+  static bool IsInt32Box(const platform::Object& object) noexcept {
+    return &typeid(object) == &typeid(platform::Boxed<std::int32_t>);
   }
   // The tag of the box `box`, whose GetHashCode is the platform's own: a boxed 32-bit integer,
   // the commonest key, is hashed in place, without the call.
@@ -280,11 +322,120 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   // whose changes are plain (ListEngine::ChangesArePlain) and a boxed key whose item that is.
   void RemovePlainly(std::size_t slot, std::size_t position) noexcept {
     const std::uint64_t before = detail::ListEngine::Version(*this);
-    platform::ObjectRef key = _keyIndex.Erase(slot);
+    platform::ObjectRef key = EraseKey(slot, position);
     detail::ListEngine::RemovePlainlyAt(*this, position);
     NoteOwnChange(before);
     detail::ListEngine::Release(*this, key);
   }
+
+  // --- Where the keys are (see the class comment) ---------------------------------------------
+
+  // An entry of a set that holds its keys: the key, and the position its item had when it was
+  // added (or the search found last); a free entry holds no key, and the next free entry's
+  // number as its position.
+  struct KeyEntry {
+    platform::ObjectRef key;
+    std::int32_t position;
+  };
+  // The number of removals that the log notes before they are folded into the slots.
+  static constexpr std::uint32_t kLogCapacity = 1024;
+  // The log's index: bucket j counts the removals noted below j << Keys::shift, so that a value
+  // finds the removals below it from its bucket on, mostly without a step.
+  static constexpr std::uint32_t kLogBuckets = 1024;
+  struct Keys {
+    // Whether the keys are held in `entries`, numbered by the slots' values; otherwise each
+    // slot's value is the position its item had before the removals in `log`.
+    bool owning = false;
+    std::vector<KeyEntry> entries;
+    std::uint32_t freeEntry = detail::KeyIndex::kFree;  // the first free entry
+    // The values that removals of items let go of, ascending: a value's position is the value
+    // less the number of them below it. Made at the first removal, with its index behind it.
+    std::unique_ptr<std::uint32_t[]> log;
+    std::uint32_t logged = 0;
+    std::uint32_t shift = 0;
+    // Whether every key entered since the last clear is a boxed 32-bit integer.
+    bool int32Only = true;
+    // Whether each value is its item's position in the list: the set does not hold its keys,
+    // and the log is empty.
+    bool direct = true;
+    void Update() noexcept { direct = !owning && logged == 0; }
+  };
+  // Whether the positions that the slots lead to are exact: the keys are read from the list, and
+  // it holds only the set's own changes. The set learns of an append through the list contract
+  // only afterwards (it moved no item): then it holds its keys from here on, and remembers the
+  // positions they have now. May raise an allocation error.
+  bool PositionsExact() const {
+    if (_keys.owning)
+      return false;
+    if (HoldsOwnChanges()) [[likely]]
+      return true;
+    HoldKeys();
+    return false;
+  }
+  // The position that the value `value` of a set not holding its keys stands for.
+  std::size_t CurrentOf(std::uint32_t value) const noexcept {
+    if (_keys.logged == 0) [[likely]]
+      return value;
+    return value - RemovalsBelow(value);
+  }
+  // The number of removals in the log below `value`.
+  std::uint32_t RemovalsBelow(std::uint32_t value) const noexcept {
+    const std::uint32_t* const log = _keys.log.get();
+    const std::uint32_t bucket = std::min(value >> _keys.shift, kLogBuckets - 1);
+    std::uint32_t below = log[kLogCapacity + bucket];
+    while (below < _keys.logged && log[below] < value)
+      ++below;
+    return below;
+  }
+  // The key that the value `value` leads to, or null when there is none.
+  const platform::Object* StoredKey(std::uint32_t value) const noexcept {
+    if (_keys.owning)
+      return _keys.entries[value].key.get();
+    const platform::Object* const stored = StoredBoxKey(value);
+    return stored != nullptr ? stored : StoredKeyElsewhere(value);
+  }
+  // StoredKey as a box is compared with it: null for the null item, which no box equals.
+  // Inline for the common case, a set of boxes without removals noted, so that a lookup of a box
+  // stays a few instructions in the caller's loop.
+  const platform::Object* StoredBoxKey(std::uint32_t value) const noexcept {
+    if (!_keys.direct) [[unlikely]]
+      return StoredKeyElsewhere(value);
+    const auto items = InnerList();
+    return value < items.size() ? items[value].get() : nullptr;
+  }
+  // StoredKey for a set that holds its keys, a value that the log moves, or the null item's.
+  const platform::Object* StoredKeyElsewhere(std::uint32_t value) const noexcept;
+  // The entry of `slot`, of a set holding its keys.
+  KeyEntry& EntryOf(std::size_t slot) const noexcept {
+    return _keys.entries[_keyIndex.ValueAt(slot)];
+  }
+  // The position that the entry of `slot` remembers, exact in a set not holding its keys.
+  std::int32_t RememberedAt(std::size_t slot) const noexcept {
+    return _keys.owning ? EntryOf(slot).position
+                        : static_cast<std::int32_t>(CurrentOf(_keyIndex.ValueAt(slot)));
+  }
+  // Enters `key` of tag `tag` at `slot`, where a lookup ended, for an item at `position`: in a
+  // set not holding its keys, at the end of the list.
+  std::size_t EnterKey(std::size_t slot, const platform::ObjectRef& key, std::uint32_t tag,
+                       std::int32_t position);
+  // Takes out the entry of `slot`, whose item at `position` goes with it, and gives back the key
+  // that the set held (null when the list holds it).
+  platform::ObjectRef EraseKey(std::size_t slot, std::size_t position) noexcept;
+  // Takes out the entry of `slot` for an item that does not go with it (the key of an append
+  // that failed), and gives back the key that the set held.
+  platform::ObjectRef WithdrawKey(std::size_t slot) noexcept;
+  // In a set not holding its keys: notes that the item of value `value`, at `position`, left
+  // the list; and that it came back there after all, giving the value that leads to it again.
+  void NoteRemoval(std::uint32_t value, std::size_t position) noexcept;
+  std::uint32_t NoteReturn(std::uint32_t value, std::size_t position) noexcept;
+  // Folds the log into the slots' values, each then its item's position.
+  void FoldLog() noexcept;
+  // Makes the set hold its keys itself, taken from the list at the positions the slots lead to.
+  // Called before any change that the key index does not follow, and when a derived GetKey is
+  // found. May raise an allocation error, changing nothing.
+  void HoldKeys() const;
+  // Lets go of every key and empties the index; a set of its own keys stops holding them.
+  void ClearKeys() noexcept;
   // Takes out the key entered in `slot` (of tag `tag`), then the item through `removeItem`,
   // which is handed `intact` to set as ListEngine::RemoveItem sets it and gives whether an item
   // went: a removal of the list base with its hooks. Should it fail and leave the list as it
@@ -293,11 +444,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   void WithdrawThenRemove(std::size_t slot, std::uint32_t tag, std::int32_t position,
                           RemoveItem&& removeItem);
   // Enters `key` again after a failed removal took it out, unless the key index holds it or an
-  // equal key meanwhile.
+  // equal key meanwhile; in a set not holding its keys, the item is back at `position`, and
+  // `value` led to it before.
   void Reenter(const platform::ObjectRef& key, std::uint32_t tag, std::int32_t position,
-               std::uint64_t modifications) noexcept;
-  // Empties the key index, letting go of its keys as the list lets go of its items.
-  void ClearKeys() noexcept;
+               std::uint32_t value, std::uint64_t modifications) noexcept;
 
   void FillOnConstruction(const platform::IEnumerable& items) {
     OrderedSet::AddItems(items);
@@ -307,7 +457,10 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     _keySource.store(KeySource::kUnknown, std::memory_order_relaxed);
   }
 
-  detail::KeyIndex _keyIndex;
+  // Mutable: a const lookup that finds a derived GetKey makes the set hold its keys, which
+  // changes no answer.
+  mutable detail::KeyIndex _keyIndex;
+  mutable Keys _keys;
   // The list's version after the last change made by the set's own Add, Remove, RemoveAt or
   // clear while the list held only such changes. Any other change (through IList&, or by code
   // that a change calls) moves the version past it, until a clear empties list and index

@@ -41,12 +41,11 @@ KeyIndex::Slot* NewSlots(std::size_t capacity) {
   if (bytes >= kHugePage)
     madvise(storage, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);  // only a hint
   auto* const slots = static_cast<KeyIndex::Slot*>(storage);
-  std::uninitialized_value_construct_n(slots, capacity);  // a free slot's construction cannot fail
+  std::uninitialized_fill_n(slots, capacity, KeyIndex::Slot{});
   return slots;
 }
 
 void DeleteSlots(KeyIndex::Slot* slots, std::size_t capacity) noexcept {
-  std::destroy_n(slots, capacity);
   ::operator delete(slots, AlignmentOf(capacity * sizeof(KeyIndex::Slot)));
 }
 
@@ -59,23 +58,24 @@ KeyIndex::~KeyIndex() {
     DeleteSlots(_slots, _capacity);
 }
 
-std::size_t KeyIndex::Locate(const platform::Object* key, std::uint32_t tag,
+std::size_t KeyIndex::Locate(std::uint32_t tag, std::uint32_t value,
                              std::size_t hint) const noexcept {
-  if (hint < _capacity && _slots[hint].key.get() == key)
+  if (hint < _capacity && _slots[hint].value == value && _slots[hint].tag == tag)
     return hint;
   std::size_t i = HomeOf(tag);
   for (std::size_t steps = 0;; i = Next(i), ++steps) {
     const Slot& slot = _slots[i];
-    if (slot.key.get() == key)
+    if (slot.tag == tag && slot.value == value)
       return i;
-    if (!slot.key || Distance(HomeOf(slot.tag), i) < steps)
+    if (slot.value == kFree || Distance(HomeOf(slot.tag), i) < steps)
       return kNone;
   }
 }
 
 std::size_t KeyIndex::InsertionSlot(std::uint32_t tag) const noexcept {
   std::size_t i = HomeOf(tag);
-  for (std::size_t steps = 0; _slots[i].key && Distance(HomeOf(_slots[i].tag), i) >= steps;
+  for (std::size_t steps = 0;
+       _slots[i].value != kFree && Distance(HomeOf(_slots[i].tag), i) >= steps;
        i = Next(i), ++steps) {
   }
   return i;
@@ -83,34 +83,33 @@ std::size_t KeyIndex::InsertionSlot(std::uint32_t tag) const noexcept {
 
 void KeyIndex::MakeRoom(std::size_t slot) noexcept {
   std::size_t free = slot;
-  while (_slots[free].key)
+  while (_slots[free].value != kFree)
     free = Next(free);
   for (std::size_t i = free; i != slot;) {
     const std::size_t before = i == 0 ? _slotCount - 1 : i - 1;
-    _slots[i] = std::move(_slots[before]);
+    _slots[i] = _slots[before];
     i = before;
   }
 }
 
-std::size_t KeyIndex::Enter(std::size_t slot, const platform::ObjectRef& key, std::uint32_t tag,
-                            std::int32_t position) {
+std::size_t KeyIndex::Enter(std::size_t slot, std::uint32_t tag, std::uint32_t value) {
   if (_count >= _growAt) {
     Grow();
     slot = InsertionSlot(tag);
   }
   MakeRoom(slot);
-  Slot& entry = _slots[slot];
-  entry.key = key;
-  entry.position = position;
-  entry.tag = tag;
+  _slots[slot] = Slot{value, tag};
   ++_count;
   ++_modifications;
   return slot;
 }
 
 void KeyIndex::ShiftBack(std::size_t hole, std::size_t next) noexcept {
-  for (std::size_t i = next; _slots[i].key && HomeOf(_slots[i].tag) != i; hole = i, i = Next(i))
-    _slots[hole] = std::move(_slots[i]);
+  for (std::size_t i = next; _slots[i].value != kFree && HomeOf(_slots[i].tag) != i;
+       hole = i, i = Next(i)) {
+    _slots[hole] = _slots[i];
+    _slots[i] = Slot{};
+  }
 }
 
 void KeyIndex::Grow() {
@@ -125,10 +124,10 @@ void KeyIndex::Grow() {
   Adopt(storage, capacity);
   _count = count;
   for (std::size_t i = 0; i < oldCapacity; ++i) {
-    if (old[i].key) {
+    if (old[i].value != kFree) {
       const std::size_t slot = InsertionSlot(old[i].tag);
       MakeRoom(slot);
-      _slots[slot] = std::move(old[i]);
+      _slots[slot] = old[i];
     }
   }
   if (oldCapacity != 0)
@@ -145,22 +144,10 @@ void KeyIndex::Adopt(Slot* storage, std::size_t capacity) noexcept {
   _growAt = capacity - capacity / 8;
 }
 
-void KeyIndex::Detach() noexcept {
-  _slots = SharedFreeSlot();
-  _capacity = 0;
-  _slotCount = 1;
-  _reciprocal = 0;
+void KeyIndex::Clear() noexcept {
+  std::fill_n(_slots, _capacity, Slot{});
   _count = 0;
-  _growAt = 0;
   ++_modifications;
-}
-
-void KeyIndex::Reuse(Slot* storage, std::size_t capacity) noexcept {
-  if (_capacity == 0) {
-    Adopt(storage, capacity);
-  } else {
-    DeleteSlots(storage, capacity);
-  }
 }
 
 }  // namespace brackenmoor::common::detail

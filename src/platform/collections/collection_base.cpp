@@ -255,6 +255,8 @@ bool detail::ListEngine::HooksAre(const CollectionBase& list, const HookTable& t
   return true;
 }
 
+void CollectionBase::BeforeContractChange(detail::ListEngine::Key) {}
+
 bool CollectionBase::LearnHooks() noexcept {
   const Engine::HookTable* const table = _state._hookTable;
   const bool quiet = table != nullptr && Engine::HooksAre(*this, *table);
@@ -314,6 +316,8 @@ void CollectionBase::Clear() {
 }
 
 void CollectionBase::RemoveAt(std::int32_t index) {
+  CheckIndex(index);
+  BeforeContractChange({});
   bool intact = true;
   Engine::RemoveAt(*this, index, intact);
 }
@@ -365,6 +369,7 @@ ObjectRef CollectionBase::ListItem(std::int32_t index) const {
 void CollectionBase::ListSetItem(std::int32_t index, ObjectRef value) {
   const Engine::ChangeScope scope(*this);
   CheckIndex(index);
+  BeforeContractChange({});
   Engine::CheckItem(*this, value);
   const std::uint64_t version = _state._version;
   const bool quiet = Quiet();
@@ -453,10 +458,12 @@ std::int32_t CollectionBase::Search(const ObjectRef& value, std::int32_t hint, b
 void CollectionBase::ListInsert(std::int32_t index, ObjectRef value) {
   if (index < 0 || index > Count())
     ThrowIndexOutOfRange();
+  BeforeContractChange({});
   InsertItem(index, std::move(value));
 }
 
 void CollectionBase::ListRemove(const ObjectRef& value) {
+  BeforeContractChange({});
   bool intact = true;
   Engine::RemoveItem(*this, value, -1, intact);
 }

@@ -1,40 +1,37 @@
-// KeyIndex: the ordered set's table from keys to remembered positions.
+// KeyIndex: the ordered set's table from key hashes to 32-bit values that lead to the keys.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "brackenmoor/common/export.h"
-#include "brackenmoor/platform/core/object.h"
 
 namespace brackenmoor::common::detail {
 
-/// A hash table from keys (objects, never null) to 32-bit positions: open addressing with
-/// linear probing in one array of a prime number of slots, at most seven eighths of them used.
-/// Each slot holds its key, the key's position and a 32-bit tag folded from the key's
-/// GetHashCode; a key's first slot is its tag modulo the number of slots (by multiplication,
-/// without a division). The prime spreads hashes that share low bits (multiples of powers of
-/// two, aligned addresses) over the whole table, while the boxed integers, which hash to
-/// themselves, keep neighbours in neighbouring slots, so that runs and regular strides of them
-/// touch memory as the items do. The entries of a run of used slots stay ordered by their
-/// first slots (an entry is entered before the first one that lies nearer its own first slot,
-/// which moves on by one with the rest of the run): a probe ends at a free slot or at an entry
-/// nearer its first slot than the key sought would be, and a removal shifts back the entries
-/// behind it up to the next one that is in its first slot or a free slot, so that no slot is
-/// ever marked deleted and no run is walked longer than its entries' displacement.
+/// A hash table of 32-bit values under 32-bit tags (each a key's GetHashCode folded to 32 bits):
+/// open addressing with linear probing in one array of a prime number of 8-byte slots, at most
+/// seven eighths of them used. The table holds no keys: its user keeps them (the ordered set
+/// reads a key from its list at the position that the value gives, or from an entry that the
+/// value numbers) and answers for each value of the same tag whether its key is the one sought.
+/// A key's first slot is its tag modulo the number of slots (by multiplication, without a
+/// division). The prime spreads hashes that share low bits (multiples of powers of two, aligned
+/// addresses) over the whole table, while the boxed integers, which hash to themselves, keep
+/// neighbours in neighbouring slots, so that runs and regular strides of them touch memory as
+/// the items do. The entries of a run of used slots stay ordered by their first slots (an entry
+/// is entered before the first one that lies nearer its own first slot, which moves on by one
+/// with the rest of the run): a probe ends at a free slot or at an entry nearer its first slot
+/// than the key sought would be, and a removal shifts back the entries behind it up to the next
+/// one that is in its first slot or a free slot, so that no slot is ever marked deleted and no
+/// run is walked longer than its entries' displacement.
 ///
-/// The table calls no code of anyone else: its user computes the tag (GetHashCode) before it
-/// looks, and Find hands each key of the same tag but another identity to the user's `equal`,
-/// which must raise an error rather than return if the table changed meanwhile. Growing moves
-/// the entries by their stored tags, without asking the keys again. Keys that the table lets go
-/// of are handed back to the user, after the table is whole again, so that their destructors
-/// see a consistent table.
+/// The table calls no code of anyone else, and `match` may: Find hands it each value of the
+/// same tag in probe order, and it must raise an error rather than return if the table changed
+/// meanwhile. Growing moves the entries by their stored tags, without asking the keys again.
 class KeyIndex {
  public:
+  /// A slot: a free one has the value kFree (and the tag 0).
   struct Slot {
-    platform::ObjectRef key;  // null in a free slot
-    std::int32_t position = 0;
+    std::uint32_t value = kFree;
     std::uint32_t tag = 0;
   };
   /// Where a probe ended: the slot of the key, or the free slot where it would be entered.
@@ -43,6 +40,7 @@ class KeyIndex {
     bool present;
   };
   static constexpr std::size_t kNone = ~std::size_t{0};
+  static constexpr std::uint32_t kFree = ~std::uint32_t{0};
 
   KeyIndex() noexcept;
   ~KeyIndex();
@@ -57,76 +55,73 @@ class KeyIndex {
            static_cast<std::uint32_t>((wide >> 32) * 0x9E3779B9u);
   }
 
-  /// The number of keys entered.
+  /// The number of values entered.
   std::size_t Count() const noexcept { return _count; }
-  /// Changes with every entry, removal, growth and clear (not with a change of a position).
+  /// The number of slots (0 before the first entry).
+  std::size_t Capacity() const noexcept { return _capacity; }
+  /// Changes with every entry, removal, growth and clear (not with a change of a value).
   std::uint64_t Modifications() const noexcept { return _modifications; }
 
-  /// Looks for the key `key` of tag `tag`: the stored object itself, or a key of the same tag
-  /// for which `equal(stored)` is true (called in probe order; it must not return once the
-  /// table has changed).
-  template <class Equal>
-  Found Find(const platform::Object* key, std::uint32_t tag, Equal&& equal) const {
+  /// Looks for the key of tag `tag`: `match(value)` is asked, in probe order, for the value of
+  /// each entry of that tag, and the first for which it is true is the key's (it must not
+  /// return once the table has changed).
+  template <class Match>
+  [[gnu::always_inline]] Found Find(std::uint32_t tag, Match&& match) const {
     std::size_t i = HomeOf(tag);
     for (std::size_t steps = 0;; i = Next(i), ++steps) {
-      const Slot& slot = _slots[i];
-      const platform::Object* stored = slot.key.get();
-      if (stored == key)
-        return {i, true};
-      if (stored == nullptr)
-        return {i, false};
+      const Slot slot = _slots[i];
       if (slot.tag == tag) {
-        if (equal(*stored))
+        // A free slot has the tag 0, which is also a key's: the value tells them apart (so
+        // that the tag alone decides the common case, and no hash is moved off its first slot
+        // to keep 0 for free slots, which would displace a whole run of consecutive integers).
+        if (slot.value == kFree) [[unlikely]]
+          return {i, false};
+        if (match(slot.value))
           return {i, true};
-      } else if (Distance(HomeOf(slot.tag), i) < steps) {
-        return {i, false};  // an entry nearer its first slot: the key would lie before it
+      } else if (slot.value == kFree || Distance(HomeOf(slot.tag), i) < steps) {
+        return {i, false};  // a free slot, or an entry nearer its first slot
       }
     }
   }
-  /// The slot that holds the object `key` of tag `tag` itself, trying `hint` first; kNone when
-  /// no slot does. Compares addresses only.
-  std::size_t Locate(const platform::Object* key, std::uint32_t tag,
-                     std::size_t hint) const noexcept;
+  /// The slot of the entry of tag `tag` and value `value`, trying `hint` first; kNone when no
+  /// slot holds it.
+  std::size_t Locate(std::uint32_t tag, std::uint32_t value, std::size_t hint) const noexcept;
 
-  const platform::ObjectRef& KeyAt(std::size_t slot) const noexcept { return _slots[slot].key; }
-  std::int32_t& PositionAt(std::size_t slot) noexcept { return _slots[slot].position; }
-  std::int32_t PositionAt(std::size_t slot) const noexcept { return _slots[slot].position; }
+  /// The value entered in `slot`.
+  std::uint32_t ValueAt(std::size_t slot) const noexcept { return _slots[slot].value; }
+  /// Replaces the value entered in `slot` (not kFree).
+  void SetValueAt(std::size_t slot, std::uint32_t value) noexcept { _slots[slot].value = value; }
+  /// Hands `change` each entered value by reference, to replace it (not by kFree).
+  template <class Change>
+  void ChangeValues(Change&& change) noexcept {
+    for (std::size_t i = 0; i < _capacity; ++i) {
+      if (_slots[i].value != kFree)
+        change(_slots[i].value);
+    }
+  }
 
   /// The slot where an absent key of tag `tag` is entered, as Find would end for it; compares
   /// no keys.
   std::size_t InsertionSlot(std::uint32_t tag) const noexcept;
-  /// Enters `key` (absent, of tag `tag`) with `position` at the slot `slot` where Find ended,
-  /// growing the table first when it is full (an allocation failure leaves it unchanged); gives
-  /// the slot used.
-  std::size_t Enter(std::size_t slot, const platform::ObjectRef& key, std::uint32_t tag,
-                    std::int32_t position);
-  /// Removes the entry in `slot` and gives back its key.
-  platform::ObjectRef Erase(std::size_t slot) noexcept {
-    platform::ObjectRef key = std::move(_slots[slot].key);
+  /// Enters `value` (not kFree) under `tag`, for an absent key, at the slot `slot` where Find
+  /// ended, growing the table first when it is full (an allocation failure leaves it
+  /// unchanged); gives the slot used.
+  std::size_t Enter(std::size_t slot, std::uint32_t tag, std::uint32_t value);
+  /// Removes the entry in `slot` and gives back its value.
+  std::uint32_t Erase(std::size_t slot) noexcept {
+    const std::uint32_t value = _slots[slot].value;
+    _slots[slot] = Slot{};
     // Backward shift: the entries behind the hole move back by one, up to a free slot or an
     // entry in its first slot, which keeps the run ordered. Mostly there is none to move.
     const std::size_t next = Next(slot);
-    if (_slots[next].key && HomeOf(_slots[next].tag) != next)
+    if (_slots[next].value != kFree && HomeOf(_slots[next].tag) != next)
       ShiftBack(slot, next);
     --_count;
     ++_modifications;
-    return key;
+    return value;
   }
-  /// Removes every entry; `release` is then handed each key to take (leaving it null), the table
-  /// already empty.
-  template <class Release>
-  void Clear(Release&& release) noexcept {
-    Slot* const storage = _slots;
-    const std::size_t capacity = _capacity;
-    Detach();
-    if (capacity == 0)
-      return;
-    for (std::size_t i = 0; i < capacity; ++i) {
-      if (storage[i].key)
-        release(storage[i].key);
-    }
-    Reuse(storage, capacity);
-  }
+  /// Removes every entry, keeping the slots for the entries to come.
+  BRACKENMOOR_COMMON_API void Clear() noexcept;
 
  private:
   // tag mod the number of slots: the fractional part of tag / slots, kept in 64 bits by the
@@ -148,11 +143,6 @@ class KeyIndex {
   // Moves the entries from `slot` up to the next free slot on by one, leaving `slot` free.
   void MakeRoom(std::size_t slot) noexcept;
   void Grow();
-  // Leaves the table empty, without touching the slots it had.
-  void Detach() noexcept;
-  // Takes back the emptied `storage` of a cleared table, unless the table has been given others
-  // meanwhile.
-  void Reuse(Slot* storage, std::size_t capacity) noexcept;
   void Adopt(Slot* storage, std::size_t capacity) noexcept;
 
   __extension__ typedef unsigned __int128 Wide;
@@ -161,7 +151,7 @@ class KeyIndex {
   std::size_t _capacity = 0;      // the number of slots owned: 0, or a prime
   std::uint64_t _slotCount = 1;   // the number of slots, the shared one included
   std::uint64_t _reciprocal = 0;  // 2^64 / _slotCount, rounded up (0 for the shared slot)
-  std::size_t _count = 0;         // the keys entered
+  std::size_t _count = 0;         // the values entered
   std::size_t _growAt = 0;        // the count at which the next entry grows the table
   std::uint64_t _modifications = 0;
 };

@@ -62,6 +62,8 @@ class BRACKENMOOR_PLATFORM_API ListEngine {
   friend class common::BindingList;
   friend class common::OrderedSet;
 
+  // The parameter of the private virtual members that only the engine's friends may override.
+  struct Key {};
   struct HookTable;
 
   // What a CollectionBase holds of the engine.
@@ -538,6 +540,12 @@ class BRACKENMOOR_PLATFORM_API CollectionBase
   bool ListIsFixedSize() const final { return false; }
 
   friend class detail::ListEngine;
+  // Called before a change through the list contract's Insert, SetItem, Remove or RemoveAt
+  // (not Add, nor Clear), ahead of any hook: a library class that keeps an index beside the
+  // items prepares it for a change it does not make itself. Does nothing by default; may raise
+  // an error, which ends the change before it begins. Only the library's own classes can
+  // override it (the parameter is the engine's).
+  virtual void BeforeContractChange(detail::ListEngine::Key);
 
   void InsertItem(std::int32_t index, ObjectRef&& value);
   void RemoveItemAt(std::int32_t index, std::uint64_t version, bool& restored);
