@@ -5,7 +5,9 @@
 
 #include <QListView>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -645,6 +647,41 @@ TEST(ListModelThreads, AReplacementOnAnotherThreadIsResetToo) {
   RunPendingEvents();
   EXPECT_THAT(bound.log->Take(), ElementsAre("aboutToReset", "reset"));
   EXPECT_THAT(Shown(*bound.model), ElementsAre("z", "b", "c"));
+}
+
+// A model moved to another thread takes the changes of its old thread for another thread's, and
+// those of its new thread, once moved back, for its own again.
+TEST(ListModelThreads, AModelMovedToAnotherThreadAndBack) {
+  auto list = std::make_shared<BindingList>();
+  list->Add(Box(u"a"));
+  ListModel model(list);
+  std::atomic<int> inserted = 0, resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  list->Add(Box(u"b"));  // on the model's thread
+  ASSERT_EQ(inserted, 1);
+
+  QThread* const home = QThread::currentThread();
+  QThread worker;
+  worker.start();
+  model.moveToThread(&worker);
+  {
+    WarningCatcher warnings;
+    list->Add(Box(u"c"));  // no longer the model's thread: the model is not touched here
+    EXPECT_EQ(inserted, 1);
+    EXPECT_THAT(warnings.Warnings(),
+                ElementsAre(::testing::HasSubstr("on a thread other than the model's")));
+    // Run after the queued reset, on the model's thread, which also moves it back.
+    QMetaObject::invokeMethod(
+        &model, [&] { model.moveToThread(home); }, Qt::BlockingQueuedConnection);
+    EXPECT_EQ(resets, 1);
+    list->Add(Box(u"d"));  // the model's thread again
+    EXPECT_EQ(inserted, 2);
+    EXPECT_EQ(warnings.Warnings().size(), 1U);
+  }
+  worker.quit();
+  worker.wait();
+  EXPECT_THAT(Shown(model), ElementsAre("a", "b", "c", "d"));
 }
 
 // The model destroyed while a notification of another thread waits: the queued reset goes

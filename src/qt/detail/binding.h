@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QPointer>
 
 #include <atomic>
 #include <cstdint>
@@ -139,6 +140,7 @@ class Binding final {
 
  private:
   struct Link;
+  class ThreadWatch;
   struct Watch;
   enum class Window : std::uint8_t { kNone, kInsert, kRemove, kReset };
   // Kinds of queued reset: a heal only when the mirror still disagrees, an unconditional one
@@ -177,6 +179,7 @@ class Binding final {
   RowSignals& _signals;
   std::shared_ptr<platform::IBindingList> _list;
   std::shared_ptr<Link> _link;
+  QPointer<ThreadWatch> _threadWatch;  // a child of the model
   platform::ListChangedSubscription _subscription;
   int _rows = 0;  // the mirror: rows announced to Qt
   Window _window = Window::kNone;
