@@ -310,11 +310,7 @@ void Binding::Insert(int row) {
   _window = Window::kNone;
   if (_watching && _watches.size() + 1 == static_cast<std::size_t>(_rows))
     _watches.insert(_watches.begin() + row, nullptr);  // watched from its first read
-  const bool again = std::exchange(_changedInWindow, false);
-  const auto link = _link;  // the last signal may destroy the model and this binding
-  _signals.EndInsertRows();
-  if (again && link->binding == this)
-    Reset();
+  EndRowsChange(&RowSignals::EndInsertRows);
 }
 
 void Binding::Remove(int row) {
@@ -329,10 +325,19 @@ void Binding::Remove(int row) {
   _signals.BeginRemoveRow(row);
   _rows -= 1;
   _window = Window::kNone;
-  const bool again = std::exchange(_changedInWindow, false);
+  EndRowsChange(&RowSignals::EndRemoveRows);
+}
+
+void Binding::EndRowsChange(void (RowSignals::*end)()) {
+  if (!std::exchange(_changedInWindow, false)) {
+    (_signals.*end)();  // may destroy the model and this binding: nothing follows
+    return;
+  }
+  // A change came while the begin…() signal was handled: a reset follows, unless the last
+  // signal destroys the model and this binding.
   const auto link = _link;
-  _signals.EndRemoveRows();
-  if (again && link->binding == this)
+  (_signals.*end)();
+  if (link->binding == this)
     Reset();
 }
 

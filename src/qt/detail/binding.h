@@ -152,6 +152,9 @@ class Binding final {
   void Dispatch(const platform::ListChangedEventArgs& e);
   void Insert(int row);
   void Remove(int row);
+  // Ends an insertion or removal of rows by `end`, and resets the model when the list changed
+  // while the change was in flight.
+  void EndRowsChange(void (RowSignals::*end)());
   void QueueReset(int kind) const;
   // The watch of the item of `row` (null: nothing to watch), and its end.
   std::shared_ptr<Watch> TakeWatch(int row, const platform::ObjectRef& item) const;
