@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -650,7 +651,8 @@ TEST(ListModelThreads, AReplacementOnAnotherThreadIsResetToo) {
 }
 
 // A model moved to another thread takes the changes of its old thread for another thread's, and
-// those of its new thread, once moved back, for its own again.
+// those of its own thread, once moved back, for its own again. (The other thread is a plain one,
+// handed the model through the standard library, which ThreadSanitizer sees.)
 TEST(ListModelThreads, AModelMovedToAnotherThreadAndBack) {
   auto list = std::make_shared<BindingList>();
   list->Add(Box(u"a"));
@@ -662,25 +664,26 @@ TEST(ListModelThreads, AModelMovedToAnotherThreadAndBack) {
   ASSERT_EQ(inserted, 1);
 
   QThread* const home = QThread::currentThread();
-  QThread worker;
-  worker.start();
-  model.moveToThread(&worker);
-  {
-    WarningCatcher warnings;
-    list->Add(Box(u"c"));  // no longer the model's thread: the model is not touched here
-    EXPECT_EQ(inserted, 1);
-    EXPECT_THAT(warnings.Warnings(),
-                ElementsAre(::testing::HasSubstr("on a thread other than the model's")));
-    // Run after the queued reset, on the model's thread, which also moves it back.
-    QMetaObject::invokeMethod(
-        &model, [&] { model.moveToThread(home); }, Qt::BlockingQueuedConnection);
-    EXPECT_EQ(resets, 1);
-    list->Add(Box(u"d"));  // the model's thread again
-    EXPECT_EQ(inserted, 2);
-    EXPECT_EQ(warnings.Warnings().size(), 1U);
-  }
-  worker.quit();
-  worker.wait();
+  std::promise<QThread*> there;
+  std::promise<void> giveBack;
+  std::thread other([&] {
+    there.set_value(QThread::currentThread());
+    giveBack.get_future().wait();
+    model.moveToThread(home);  // from the model's thread, as Qt asks
+  });
+  model.moveToThread(there.get_future().get());
+  WarningCatcher warnings;
+  list->Add(Box(u"c"));  // no longer the model's thread: the model is not touched here
+  EXPECT_EQ(inserted, 1);
+  EXPECT_THAT(warnings.Warnings(),
+              ElementsAre(::testing::HasSubstr("on a thread other than the model's")));
+  giveBack.set_value();
+  other.join();
+  RunPendingEvents();  // the reset queued to the other thread came back with the model
+  EXPECT_EQ(resets, 1);
+  list->Add(Box(u"d"));  // the model's thread again
+  EXPECT_EQ(inserted, 2);
+  EXPECT_EQ(warnings.Warnings().size(), 1U);
   EXPECT_THAT(Shown(model), ElementsAre("a", "b", "c", "d"));
 }
 
