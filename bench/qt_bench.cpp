@@ -254,25 +254,33 @@ void Settle(benchmark::State& state) {
 constexpr int kRead = 100'000;
 
 // data(index, DisplayRole) of every cell of `model`, as a view asks for it, and with `toString`
-// the text made of it, as a delegate does; timed per cell.
-void ReadCells(benchmark::State& state, const QAbstractItemModel& model, bool toString) {
+// the text made of it, as a delegate does.
+[[gnu::noinline]] void ReadEveryCell(const QAbstractItemModel& model, bool toString) {
   const int rows = model.rowCount(), columns = model.columnCount();
-  for (auto _ : state) {
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) {
-        QVariant value = model.data(model.index(row, column), Qt::DisplayRole);
-        if (toString) {
-          QString text = value.toString();
-          benchmark::DoNotOptimize(text);
-        } else {
-          benchmark::DoNotOptimize(value);
-        }
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      QVariant value = model.data(model.index(row, column), Qt::DisplayRole);
+      if (toString) {
+        QString text = value.toString();
+        benchmark::DoNotOptimize(text);
+      } else {
+        benchmark::DoNotOptimize(value);
       }
     }
   }
-  state.counters["per cell"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * rows * columns,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// ReadEveryCell, timed per cell. Each row is read once first, untimed, as a view's first paint
+// reads it (a bound model watches a row from its first read on), so that the time is the one of
+// every later paint, and a run of one iteration (under callgrind) measures that too.
+void ReadCells(benchmark::State& state, const QAbstractItemModel& model, bool toString) {
+  for (int row = 0; row < model.rowCount(); ++row)
+    benchmark::DoNotOptimize(model.data(model.index(row, 0), Qt::DisplayRole));
+  for (auto _ : state)
+    ReadEveryCell(model, toString);
+  state.counters["per cell"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * model.rowCount() * model.columnCount(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void ReadTableModel(benchmark::State& state, bool toString) {

@@ -5,8 +5,11 @@
 
 #include <QListView>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -645,6 +648,43 @@ TEST(ListModelThreads, AReplacementOnAnotherThreadIsResetToo) {
   RunPendingEvents();
   EXPECT_THAT(bound.log->Take(), ElementsAre("aboutToReset", "reset"));
   EXPECT_THAT(Shown(*bound.model), ElementsAre("z", "b", "c"));
+}
+
+// A model moved to another thread takes the changes of its old thread for another thread's, and
+// those of its own thread, once moved back, for its own again. (The other thread is a plain one,
+// handed the model through the standard library, which ThreadSanitizer sees.)
+TEST(ListModelThreads, AModelMovedToAnotherThreadAndBack) {
+  auto list = std::make_shared<BindingList>();
+  list->Add(Box(u"a"));
+  ListModel model(list);
+  std::atomic<int> inserted = 0, resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  list->Add(Box(u"b"));  // on the model's thread
+  ASSERT_EQ(inserted, 1);
+
+  QThread* const home = QThread::currentThread();
+  std::promise<QThread*> there;
+  std::promise<void> giveBack;
+  std::thread other([&] {
+    there.set_value(QThread::currentThread());
+    giveBack.get_future().wait();
+    model.moveToThread(home);  // from the model's thread, as Qt asks
+  });
+  model.moveToThread(there.get_future().get());
+  WarningCatcher warnings;
+  list->Add(Box(u"c"));  // no longer the model's thread: the model is not touched here
+  EXPECT_EQ(inserted, 1);
+  EXPECT_THAT(warnings.Warnings(),
+              ElementsAre(::testing::HasSubstr("on a thread other than the model's")));
+  giveBack.set_value();
+  other.join();
+  RunPendingEvents();  // the reset queued to the other thread came back with the model
+  EXPECT_EQ(resets, 1);
+  list->Add(Box(u"d"));  // the model's thread again
+  EXPECT_EQ(inserted, 2);
+  EXPECT_EQ(warnings.Warnings().size(), 1U);
+  EXPECT_THAT(Shown(model), ElementsAre("a", "b", "c", "d"));
 }
 
 // The model destroyed while a notification of another thread waits: the queued reset goes

@@ -1,5 +1,6 @@
 #include "qt/detail/binding.h"
 
+#include <QEvent>
 #include <QMetaObject>
 #include <QThread>
 #include <QtGlobal>
@@ -16,10 +17,57 @@ using platform::ListChangedType;
 
 // What the subscription holds instead of the binding: it outlives the binding when the list
 // does, and tells a late delivery that the model is gone.
+//
+// A delivery on the model's thread needs no lock: only that thread ends the binding (a QObject
+// is destroyed on its thread) or moves the model, so the binding cannot go while the delivery
+// looks at it. `thread` says which thread that is, without touching the model, which another
+// thread may not do; any other thread takes the mutex, under which the binding stays alive.
 struct Binding::Link {
   std::mutex mutex;
-  Binding* binding = nullptr;   // null once the binding is gone; guarded by mutex
+  Binding* binding = nullptr;  // null once the binding is gone; written under mutex, on the
+                               // model's thread
+  // The model's thread while the model stays there; null from the moment the model starts to
+  // move (ThreadWatch) and once the binding is gone, until a delivery under the mutex finds
+  // itself on the model's thread again.
+  std::atomic<QThread*> thread = nullptr;
   std::atomic<int> queued = 0;  // kinds of reset queued and not yet run
+
+  // The binding, when called on the model's thread; null when the binding is gone, or when
+  // called on another thread, where `elsewhere` has run with the binding under the mutex (which
+  // alone keeps the model alive there: it must post and leave).
+  template <class Elsewhere>
+  Binding* OnModelThread(Elsewhere&& elsewhere) {
+    QThread* const current = QThread::currentThread();
+    if (thread.load(std::memory_order_acquire) == current)
+      return binding;
+    std::lock_guard lock(mutex);
+    if (binding == nullptr)
+      return nullptr;
+    if (binding->Model().thread() != current) {
+      elsewhere(*binding);
+      return nullptr;
+    }
+    thread.store(current, std::memory_order_release);
+    return binding;
+  }
+};
+
+// A child of the model that hears when the model starts to move to another thread (Qt sends
+// QEvent::ThreadChange to an object and its children on the old thread, before the move): from
+// then on every delivery takes the mutex until one finds itself on the model's new thread.
+class Binding::ThreadWatch final : public QObject {
+ public:
+  ThreadWatch(std::shared_ptr<Link> link, QObject& model)
+      : QObject(&model), _link(std::move(link)) {}
+
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ThreadChange)
+      _link->thread.store(nullptr, std::memory_order_release);
+    return QObject::event(e);
+  }
+
+ private:
+  std::shared_ptr<Link> _link;
 };
 
 // The watch of one row's item, which announces its changes: its subscription.
@@ -36,25 +84,17 @@ namespace {
 // otherwise; not at all once the binding is gone.
 template <class Link, class Show>
 void OnModelThread(const std::shared_ptr<Link>& link, Show show) {
-  decltype(link->binding) binding;
-  {
-    std::lock_guard lock(link->mutex);
-    binding = link->binding;
-    if (binding == nullptr)
-      return;
-    if (QThread::currentThread() != binding->Model().thread()) {
-      // Only the mutex keeps the model alive here: post and leave.
-      QMetaObject::invokeMethod(
-          &binding->Model(),
-          [link, show = std::move(show)] {
-            if (link->binding != nullptr)
-              show(*link->binding);
-          },
-          Qt::QueuedConnection);
-      return;
-    }
-  }
-  show(*binding);
+  auto* binding = link->OnModelThread([&](auto& elsewhere) {
+    QMetaObject::invokeMethod(
+        &elsewhere.Model(),
+        [link, show] {
+          if (link->binding != nullptr)
+            show(*link->binding);
+        },
+        Qt::QueuedConnection);
+  });
+  if (binding != nullptr)
+    show(*binding);
 }
 
 }  // namespace
@@ -65,36 +105,34 @@ Binding::Binding(QAbstractItemModel& model, RowSignals& rowSignals,
   if (!_list)
     throw platform::ArgumentNullException(u"list");
   _rows = _list->Count();
-  _link->binding = this;
+  {
+    std::lock_guard lock(_link->mutex);
+    _link->binding = this;
+  }
+  _threadWatch = new ThreadWatch(_link, _model);
   if (!_list->SupportsChangeNotification())
     return;  // the reads find every change and heal it
   _subscription =
       _list->SubscribeListChanged([link = _link](platform::Object&, const ListChangedEventArgs& e) {
-        Binding* binding;
-        {
-          std::lock_guard lock(link->mutex);
-          binding = link->binding;
-          if (binding == nullptr)
-            return;
-          if (QThread::currentThread() != binding->_model.thread()) {
-            // Only the mutex keeps the model alive here: post and leave.
-            qWarning(
-                "brackenmoor::qt: a list bound to a model changed on a thread other than "
-                "the model's; the model is reset on its own thread. Change a bound list "
-                "only on the thread of its models.");
-            binding->QueueReset(kAlways);
-            return;
-          }
-        }
-        binding->OnListChanged(e);
+        Binding* binding = link->OnModelThread([](Binding& elsewhere) {
+          qWarning(
+              "brackenmoor::qt: a list bound to a model changed on a thread other than "
+              "the model's; the model is reset on its own thread. Change a bound list "
+              "only on the thread of its models.");
+          elsewhere.QueueReset(kAlways);
+        });
+        if (binding != nullptr)
+          binding->OnListChanged(e);
       });
 }
 
 Binding::~Binding() {
+  _link->thread.store(nullptr, std::memory_order_release);
   {
     std::lock_guard lock(_link->mutex);
     _link->binding = nullptr;
   }
+  delete _threadWatch.data();
   ReleaseWatches();
   ReleaseColumnListeners();
   if (_subscription)
@@ -272,11 +310,7 @@ void Binding::Insert(int row) {
   _window = Window::kNone;
   if (_watching && _watches.size() + 1 == static_cast<std::size_t>(_rows))
     _watches.insert(_watches.begin() + row, nullptr);  // watched from its first read
-  const bool again = std::exchange(_changedInWindow, false);
-  const auto link = _link;  // the last signal may destroy the model and this binding
-  _signals.EndInsertRows();
-  if (again && link->binding == this)
-    Reset();
+  EndRowsChange(&RowSignals::EndInsertRows);
 }
 
 void Binding::Remove(int row) {
@@ -291,10 +325,19 @@ void Binding::Remove(int row) {
   _signals.BeginRemoveRow(row);
   _rows -= 1;
   _window = Window::kNone;
-  const bool again = std::exchange(_changedInWindow, false);
+  EndRowsChange(&RowSignals::EndRemoveRows);
+}
+
+void Binding::EndRowsChange(void (RowSignals::*end)()) {
+  if (!std::exchange(_changedInWindow, false)) {
+    (_signals.*end)();  // may destroy the model and this binding: nothing follows
+    return;
+  }
+  // A change came while the begin…() signal was handled: a reset follows, unless the last
+  // signal destroys the model and this binding.
   const auto link = _link;
-  _signals.EndRemoveRows();
-  if (again && link->binding == this)
+  (_signals.*end)();
+  if (link->binding == this)
     Reset();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QPointer>
 
 #include <atomic>
 #include <cstdint>
@@ -139,6 +140,7 @@ class Binding final {
 
  private:
   struct Link;
+  class ThreadWatch;
   struct Watch;
   enum class Window : std::uint8_t { kNone, kInsert, kRemove, kReset };
   // Kinds of queued reset: a heal only when the mirror still disagrees, an unconditional one
@@ -150,6 +152,9 @@ class Binding final {
   void Dispatch(const platform::ListChangedEventArgs& e);
   void Insert(int row);
   void Remove(int row);
+  // Ends an insertion or removal of rows by `end`, and resets the model when the list changed
+  // while the change was in flight.
+  void EndRowsChange(void (RowSignals::*end)());
   void QueueReset(int kind) const;
   // The watch of the item of `row` (null: nothing to watch), and its end.
   std::shared_ptr<Watch> TakeWatch(int row, const platform::ObjectRef& item) const;
@@ -177,6 +182,7 @@ class Binding final {
   RowSignals& _signals;
   std::shared_ptr<platform::IBindingList> _list;
   std::shared_ptr<Link> _link;
+  QPointer<ThreadWatch> _threadWatch;  // a child of the model
   platform::ListChangedSubscription _subscription;
   int _rows = 0;  // the mirror: rows announced to Qt
   Window _window = Window::kNone;

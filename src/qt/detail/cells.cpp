@@ -51,13 +51,6 @@ Properties WritableProperties(const Properties& properties) {
   return writable;
 }
 
-QVariant ReadCell(const platform::PropertyDescriptor& property, const platform::ObjectRef& item,
-                  int row, int role) {
-  if (!item)
-    return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-  return PropertyValue(property, item, role, row);
-}
-
 CellWritten WriteCell(QAbstractItemModel& model, Binding& binding,
                       std::shared_ptr<const platform::PropertyDescriptor> property, int row,
                       const QVariant& value) {

@@ -13,6 +13,7 @@
 #include "brackenmoor/platform/component_model/property_descriptor.h"
 #include "brackenmoor/platform/core/type.h"
 #include "qt/detail/descriptors.h"
+#include "qt/detail/variant.h"
 
 namespace brackenmoor::qt::detail {
 
@@ -36,8 +37,12 @@ Properties WritableProperties(const Properties& properties);
 /// it, and an empty text (Qt::DisplayRole) or no data (any other role) for a null item. The
 /// caller keeps `property` and `item` alive through the call (a Descriptors::ReadScope and a
 /// held ObjectRef).
-QVariant ReadCell(const platform::PropertyDescriptor& property, const platform::ObjectRef& item,
-                  int row, int role);
+inline QVariant ReadCell(const platform::PropertyDescriptor& property,
+                         const platform::ObjectRef& item, int row, int role) {
+  if (!item)
+    return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+  return PropertyValue(property, item, role, row);
+}
 
 /// How a WriteCell ended.
 enum class CellWritten {

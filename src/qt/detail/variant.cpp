@@ -78,10 +78,11 @@ bool ForEachBoxedType(F&& f) {
 
 // A QVariant holding `text`, moved in: QVariant(const QString&) copies it, which costs two atomic
 // operations on its shared data (a null text has none), and the QMetaType constructor costs a
-// hundred instructions.
+// hundred instructions. The variant made here holds its text in place and shares it with no
+// other, so it is written through constData(): data() would look for a share to detach from.
 QVariant VariantOf(QString&& text) {
   QVariant variant{QString()};
-  *static_cast<QString*>(variant.data()) = std::move(text);
+  *const_cast<QString*>(static_cast<const QString*>(variant.constData())) = std::move(text);
   return variant;
 }
 
