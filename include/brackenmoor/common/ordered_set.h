@@ -239,8 +239,18 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     return item ? item : NullKey();
   }
 
+  // The key of `item`, through GetKey for a derived class (`holder` then holds it). A set of
+  // exactly this class keys items by themselves, inline: a call of GetKey would only copy the
+  // reference, two atomic count changes on the item per lookup.
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
-                                   platform::ObjectRef& holder) const;
+                                   platform::ObjectRef& holder) const {
+    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) [[likely]]
+      return OwnKey(item);
+    return LearnedKeyOf(item, holder);
+  }
+  // KeyOf of a set whose key source is not yet known, or derived.
+  const platform::ObjectRef& LearnedKeyOf(const platform::ObjectRef& item,
+                                          platform::ObjectRef& holder) const;
   // The key `key`'s lookup in the key index, `tag` being its tag. A boxed key's Equals is the
   // platform's own and is called directly; any other goes through KeysEqual.
   detail::KeyIndex::Found Find(const platform::ObjectRef& key, std::uint32_t tag) const {
