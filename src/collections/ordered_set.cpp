@@ -393,8 +393,14 @@ std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
 }
 
 std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, std::size_t slot) {
-  // A set that holds its keys: positions are remembered, and may have gone stale.
+  // A set that holds its keys: positions are remembered, and may have gone stale. The item
+  // itself at its remembered position is what the search would find there first.
   const std::int32_t remembered = EntryOf(slot).position;
+  const auto items = InnerList();
+  if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
+      items[static_cast<std::size_t>(remembered)] == value) {
+    return remembered;
+  }
   if (HoldsOwnChanges() && KeyedByOwnBox(value)) {
     // The only item equal to `value` is the stored box itself, found without a call of Equals.
     const std::int32_t position =

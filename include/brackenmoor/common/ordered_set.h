@@ -127,13 +127,6 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
         return -1;
       if (PositionsExact())
         return static_cast<std::int32_t>(CurrentOf(_keyIndex.ValueAt(found.slot)));
-      // The stored item itself at its remembered position needs no call of Equals.
-      const std::int32_t remembered = EntryOf(found.slot).position;
-      const auto items = InnerList();
-      if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
-          items[static_cast<std::size_t>(remembered)] == value) {
-        return remembered;
-      }
       return PositionOf(value, tag, found.slot);
     }
     return IndexOfByKey(value);
@@ -313,8 +306,8 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   bool ContainsByKey(const platform::ObjectRef& value) const;
   std::int32_t IndexOfByKey(const platform::ObjectRef& value);
   // The position of `value`, whose key (of tag `tag`) was found in `slot`: the remembered one
-  // when it still holds an item equal to `value`, otherwise the result of a search, which is
-  // remembered (-1 included).
+  // when it still holds an item equal to `value` (`value` itself needs no call of Equals),
+  // otherwise the result of a search, which is remembered (-1 included).
   std::int32_t PositionOf(const platform::ObjectRef& value, std::uint32_t tag, std::size_t slot);
   // Whether the list holds exactly what the set's own operations left (see _ownVersion): each
   // boxed key is then its own item, held once, and an item only ever moves towards the front,
