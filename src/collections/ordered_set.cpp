@@ -49,10 +49,8 @@ ObjectRef OrderedSet::GetKey(const ObjectRef& item) const {
   return OwnKey(item);
 }
 
-const ObjectRef& OrderedSet::KeyOf(const ObjectRef& item, ObjectRef& holder) const {
-  // A set of exactly this class keys items by themselves; the call to GetKey would only copy
-  // the reference, which costs two atomic count changes on the item per lookup. Any derived
-  // class is asked through GetKey, whether it replaces it or not.
+const ObjectRef& OrderedSet::LearnedKeyOf(const ObjectRef& item, ObjectRef& holder) const {
+  // Any derived class is asked through GetKey, whether it replaces it or not.
   KeySource source = _keySource.load(std::memory_order_relaxed);
   if (source == KeySource::kUnknown) {
     // The typed view of the set adds no GetKey of its own.
@@ -196,6 +194,10 @@ void OrderedSet::ClearKeys() noexcept {
   _keyIndex.Clear();
   for (KeyEntry& entry : entries)
     detail::ListEngine::Release(*this, entry.key);
+  // The storage stays for the keys to come, unless a destructor has made entries meanwhile.
+  entries.clear();
+  if (_keys.entries.capacity() == 0)
+    _keys.entries.swap(entries);
 }
 
 const platform::Object* OrderedSet::StoredKeyElsewhere(std::uint32_t value) const noexcept {
@@ -219,13 +221,13 @@ std::size_t OrderedSet::EnterKey(std::size_t slot, const ObjectRef& key, std::ui
   std::uint32_t entry = _keys.freeEntry;
   if (entry != detail::KeyIndex::kFree) {
     _keys.freeEntry = static_cast<std::uint32_t>(_keys.entries[entry].position);
+    _keys.entries[entry] = {key, position};
   } else {
     if (_keys.entries.size() >= detail::KeyIndex::kFree)
       throw std::length_error("The ordered set cannot hold more keys.");
     entry = static_cast<std::uint32_t>(_keys.entries.size());
-    _keys.entries.push_back({nullptr, 0});
+    _keys.entries.push_back({key, position});
   }
-  _keys.entries[entry] = {key, position};
   try {
     return _keyIndex.Enter(slot, tag, entry);
   } catch (...) {
@@ -325,7 +327,10 @@ void OrderedSet::HoldKeys() const {
   // Each entry is numbered by its item's position, taken from the list; the positions that no
   // entry leads to (items put in through the list contract's Add) are free entries.
   const auto items = InnerList();
-  std::vector<KeyEntry> entries(items.size(), KeyEntry{nullptr, -1});
+  // The entries of a set not holding its keys are empty; their storage is reused.
+  std::vector<KeyEntry> entries;
+  entries.swap(_keys.entries);
+  entries.assign(items.size(), KeyEntry{nullptr, -1});
   std::size_t extra = 0;
   _keyIndex.ChangeValues([&](std::uint32_t& value) {
     if (CurrentOf(value) >= items.size())
@@ -388,8 +393,14 @@ std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
 }
 
 std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, std::size_t slot) {
-  // A set that holds its keys: positions are remembered, and may have gone stale.
+  // A set that holds its keys: positions are remembered, and may have gone stale. The item
+  // itself at its remembered position is what the search would find there first.
   const std::int32_t remembered = EntryOf(slot).position;
+  const auto items = InnerList();
+  if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
+      items[static_cast<std::size_t>(remembered)] == value) {
+    return remembered;
+  }
   if (HoldsOwnChanges() && KeyedByOwnBox(value)) {
     // The only item equal to `value` is the stored box itself, found without a call of Equals.
     const std::int32_t position =

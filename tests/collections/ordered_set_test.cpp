@@ -946,6 +946,50 @@ TEST(OrderedSetExactPositionsTest, ASetHoldsItsKeysOnceAKeyIsNotABoxOrTheContrac
   }
 }
 
+// A key that adds an item of its own to a set when it goes.
+class AddsWhenDestroyed final : public platform::Object {
+ public:
+  AddsWhenDestroyed(OrderedSet* set, int* comparisons) : _set(set), _comparisons(comparisons) {}
+  ~AddsWhenDestroyed() override {
+    if (_set != nullptr)
+      _set->Add(std::make_shared<Probe>(99, _comparisons));
+  }
+
+ private:
+  OrderedSet* _set;
+  int* _comparisons;
+};
+
+// A set of a user's class holds its keys; cleared, it lets go of them and fills again as new,
+// also when a key that goes with the clear adds an item meanwhile.
+TEST(OrderedSetExactPositionsTest, ASetOfAUsersClassIsClearedAndFilledAgain) {
+  int comparisons = 0;
+  const auto probe = [&](int id) { return std::make_shared<Probe>(id, &comparisons); };
+  OrderedSet set;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 100; ++i)
+      set.Add(probe(i));
+    set.Add(probe(round));  // present
+    ASSERT_EQ(set.Count(), 100);
+    for (int i = 0; i < 100; ++i)
+      EXPECT_EQ(set.IndexOf(probe(i)), i);
+    EXPECT_FALSE(set.Contains(probe(100)));
+    if (round == 1)
+      set.Add(std::make_shared<AddsWhenDestroyed>(&set, &comparisons));
+    set.Clear();
+    EXPECT_FALSE(set.Contains(probe(0)));
+    if (round == 1) {
+      // The item added by the key that went with the clear.
+      ASSERT_EQ(set.Count(), 1);
+      EXPECT_TRUE(set.Contains(probe(99)));
+      EXPECT_EQ(set.IndexOf(probe(99)), 0);
+      set.Clear();
+    }
+    EXPECT_EQ(set.Count(), 0);
+  }
+}
+
 // While every key is a boxed 32-bit integer, a lookup of one is decided by its tag alone: the
 // tags of all such values differ, negative ones and those at the edges included, and a set that
 // meets another kind of box compares again.

@@ -127,13 +127,6 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
         return -1;
       if (PositionsExact())
         return static_cast<std::int32_t>(CurrentOf(_keyIndex.ValueAt(found.slot)));
-      // The stored item itself at its remembered position needs no call of Equals.
-      const std::int32_t remembered = EntryOf(found.slot).position;
-      const auto items = InnerList();
-      if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
-          items[static_cast<std::size_t>(remembered)] == value) {
-        return remembered;
-      }
       return PositionOf(value, tag, found.slot);
     }
     return IndexOfByKey(value);
@@ -239,8 +232,18 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
     return item ? item : NullKey();
   }
 
+  // The key of `item`, through GetKey for a derived class (`holder` then holds it). A set of
+  // exactly this class keys items by themselves, inline: a call of GetKey would only copy the
+  // reference, two atomic count changes on the item per lookup.
   const platform::ObjectRef& KeyOf(const platform::ObjectRef& item,
-                                   platform::ObjectRef& holder) const;
+                                   platform::ObjectRef& holder) const {
+    if (_keySource.load(std::memory_order_relaxed) == KeySource::kOwn) [[likely]]
+      return OwnKey(item);
+    return LearnedKeyOf(item, holder);
+  }
+  // KeyOf of a set whose key source is not yet known, or derived.
+  const platform::ObjectRef& LearnedKeyOf(const platform::ObjectRef& item,
+                                          platform::ObjectRef& holder) const;
   // The key `key`'s lookup in the key index, `tag` being its tag. A boxed key's Equals is the
   // platform's own and is called directly; any other goes through KeysEqual.
   detail::KeyIndex::Found Find(const platform::ObjectRef& key, std::uint32_t tag) const {
@@ -303,8 +306,8 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   bool ContainsByKey(const platform::ObjectRef& value) const;
   std::int32_t IndexOfByKey(const platform::ObjectRef& value);
   // The position of `value`, whose key (of tag `tag`) was found in `slot`: the remembered one
-  // when it still holds an item equal to `value`, otherwise the result of a search, which is
-  // remembered (-1 included).
+  // when it still holds an item equal to `value` (`value` itself needs no call of Equals),
+  // otherwise the result of a search, which is remembered (-1 included).
   std::int32_t PositionOf(const platform::ObjectRef& value, std::uint32_t tag, std::size_t slot);
   // Whether the list holds exactly what the set's own operations left (see _ownVersion): each
   // boxed key is then its own item, held once, and an item only ever moves towards the front,

@@ -94,6 +94,8 @@ class KeyIndex {
   /// Hands `change` each entered value by reference, to replace it (not by kFree).
   template <class Change>
   void ChangeValues(Change&& change) noexcept {
+    if (_count == 0)
+      return;
     for (std::size_t i = 0; i < _capacity; ++i) {
       if (_slots[i].value != kFree)
         change(_slots[i].value);
