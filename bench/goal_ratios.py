@@ -19,8 +19,8 @@ for b in data["benchmarks"]:
     times.setdefault(b.get("run_name", b["name"]), []).append(b["real_time"] * unit)
 def med(n):
     t = times[n]; m = statistics.median(t); return m, (max(t) - min(t)) / m
-for spec in sys.argv[2:]:
-    label, ours, peer, sizes, mode = spec.split("|")
+for goal in sys.argv[2:]:
+    label, ours, peer, sizes, mode = goal.split("|")
     cells = []
     for n in sizes.split(","):
         o, p = ours.replace("{n}", n), peer.replace("{n}", n)
