@@ -100,11 +100,12 @@ std::vector<ObjectRef> Items(int count) {
   return items;
 }
 
+template <class Item = Entry>
 std::vector<ObjectRef> Entries(int count) {
   std::vector<ObjectRef> entries;
   entries.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
-    entries.push_back(std::make_shared<Entry>(Name(i), i));
+    entries.push_back(std::make_shared<Item>(Name(i), i));
   return entries;
 }
 
@@ -330,48 +331,56 @@ void ReadQStandardItemModelList(benchmark::State& state, bool toString) {
 
 // --- Replacing every item --------------------------------------------------------------------
 
-// With `paintTimed` false the repaint is left out of the time (the replacement costs far more
-// than a pause): what the model adds to the replacement itself, beside the unbound set.
-void SetItemsOrderedSet(benchmark::State& state, bool paintTimed) {
+// How a replacement's repaint is timed: with it (what the user waits for), left out (what the
+// model adds to the replacement itself; the replacement costs far more than a pause), or not at
+// all (no view).
+enum class Repaint { kTimed, kUntimed, kNone };
+
+// Times `replace(flip)`, which puts one of two sequences of kReplaced items in, in turns.
+template <class Replace>
+void TimeReplacements(benchmark::State& state, Replace replace, Repaint repaint = Repaint::kTimed) {
+  bool flip = false;
+  for (auto _ : state) {
+    replace(flip);
+    flip = !flip;
+    if (repaint == Repaint::kTimed)
+      Paint();
+    else if (repaint == Repaint::kUntimed)
+      Settle(state);
+  }
+  state.SetItemsProcessed(state.iterations() * kReplaced);
+}
+
+void SetItemsOrderedSet(benchmark::State& state, Repaint repaint) {
   const auto first = Items(kReplaced), second = Items(kReplaced);
   auto set = std::make_shared<OrderedSet>();
   brackenmoor::qt::ListModel model(set);
   const auto view = ViewOn(model);
-  bool flip = false;
-  for (auto _ : state) {
-    set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
-    flip = !flip;
-    if (paintTimed)
-      Paint();
-    else
-      Settle(state);
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
+  TimeReplacements(
+      state,
+      [&](bool flip) {
+        set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
+      },
+      repaint);
 }
 
 // The same replacement with no model bound: what the model adds is the difference.
 void SetItemsOrderedSetUnbound(benchmark::State& state) {
   const auto first = Items(kReplaced), second = Items(kReplaced);
   OrderedSet set;
-  bool flip = false;
-  for (auto _ : state) {
-    set.SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
-    flip = !flip;
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
+  TimeReplacements(
+      state,
+      [&](bool flip) {
+        set.SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
+      },
+      Repaint::kNone);
 }
 
 void SetItemsHandListModel(benchmark::State& state) {
   const QStringList first = Texts(kReplaced), second = Texts(kReplaced);
   HandListModel model;
   const auto view = ViewOn(model);
-  bool flip = false;
-  for (auto _ : state) {
-    model.SetTexts(flip ? first : second);
-    flip = !flip;
-    Paint();
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
+  TimeReplacements(state, [&](bool flip) { model.SetTexts(flip ? first : second); });
 }
 
 // A floor rather than a peer: the string list is shared, not copied, and no item is checked for
@@ -380,45 +389,33 @@ void SetItemsQStringListModel(benchmark::State& state) {
   const QStringList first = Texts(kReplaced), second = Texts(kReplaced);
   QStringListModel model;
   const auto view = ViewOn(model);
-  bool flip = false;
-  for (auto _ : state) {
-    model.setStringList(flip ? first : second);
-    flip = !flip;
-    Paint();
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
+  TimeReplacements(state, [&](bool flip) { model.setStringList(flip ? first : second); });
 }
 
 void SetItemsQStandardItemModel(benchmark::State& state) {
   const QStringList texts = Texts(kReplaced);
   QStandardItemModel model;
   const auto view = ViewOn(model);
-  for (auto _ : state) {
+  TimeReplacements(state, [&](bool) {
     QList<QStandardItem*> items;
     items.reserve(kReplaced);
     for (const QString& text : texts)
       items.push_back(new QStandardItem(text));
     model.clear();
     model.appendColumn(items);
-    Paint();
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
+  });
 }
 
-// Two columns: the set of entries through TableModel, and QStandardItemModel given a column of
-// names and one of numbers.
-void SetItemsTableModel(benchmark::State& state) {
-  const auto first = Entries(kReplaced), second = Entries(kReplaced);
+// Two columns: a set of `Item`s through TableModel.
+template <class Item>
+void SetItemsTableModelOf(benchmark::State& state) {
+  const auto first = Entries<Item>(kReplaced), second = Entries<Item>(kReplaced);
   auto set = std::make_shared<OrderedSet>();
-  brackenmoor::qt::TableModel model(set, brackenmoor::platform::Type::Of<Entry>());
+  brackenmoor::qt::TableModel model(set, brackenmoor::platform::Type::Of<Item>());
   const auto view = ViewOn(model);
-  bool flip = false;
-  for (auto _ : state) {
+  TimeReplacements(state, [&](bool flip) {
     set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
-    flip = !flip;
-    Paint();
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
+  });
 }
 
 // The hand-written table model's replacement, a duplicate check through a QSet of the names.
@@ -426,13 +423,7 @@ void SetItemsHandTableModel(benchmark::State& state) {
   const auto first = Rows(kReplaced), second = Rows(kReplaced);
   HandTableModel model;
   const auto view = ViewOn(model);
-  bool flip = false;
-  for (auto _ : state) {
-    model.SetRows(flip ? first : second);
-    flip = !flip;
-    Paint();
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
+  TimeReplacements(state, [&](bool flip) { model.SetRows(flip ? first : second); });
 }
 
 // QStandardItemModel has no way to fill several columns of many rows at once: appendColumn
@@ -442,34 +433,14 @@ void SetItemsQStandardItemModelTwoColumns(benchmark::State& state) {
   const QStringList texts = Texts(kReplaced);
   QStandardItemModel model;
   const auto view = ViewOn(model);
-  for (auto _ : state) {
+  TimeReplacements(state, [&](bool) {
     model.clear();
     for (int i = 0; i < kReplaced; ++i) {
       auto* number = new QStandardItem;
       number->setData(i, Qt::DisplayRole);
       model.appendRow({new QStandardItem(texts[i]), number});
     }
-    Paint();
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
-}
-
-void SetItemsLiveTableModel(benchmark::State& state) {
-  std::vector<ObjectRef> first, second;
-  for (int i = 0; i < kReplaced; ++i) {
-    first.push_back(std::make_shared<LiveEntry>(Name(i), i));
-    second.push_back(std::make_shared<LiveEntry>(Name(i), i));
-  }
-  auto set = std::make_shared<OrderedSet>();
-  brackenmoor::qt::TableModel model(set, brackenmoor::platform::Type::Of<LiveEntry>());
-  const auto view = ViewOn(model);
-  bool flip = false;
-  for (auto _ : state) {
-    set->SetItems(brackenmoor::platform::SpanEnumerable(flip ? first : second));
-    flip = !flip;
-    Paint();
-  }
-  state.SetItemsProcessed(state.iterations() * kReplaced);
+  });
 }
 
 // --- One announced change, shown in several views ---------------------------------------------
@@ -520,117 +491,114 @@ void ChangeQStandardItemModel(benchmark::State& state) {
 
 // --- Single appends --------------------------------------------------------------------------
 
-void AddOrderedSet(benchmark::State& state) {
-  const auto items = Items(kAppended);
-  auto set = std::make_shared<OrderedSet>();
-  brackenmoor::qt::ListModel model(set);
-  const auto view = ViewOn(model);
+// Times `add()`, which appends kAppended items one at a time; `clear()` then empties the model
+// and the view catches up, untimed.
+template <class Add, class Clear>
+void TimeAppends(benchmark::State& state, Add add, Clear clear) {
   for (auto _ : state) {
-    for (const ObjectRef& item : items)
-      set->Add(item);
+    add();
     state.PauseTiming();
-    set->Clear();
+    clear();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kAppended);
 }
 
+// Single Adds of `items` into `set`, bound through `model`.
+void AddToBoundSet(benchmark::State& state, OrderedSet& set, QAbstractItemModel& model,
+                   const std::vector<ObjectRef>& items) {
+  const auto view = ViewOn(model);
+  TimeAppends(
+      state,
+      [&] {
+        for (const ObjectRef& item : items)
+          set.Add(item);
+      },
+      [&] { set.Clear(); });
+}
+
+void AddOrderedSet(benchmark::State& state) {
+  auto set = std::make_shared<OrderedSet>();
+  brackenmoor::qt::ListModel model(set);
+  AddToBoundSet(state, *set, model, Items(kAppended));
+}
+
 void AddTableModel(benchmark::State& state) {
-  const auto entries = Entries(kAppended);
   auto set = std::make_shared<OrderedSet>();
   brackenmoor::qt::TableModel model(set, brackenmoor::platform::Type::Of<Entry>());
-  const auto view = ViewOn(model);
-  for (auto _ : state) {
-    for (const ObjectRef& entry : entries)
-      set->Add(entry);
-    state.PauseTiming();
-    set->Clear();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kAppended);
+  AddToBoundSet(state, *set, model, Entries(kAppended));
 }
 
 void AddHandTableModel(benchmark::State& state) {
   const auto rows = Rows(kAppended);
   HandTableModel model;
   const auto view = ViewOn(model);
-  for (auto _ : state) {
-    for (const Row& row : rows)
-      model.Add(row);
-    state.PauseTiming();
-    model.Clear();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kAppended);
+  TimeAppends(
+      state,
+      [&] {
+        for (const Row& row : rows)
+          model.Add(row);
+      },
+      [&] { model.Clear(); });
 }
 
 void AddHandListModel(benchmark::State& state) {
   const QStringList texts = Texts(kAppended);
   HandListModel model;
   const auto view = ViewOn(model);
-  for (auto _ : state) {
-    for (const QString& text : texts)
-      model.Add(text);
-    state.PauseTiming();
-    model.Clear();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kAppended);
+  TimeAppends(
+      state,
+      [&] {
+        for (const QString& text : texts)
+          model.Add(text);
+      },
+      [&] { model.Clear(); });
 }
 
 void AddQStandardItemModelTwoColumns(benchmark::State& state) {
   const QStringList texts = Texts(kAppended);
   QStandardItemModel model;
   const auto view = ViewOn(model);
-  for (auto _ : state) {
-    for (int i = 0; i < kAppended; ++i) {
-      auto* number = new QStandardItem;
-      number->setData(i, Qt::DisplayRole);
-      model.appendRow({new QStandardItem(texts[i]), number});
-    }
-    state.PauseTiming();
-    model.clear();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kAppended);
+  TimeAppends(
+      state,
+      [&] {
+        for (int i = 0; i < kAppended; ++i) {
+          auto* number = new QStandardItem;
+          number->setData(i, Qt::DisplayRole);
+          model.appendRow({new QStandardItem(texts[i]), number});
+        }
+      },
+      [&] { model.clear(); });
 }
 
 void AddQStandardItemModel(benchmark::State& state) {
   const QStringList texts = Texts(kAppended);
   QStandardItemModel model;
   const auto view = ViewOn(model);
-  for (auto _ : state) {
-    for (const QString& text : texts)
-      model.appendRow(new QStandardItem(text));
-    state.PauseTiming();
-    model.clear();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kAppended);
+  TimeAppends(
+      state,
+      [&] {
+        for (const QString& text : texts)
+          model.appendRow(new QStandardItem(text));
+      },
+      [&] { model.clear(); });
 }
 
 void AddQStringListModel(benchmark::State& state) {
   const QStringList texts = Texts(kAppended);
   QStringListModel model;
   const auto view = ViewOn(model);
-  for (auto _ : state) {
-    for (const QString& text : texts) {
-      const int row = model.rowCount();
-      model.insertRow(row);
-      model.setData(model.index(row), text);
-    }
-    state.PauseTiming();
-    model.setStringList({});
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kAppended);
+  TimeAppends(
+      state,
+      [&] {
+        for (const QString& text : texts) {
+          const int row = model.rowCount();
+          model.insertRow(row);
+          model.setData(model.index(row), text);
+        }
+      },
+      [&] { model.setStringList({}); });
 }
 
 }  // namespace
@@ -666,10 +634,10 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::RegisterBenchmark(("SetItems/OrderedSet+ListModel" + replaced).c_str(),
-                               SetItemsOrderedSet, true)
+                               SetItemsOrderedSet, Repaint::kTimed)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("SetItems/OrderedSet+ListModel-unpainted" + replaced).c_str(),
-                               SetItemsOrderedSet, false)
+                               SetItemsOrderedSet, Repaint::kUntimed)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("SetItems/OrderedSet-unbound" + replaced).c_str(),
                                SetItemsOrderedSetUnbound)
@@ -692,7 +660,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
 
   benchmark::RegisterBenchmark(("SetItems2/OrderedSet+TableModel" + replaced).c_str(),
-                               SetItemsTableModel)
+                               SetItemsTableModelOf<Entry>)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("SetItems2/HandTableModel" + replaced).c_str(),
                                SetItemsHandTableModel)
@@ -701,7 +669,7 @@ int main(int argc, char** argv) {
                                SetItemsQStandardItemModelTwoColumns)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("SetItems2/OrderedSet+TableModel-announcing" + replaced).c_str(),
-                               SetItemsLiveTableModel)
+                               SetItemsTableModelOf<LiveEntry>)
       ->Unit(benchmark::kMillisecond);
   for (const int views : {1, 2, 8}) {
     benchmark::RegisterBenchmark("Change/Announced+TableModel", ChangeLiveEntry)
