@@ -212,6 +212,11 @@ class UserDerived : public Base {
   typename DoorOf<Self>::type::HookTable;
 }
 ,
+    // Without the key, no class can override the engine's private virtual members.
+    requires {
+  typename DoorOf<Self>::type::Key;
+}
+,
 };  // namespace
 
 private:
