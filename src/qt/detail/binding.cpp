@@ -159,23 +159,21 @@ bool Binding::OutOfStep(std::int32_t live) const {
   return false;
 }
 
-std::optional<std::int32_t> Binding::Position(int row) const {
+std::int32_t Binding::Position(int row) const {
   if (row < 0 || row >= _rows)
-    return std::nullopt;
+    return kNoPosition;
   std::int32_t position = row;
   if (_window == Window::kInsert && row >= _windowRow) {
     position = row + 1;
   } else if (_window == Window::kRemove && row >= _windowRow) {
     if (row == _windowRow)
-      return std::nullopt;  // the item is gone already
+      return kNoPosition;  // the item is gone already
     position = row - 1;
   }
   const std::int32_t live = _list->Count();
   if (OutOfStep(live))
     QueueReset(kHeal);
-  if (position >= live)
-    return std::nullopt;
-  return position;
+  return position < live ? position : kNoPosition;
 }
 
 std::optional<platform::ObjectRef> Binding::Item(int row) const {
@@ -189,27 +187,27 @@ std::optional<platform::ObjectRef> Binding::Item(int row) const {
 }
 
 std::optional<platform::ObjectRef> Binding::Peek(int row) const {
-  const auto position = Position(row);
-  if (!position)
+  const std::int32_t position = Position(row);
+  if (position == kNoPosition)
     return std::nullopt;
   try {
-    return _list->Item(*position);
+    return _list->Item(position);
   } catch (const std::exception& error) {
-    qWarning("brackenmoor::qt: reading item %d failed: %s", *position, error.what());
+    qWarning("brackenmoor::qt: reading item %d failed: %s", position, error.what());
   }
   return std::nullopt;
 }
 
 bool Binding::SetItem(int row, platform::ObjectRef item) {
-  const auto position = Position(row);
-  if (!position || !AllowsEdit())
+  const std::int32_t position = Position(row);
+  if (position == kNoPosition || !AllowsEdit())
     return false;
   const std::uint64_t delivered = _delivered;
   const auto link = _link;  // the list's hooks and subscribers may end the model
   try {
-    _list->SetItem(*position, std::move(item));
+    _list->SetItem(position, std::move(item));
   } catch (const std::exception& error) {
-    qWarning("brackenmoor::qt: the list refused item %d: %s", *position, error.what());
+    qWarning("brackenmoor::qt: the list refused item %d: %s", position, error.what());
     return false;
   }
   if (link->binding == this && _delivered == delivered && row < _rows) {
@@ -225,14 +223,14 @@ bool Binding::RemoveRows(int row, int count) {
     return false;
   // From the last row to the first, so that the rows still to go keep their positions.
   for (int r = row + count - 1; r >= row; --r) {
-    const auto position = Position(r);
-    if (!position)
+    const std::int32_t position = Position(r);
+    if (position == kNoPosition)
       return false;
     const auto link = _link;
     try {
-      _list->RemoveAt(*position);
+      _list->RemoveAt(position);
     } catch (const std::exception& error) {
-      qWarning("brackenmoor::qt: the list refused to remove item %d: %s", *position, error.what());
+      qWarning("brackenmoor::qt: the list refused to remove item %d: %s", position, error.what());
       return false;
     }
     if (link->binding != this)

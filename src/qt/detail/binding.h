@@ -103,9 +103,13 @@ class Binding final {
   int RowCount() const;
   /// RowCount, without the comparison with the live list (which the reads of items make).
   int MirroredRows() const noexcept { return _rows; }
-  /// The list position of the model row `row`, or nothing when the list has no item for it
-  /// (a row being removed, a row outside the mirror or outside the live list).
-  std::optional<std::int32_t> Position(int row) const;
+  /// What Position gives for a row that the list has no item for.
+  static constexpr std::int32_t kNoPosition = -1;
+  /// The list position of the model row `row`, or kNoPosition when the list has no item for it
+  /// (a row being removed, a row outside the mirror or outside the live list). A plain integer
+  /// rather than an optional: GCC returns std::optional<std::int32_t> through two narrow stores
+  /// and one wide load, which cannot be forwarded and stall every read of a cell.
+  std::int32_t Position(int row) const;
   /// Whether the list lets its items be edited.
   bool AllowsEdit() const { return _list->AllowEdit() && !_list->IsReadOnly(); }
   /// The flags of a cell: enabled, selectable, without children, and editable when `editable`

@@ -76,28 +76,22 @@ bool ForEachBoxedType(F&& f) {
   return std::apply([&](auto... tag) { return (f(&tag) || ...); }, BoxedTypes{});
 }
 
-// A QVariant holding `text`, moved in: QVariant(const QString&) copies it, which costs two atomic
-// operations on its shared data (a null text has none), and the QMetaType constructor costs a
-// hundred instructions. The variant made here holds its text in place and shares it with no
-// other, so it is written through constData(): data() would look for a share to detach from.
-QVariant VariantOf(QString&& text) {
-  QVariant variant{QString()};
-  *const_cast<QString*>(static_cast<const QString*>(variant.constData())) = std::move(text);
-  return variant;
-}
-
-// Makes the QVariant that a role shows of a value given by its kind, into `result`.
+// Makes the QVariant that a role shows of a value given by its kind, into `result`, which holds
+// an empty text of its own when the sink is made (see TextVariant): a text is written into that
+// text in place. A variant made elsewhere and moved in would cost more than the text: the
+// QMetaType constructor a hundred instructions, and the move wide loads of what Qt's own
+// constructors wrote in narrow stores, which the processor cannot forward and stalls on.
 class VariantSink final : public platform::ValueSink {
  public:
   VariantSink(bool display, QVariant& result) : _display(display), _result(result) {}
 
   void Null() override {
-    if (_display)
-      _result = QString();
+    if (!_display)
+      _result = QVariant();
   }
   void Value(bool value) override {
     if (_display)
-      _result = value ? QStringLiteral("True") : QStringLiteral("False");
+      Text() = value ? QStringLiteral("True") : QStringLiteral("False");
     else
       _result = value;
   }
@@ -114,26 +108,41 @@ class VariantSink final : public platform::ValueSink {
     // The shortest text that reads back, in the platform's general form ("1.5E+20"), as the
     // box's ToString() writes it.
     if (_display)
-      _result = VariantOf(ToQString(platform::FormatNumber(value, {})));
+      SetText(platform::FormatNumber(value, {}));
     else
       _result = value;
   }
-  void Value(std::u16string_view value) override { _result = VariantOf(ToQString(value)); }
+  void Value(std::u16string_view value) override { SetText(value); }
   void Item(const ObjectRef& item) override {
     if (!_display) {
       _result = QVariant::fromValue(item);
       return;
     }
     try {
-      _result = VariantOf(ToQString(item->ToString()));
+      SetText(item->ToString());
     } catch (const std::exception& error) {
+      _result = QVariant();
       qWarning("brackenmoor::qt: an item's ToString() failed: %s", error.what());
     } catch (...) {
+      _result = QVariant();
       qWarning("brackenmoor::qt: an item's ToString() failed");
     }
   }
 
  private:
+  // The text that `_result` holds, its own: written through constData(), since data() would
+  // look for a share to detach from.
+  QString& Text() {
+    Q_ASSERT(_result.metaType() == QMetaType::fromType<QString>());
+    return *const_cast<QString*>(static_cast<const QString*>(_result.constData()));
+  }
+  // (Made apart and swapped in: QString::setUnicode and resize grow a null text by Qt's growth
+  // rule, five times slower than the exact allocation of a constructor.)
+  void SetText(std::u16string_view text) {
+    QString made = ToQString(text);
+    Text().swap(made);
+  }
+
   // A character or an integer: as text, the decimal digits that the box's ToString() writes
   // (every digit, a '-' before a negative number), or as its Qt value.
   template <class T>
@@ -141,14 +150,14 @@ class VariantSink final : public platform::ValueSink {
     if (!_display) {
       _result = QVariant::fromValue(ToQt(value));
     } else if constexpr (std::is_same_v<T, char16_t>) {
-      _result = VariantOf(QString(QChar(value)));
+      SetText(std::u16string_view(&value, 1));
     } else {
       std::array<char, 24> digits{};
       const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
       QString text(end - digits.data(), Qt::Uninitialized);
       std::copy(static_cast<const char*>(digits.data()), end,
                 reinterpret_cast<char16_t*>(text.data()));
-      _result = VariantOf(std::move(text));
+      Text().swap(text);
     }
   }
 
@@ -159,7 +168,7 @@ class VariantSink final : public platform::ValueSink {
 }  // namespace
 
 QVariant ItemValue(const ObjectRef& item, int role) {
-  QVariant result;
+  QVariant result{QString()};  // what the sink writes into, made in the caller's place
   VariantSink sink(role == Qt::DisplayRole, result);
   sink.Take(item);
   return result;
@@ -167,7 +176,9 @@ QVariant ItemValue(const ObjectRef& item, int role) {
 
 QVariant PropertyValue(const platform::PropertyDescriptor& property, const ObjectRef& item,
                        int role, int row) {
-  QVariant result;
+  // What the sink writes into, returned on every path so that it is made in the caller's place
+  // and the sink's writes are not copied out again.
+  QVariant result{QString()};
   VariantSink sink(role == Qt::DisplayRole, result);
   try {
     property.ReadValue(item, sink);
@@ -175,7 +186,7 @@ QVariant PropertyValue(const platform::PropertyDescriptor& property, const Objec
     // An item of another class, or a getter that fails: an empty cell.
     qWarning("brackenmoor::qt: reading %s of row %d failed: %s",
              platform::ToUtf8(property.Name()).c_str(), row, error.what());
-    return {};
+    result = QVariant();
   }
   return result;
 }
