@@ -225,6 +225,58 @@ class HandListModel final : public QAbstractListModel {
   std::vector<QString> _texts;
 };
 
+// The same two models over data kept as the library's items keep theirs (a name in a
+// std::u16string), showing the texts that TableModel and ListModel show: each read makes its
+// text. What a model over such data costs at least, whatever else it does.
+struct TextRow {
+  std::u16string name;
+  int number;
+};
+
+class HandTextTableModel final : public QAbstractTableModel {
+ public:
+  explicit HandTextTableModel(int count) {
+    _rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+      _rows.push_back({Name(i), i});
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : 2;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+      return {};
+    const TextRow& row = _rows[static_cast<std::size_t>(index.row())];
+    return index.column() == 0 ? QString::fromStdU16String(row.name) : QString::number(row.number);
+  }
+
+ private:
+  std::vector<TextRow> _rows;
+};
+
+class HandTextListModel final : public QAbstractListModel {
+ public:
+  explicit HandTextListModel(int count) {
+    _texts.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+      _texts.push_back(Name(i));
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(_texts.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+      return {};
+    return QString::fromStdU16String(_texts[static_cast<std::size_t>(index.row())]);
+  }
+
+ private:
+  std::vector<std::u16string> _texts;
+};
+
 // A table view bound to `model`, shown on the offscreen platform; its paints run between the
 // timed parts.
 std::unique_ptr<QTableView> ViewOn(QAbstractItemModel& model) {
@@ -297,6 +349,11 @@ void ReadHandTableModel(benchmark::State& state, bool toString) {
   ReadCells(state, model, toString);
 }
 
+void ReadHandTextTableModel(benchmark::State& state, bool toString) {
+  const HandTextTableModel model(kRead);
+  ReadCells(state, model, toString);
+}
+
 void ReadQStandardItemModel(benchmark::State& state, bool toString) {
   QStandardItemModel model;
   for (const Row& row : Rows(kRead)) {
@@ -317,6 +374,11 @@ void ReadListModel(benchmark::State& state, bool toString) {
 void ReadHandListModel(benchmark::State& state, bool toString) {
   HandListModel model;
   model.SetTexts(Texts(kRead));
+  ReadCells(state, model, toString);
+}
+
+void ReadHandTextListModel(benchmark::State& state, bool toString) {
+  const HandTextListModel model(kRead);
   ReadCells(state, model, toString);
 }
 
@@ -617,9 +679,11 @@ int main(int argc, char** argv) {
     void (*run)(benchmark::State&, bool);
   } readers[] = {{"TableModel", ReadTableModel},
                  {"HandTableModel", ReadHandTableModel},
+                 {"HandTextTableModel", ReadHandTextTableModel},
                  {"QStandardItemModel", ReadQStandardItemModel},
                  {"ListModel", ReadListModel},
                  {"HandListModel", ReadHandListModel},
+                 {"HandTextListModel", ReadHandTextListModel},
                  {"QStandardItemModel1", ReadQStandardItemModelList}};
   for (const bool toString : {false, true}) {
     for (const auto& reader : readers) {
@@ -728,9 +792,17 @@ int main(int argc, char** argv) {
                "HandTableModel", 1.3),
        against("data()+toString() per cell, table vs QStandardItemModel", "Read+toString", read,
                "TableModel", "QStandardItemModel", none),
+       against("data() per cell, table vs texts made per read", "Read", read, "TableModel",
+               "HandTextTableModel", none),
+       against("data()+toString() per cell, table vs texts made per read", "Read+toString", read,
+               "TableModel", "HandTextTableModel", none),
        against("data() per row, list", "ListRead", read, "ListModel", "HandListModel", 1.5),
        against("data()+toString() per row, list", "ListRead+toString", read, "ListModel",
                "HandListModel", 1.3),
+       against("data() per row, list vs texts made per read", "ListRead", read, "ListModel",
+               "HandTextListModel", none),
+       against("data()+toString() per row, list vs texts made per read", "ListRead+toString", read,
+               "ListModel", "HandTextListModel", none),
        against("SetItems 100,000, table (QSet duplicate check)", "SetItems2", replaced,
                "OrderedSet+TableModel", "HandTableModel", 1.0),
        against("SetItems 100,000, list (QSet duplicate check)", "SetItems", replaced,
