@@ -34,6 +34,41 @@ std::size_t InUse() {
   return info.uordblks + info.hblkhd;
 }
 
+// An allocator without state (as std::allocator, so that the shared_ptr's count block holds
+// none) that remembers the size of what it was last asked for: how much one make_shared of a box
+// asks for, its object and the shared count together.
+std::size_t lastAsked = 0;
+
+template <class T>
+struct Recording {
+  using value_type = T;
+  Recording() = default;
+  template <class U>
+  Recording(const Recording<U>&) {}  // NOLINT(google-explicit-constructor): rebinding
+  T* allocate(std::size_t n) {
+    lastAsked = n * sizeof(T);
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) { std::allocator<T>().deallocate(p, n); }
+  friend bool operator==(const Recording&, const Recording&) = default;
+};
+
+// Where a box's heap bytes go: the object, what one make_shared asks for, and the chunk the
+// allocator gives for such a request (its usable size and its 8-byte header).
+void PrintBoxParts() {
+  using Box32 = brackenmoor::platform::Boxed<std::int32_t>;
+  { [[maybe_unused]] const auto box = std::allocate_shared<Box32>(Recording<Box32>(), 1); }
+  const std::size_t asked = lastAsked;
+  void* chunk = std::malloc(asked);
+  const std::size_t usable = malloc_usable_size(chunk);
+  std::free(chunk);
+  std::printf(
+      "a boxed 32-bit integer: the object %zu bytes (a vtable pointer for Object and one "
+      "for IFormattable, the value), one make_shared asks for %zu (with the shared "
+      "count), malloc's chunk for it %zu (usable %zu + 8 header)\n",
+      sizeof(Box32), asked, usable + 8, usable);
+}
+
 // The bytes in use that making `make()` adds, per item, while the result lives.
 template <class Make>
 double PerItem(std::size_t count, Make make) {
@@ -117,5 +152,6 @@ int main(int argc, char** argv) {
       std::printf(" %10.1f", figure);
     std::printf("\n");
   }
+  PrintBoxParts();
   return 0;
 }
