@@ -165,6 +165,7 @@ class HandTableModel final : public QAbstractTableModel {
       if (names.size() != before)
         _rows.push_back(row);
     }
+    _names = std::move(names);
     endResetModel();
   }
   void Add(const Row& row) {
@@ -173,14 +174,23 @@ class HandTableModel final : public QAbstractTableModel {
     _rows.push_back(row);
     endInsertRows();
   }
+  // Add, of a row whose name is not taken yet, as a set does.
+  void AddNew(const Row& row) {
+    const qsizetype before = _names.size();
+    _names.insert(row.name);
+    if (_names.size() != before)
+      Add(row);
+  }
   void Clear() {
     beginResetModel();
     _rows.clear();
+    _names.clear();
     endResetModel();
   }
 
  private:
   std::vector<Row> _rows;
+  QSet<QString> _names;  // of the rows, for AddNew
 };
 
 // A list model over a vector of texts, the way it is written by hand.
@@ -207,6 +217,7 @@ class HandListModel final : public QAbstractListModel {
       if (seen.size() != before)
         _texts.push_back(text);
     }
+    _seen = std::move(seen);
     endResetModel();
   }
   void Add(const QString& text) {
@@ -215,14 +226,23 @@ class HandListModel final : public QAbstractListModel {
     _texts.push_back(text);
     endInsertRows();
   }
+  // Add, of a text not given yet, as a set does.
+  void AddNew(const QString& text) {
+    const qsizetype before = _seen.size();
+    _seen.insert(text);
+    if (_seen.size() != before)
+      Add(text);
+  }
   void Clear() {
     beginResetModel();
     _texts.clear();
+    _seen.clear();
     endResetModel();
   }
 
  private:
   std::vector<QString> _texts;
+  QSet<QString> _seen;  // the texts, for AddNew
 };
 
 // The same two models over data kept as the library's items keep theirs (a name in a
@@ -592,7 +612,9 @@ void AddTableModel(benchmark::State& state) {
   AddToBoundSet(state, *set, model, Entries(kAppended));
 }
 
-void AddHandTableModel(benchmark::State& state) {
+// The hand-written models' single appends, with the duplicate check of a set (`checked`) or
+// without.
+void AddHandTableModel(benchmark::State& state, bool checked) {
   const auto rows = Rows(kAppended);
   HandTableModel model;
   const auto view = ViewOn(model);
@@ -600,12 +622,12 @@ void AddHandTableModel(benchmark::State& state) {
       state,
       [&] {
         for (const Row& row : rows)
-          model.Add(row);
+          checked ? model.AddNew(row) : model.Add(row);
       },
       [&] { model.Clear(); });
 }
 
-void AddHandListModel(benchmark::State& state) {
+void AddHandListModel(benchmark::State& state, bool checked) {
   const QStringList texts = Texts(kAppended);
   HandListModel model;
   const auto view = ViewOn(model);
@@ -613,7 +635,7 @@ void AddHandListModel(benchmark::State& state) {
       state,
       [&] {
         for (const QString& text : texts)
-          model.Add(text);
+          checked ? model.AddNew(text) : model.Add(text);
       },
       [&] { model.Clear(); });
 }
@@ -716,7 +738,10 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Add/OrderedSet+ListModel" + appended).c_str(), AddOrderedSet)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Add/HandListModel" + appended).c_str(), AddHandListModel)
+  benchmark::RegisterBenchmark(("Add/HandListModel" + appended).c_str(), AddHandListModel, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("Add/HandListModel-checked" + appended).c_str(), AddHandListModel,
+                               true)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Add/QStandardItemModel" + appended).c_str(), AddQStandardItemModel)
       ->Unit(benchmark::kMillisecond);
@@ -745,7 +770,10 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark(("Add2/OrderedSet+TableModel" + appended).c_str(), AddTableModel)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Add2/HandTableModel" + appended).c_str(), AddHandTableModel)
+  benchmark::RegisterBenchmark(("Add2/HandTableModel" + appended).c_str(), AddHandTableModel, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("Add2/HandTableModel-checked" + appended).c_str(),
+                               AddHandTableModel, true)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Add2/QStandardItemModel" + appended).c_str(),
                                AddQStandardItemModelTwoColumns)
@@ -809,7 +837,11 @@ int main(int argc, char** argv) {
                "OrderedSet+ListModel", "HandListModel", 1.0),
        against("10,000 Adds, table", "Add2", appended, "OrderedSet+TableModel", "HandTableModel",
                1.2),
-       against("10,000 Adds, list", "Add", appended, "OrderedSet+ListModel", "HandListModel", 1.2)},
+       against("10,000 Adds, list", "Add", appended, "OrderedSet+ListModel", "HandListModel", 1.2),
+       against("10,000 Adds, table vs a QSet duplicate check", "Add2", appended,
+               "OrderedSet+TableModel", "HandTableModel-checked", none),
+       against("10,000 Adds, list vs a QSet duplicate check", "Add", appended,
+               "OrderedSet+ListModel", "HandListModel-checked", none)},
       brackenmoor::bench::RatioKind::kTimeRatio);
   reporter.PrintComparisons("Live edits (time ratio, announcing items over plain ones)",
                             {{"SetItems 100,000 announcing vs plain items, 2 columns",
