@@ -7,10 +7,12 @@
 #endif
 #include <immintrin.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "platform/formatting/detail/hex_value.h"
 #include "text/detail/avx2_kernels.h"
 #include "text/detail/scalar_kernels.h"
 
@@ -95,6 +97,76 @@ BRACKENMOOR_TARGET_AVX512 inline __m512i DigitTable(char16_t letterA) noexcept {
   return _mm512_load_si512(letterA == u'a' ? kLower : kUpper);
 }
 
+// The constants of the digit decoder.
+struct DigitDecoding {
+  __m512i low, high;  // the values of the ASCII units as digits (-1 for others), two halves
+  __m512i even;       // the index of every second byte, from two vectors
+  __m512i weights;    // 16 * high + low, for each pair of bytes
+  __m512i beyond;     // the bits of a unit beyond ASCII
+};
+
+BRACKENMOOR_TARGET_AVX512 inline DigitDecoding MakeDigitDecoding() noexcept {
+  alignas(64) static constexpr auto kEven = [] {
+    std::array<std::uint8_t, 64> even{};
+    for (std::size_t k = 0; k < 64; ++k)
+      even[k] = static_cast<std::uint8_t>(2 * k);
+    return even;
+  }();
+  const auto* values = platform::detail::kHexValues.data();
+  return {_mm512_loadu_si512(values), _mm512_loadu_si512(values + 64),
+          _mm512_load_si512(kEven.data()), _mm512_set1_epi16(0x0110),
+          _mm512_set1_epi16(static_cast<short>(0xFF80))};
+}
+
+// Decodes `Blocks` blocks of 64 units at `p`, all digits, to 32 bytes each at `out`; false, with
+// nothing written, where any unit is not a digit. One byte permute narrows a block's units
+// (their high bytes tested apart), one looks their values up in the two halves of the table of
+// ASCII, whose seven bits of index see the whole of ASCII, and a third gathers the pairs' bytes.
+// One test serves all the blocks.
+template <std::size_t Blocks>
+BRACKENMOOR_TARGET_AVX512 inline bool DecodeDigitBlocks(const DigitDecoding& c, const char16_t* p,
+                                                        std::uint8_t* out) noexcept {
+  __m512i values[Blocks];
+  __mmask32 wide = 0;
+  __mmask64 other = 0;
+  for (std::size_t k = 0; k < Blocks; ++k) {
+    const __m512i a = _mm512_loadu_si512(p + 64 * k), b = _mm512_loadu_si512(p + 64 * k + 32);
+    wide |= _mm512_test_epi16_mask(_mm512_or_si512(a, b), c.beyond);
+    values[k] = _mm512_permutex2var_epi8(c.low, _mm512_permutex2var_epi8(a, c.even, b), c.high);
+    other |= _mm512_movepi8_mask(values[k]);
+  }
+  if ((static_cast<std::uint64_t>(wide) | other) != 0)
+    return false;
+  for (std::size_t k = 0; k < Blocks; ++k) {
+    const __m512i pairs = _mm512_maddubs_epi16(values[k], c.weights);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k),
+                        _mm512_castsi512_si256(_mm512_permutexvar_epi8(c.even, pairs)));
+  }
+  return true;
+}
+
+// Decodes the leading blocks of 64 units that are all digits, to 32 bytes each, and stops at the
+// first block that holds any other unit; a text of an even number of units, at least one block,
+// whose last part is digits too is decoded to its end by one more block that ends there (the
+// units it shares with the block before are decoded again, to the same bytes). Gives back the
+// number of units decoded, always even. Two blocks a step while they hold; the step where they
+// do not is taken again a block at a time.
+BRACKENMOOR_TARGET_AVX512 std::size_t DecodeDigitsAvx512(const char16_t* p, std::size_t size,
+                                                         std::uint8_t* out) noexcept {
+  const DigitDecoding c = MakeDigitDecoding();
+  std::size_t i = 0;
+  for (; i + 128 <= size; i += 128)
+    if (!DecodeDigitBlocks<2>(c, p + i, out + i / 2))
+      break;
+  for (; i + 64 <= size; i += 64)
+    if (!DecodeDigitBlocks<1>(c, p + i, out + i / 2))
+      return i;
+  if (i < size && size >= 64 && size % 2 == 0 &&
+      DecodeDigitBlocks<1>(c, p + size - 64, out + (size - 64) / 2))
+    return size;
+  return i;
+}
+
 }  // namespace
 
 BRACKENMOOR_TARGET_AVX512 void EncodeGroupedAvx512(const HexDigits& digits,
@@ -153,6 +225,21 @@ BRACKENMOOR_TARGET_AVX512 void EncodeAvx512(const HexDigits& digits,
   if (i < size)
     EncodeBlock(bytes + size - kBlock, lut, out + 2 * (size - kBlock));
   _mm256_zeroupper();
+}
+
+BRACKENMOOR_TARGET_AVX512 HexDecoded DecodeAvx512(std::u16string_view text, const CharSet& strip,
+                                                  std::uint8_t* out) noexcept {
+  // The leading digits, then the AVX2 kernel's general loop from where they end, in step with
+  // the pairs.
+  const std::size_t units =
+      DigitsFree(strip) ? DecodeDigitsAvx512(text.data(), text.size(), out) : 0;
+  _mm256_zeroupper();
+  if (units == text.size())
+    return {HexScan::Decoded, units / 2};
+  HexDecoded rest = DecodeAvx2(text.substr(units), strip, out + units / 2);
+  if (rest.scan == HexScan::Decoded)
+    rest.size += units / 2;
+  return rest;
 }
 
 }  // namespace brackenmoor::common::detail

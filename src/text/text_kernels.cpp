@@ -167,7 +167,9 @@ HexDecoded DecodeUngrouped(Kernel kernel, std::u16string_view text, const CharSe
   switch (ForSet(kernel, strip)) {
     case Kernel::Avx512:  // not given by ForSet
     case Kernel::Avx2:
-      return DecodeAvx2(text, strip, out);
+      // ForSet gives the AVX2 kernel for an AVX-512 kernel that this processor runs.
+      return kernel == Kernel::Avx512 ? DecodeAvx512(text, strip, out)
+                                      : DecodeAvx2(text, strip, out);
     case Kernel::Sse2:
       return DecodeSse2(text, strip, out);
     case Kernel::Scalar:

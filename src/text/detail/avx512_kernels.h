@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "text/detail/text_kernels.h"
 
@@ -25,5 +26,10 @@ BRACKENMOOR_TARGET_AVX512 void EncodeGroupedAvx512(const HexDigits& digits,
 BRACKENMOOR_TARGET_AVX512 void EncodeAvx512(const HexDigits& digits,
                                             std::span<const std::uint8_t> data,
                                             char16_t* out) noexcept;
+
+/// DecodeHex's general loop, for a strip set of at most kMaxVectorMembers members: the leading
+/// digits in 512-bit vectors, then the AVX2 kernel's loop.
+BRACKENMOOR_TARGET_AVX512 HexDecoded DecodeAvx512(std::u16string_view text, const CharSet& strip,
+                                                  std::uint8_t* out) noexcept;
 
 }  // namespace brackenmoor::common::detail
