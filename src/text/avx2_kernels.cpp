@@ -956,8 +956,8 @@ BRACKENMOOR_TARGET_AVX2 bool CharSetBuilder::MarkAvx2(CharSet& set,
   return beyond || tailBeyond;
 }
 
-BRACKENMOOR_TARGET_AVX2 HexProgress DecodeGroupedHex(std::u16string_view text, char16_t separator,
-                                                     std::uint8_t* out) noexcept {
+BRACKENMOOR_TARGET_AVX2 HexProgress DecodeGroupedAvx2(std::u16string_view text, char16_t separator,
+                                                      std::uint8_t* out) noexcept {
   const HexProgress done = DecodeGroupsAvx2(text, separator, out);
   EndVectorWork();
   return done;

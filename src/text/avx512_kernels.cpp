@@ -137,9 +137,14 @@ BRACKENMOOR_TARGET_AVX512 inline bool DecodeDigitBlocks(const DigitDecoding& c, 
   }
   if ((static_cast<std::uint64_t>(wide) | other) != 0)
     return false;
-  for (std::size_t k = 0; k < Blocks; ++k) {
-    const __m512i pairs = _mm512_maddubs_epi16(values[k], c.weights);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k),
+  // The pairs' bytes of two blocks are gathered by one permute.
+  for (std::size_t k = 0; k + 1 < Blocks; k += 2)
+    _mm512_storeu_si512(out + 32 * k,
+                        _mm512_permutex2var_epi8(_mm512_maddubs_epi16(values[k], c.weights), c.even,
+                                                 _mm512_maddubs_epi16(values[k + 1], c.weights)));
+  if constexpr (Blocks % 2 != 0) {
+    const __m512i pairs = _mm512_maddubs_epi16(values[Blocks - 1], c.weights);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * (Blocks - 1)),
                         _mm512_castsi512_si256(_mm512_permutexvar_epi8(c.even, pairs)));
   }
   return true;
@@ -165,6 +170,87 @@ BRACKENMOOR_TARGET_AVX512 std::size_t DecodeDigitsAvx512(const char16_t* p, std:
       DecodeDigitBlocks<1>(c, p + size - 64, out + (size - 64) / 2))
     return size;
   return i;
+}
+
+// A block of the grouped decoder is 32 groups of four digits, each followed by the separator:
+// 160 units in five vectors, 64 bytes. Two byte permutes narrow the first four vectors; two
+// more gather the block's 128 digits from those and the fifth (whose low bytes a permute reads
+// in place), two look their values up, and one gathers the pairs' bytes. The layout is tested in
+// the 16-bit units themselves, without a permute: each unit is compared, under a mask of the bits
+// that matter at its place, with what the place holds (the separator whole, a digit below 0x80,
+// whose value the look-up then tests).
+constexpr std::size_t kGroupBlock = 160;  // units
+
+struct GroupPlaces {
+  std::uint8_t first[64], second[64];  // the units of the digits, as indexes of the permutes
+  std::uint32_t separators[5];         // the separators' lanes in each vector
+};
+
+constexpr GroupPlaces MakeGroupPlaces() {
+  GroupPlaces places{};
+  for (std::size_t j = 0; j < 64; ++j) {
+    const std::size_t unit = 5 * (j / 4) + j % 4;  // of the first 16 groups; the next 80 on
+    // The first half from the narrowed units 0-63 and 64-127; the second from units 64-127
+    // narrowed and the fifth vector's units 128-159, each the low byte of a 16-bit lane.
+    places.first[j] = static_cast<std::uint8_t>(unit);
+    const std::size_t later = 80 + unit;
+    places.second[j] = static_cast<std::uint8_t>(later < 128 ? later - 64 : 64 + 2 * (later - 128));
+  }
+  for (std::size_t unit = 4; unit < kGroupBlock; unit += 5)
+    places.separators[unit / 32] |= std::uint32_t{1} << (unit % 32);
+  return places;
+}
+
+alignas(64) constexpr GroupPlaces kGroupPlaces = MakeGroupPlaces();
+
+struct GroupDecoding {
+  DigitDecoding digits;
+  __m512i first, second;          // kGroupPlaces' indexes
+  __m512i expected[5], cared[5];  // what each unit of a block is, in the bits that matter
+};
+
+BRACKENMOOR_TARGET_AVX512 inline GroupDecoding MakeGroupDecoding(char16_t separator) noexcept {
+  GroupDecoding c{MakeDigitDecoding(),
+                  _mm512_load_si512(kGroupPlaces.first),
+                  _mm512_load_si512(kGroupPlaces.second),
+                  {},
+                  {}};
+  const __m512i whole = _mm512_set1_epi16(-1);
+  for (std::size_t k = 0; k < 5; ++k) {
+    const __mmask32 separators = kGroupPlaces.separators[k];
+    c.expected[k] = _mm512_maskz_set1_epi16(separators, static_cast<short>(separator));
+    c.cared[k] = _mm512_mask_mov_epi16(c.digits.beyond, separators, whole);
+  }
+  return c;
+}
+
+// Decodes the block of 160 units at `p` to 64 bytes at `out`; false, with nothing written,
+// where any unit differs from the layout.
+BRACKENMOOR_TARGET_AVX512 inline bool DecodeGroupBlock(const GroupDecoding& c, const char16_t* p,
+                                                       std::uint8_t* out) noexcept {
+  __m512i units[5], wrong[5];
+  for (std::size_t k = 0; k < 5; ++k) {
+    units[k] = _mm512_loadu_si512(p + 32 * k);
+    // (unit ^ expected) & cared, one ternary-logic operation.
+    wrong[k] = _mm512_ternarylogic_epi32(units[k], c.expected[k], c.cared[k], 0x28);
+  }
+  // Their or, three at a time.
+  const __m512i anyWrong = _mm512_ternarylogic_epi32(
+      _mm512_ternarylogic_epi32(wrong[0], wrong[1], wrong[2], 0xFE), wrong[3], wrong[4], 0xFE);
+  const __m512i low = _mm512_permutex2var_epi8(units[0], c.digits.even, units[1]);
+  const __m512i middle = _mm512_permutex2var_epi8(units[2], c.digits.even, units[3]);
+  const __m512i first = _mm512_permutex2var_epi8(
+      c.digits.low, _mm512_permutex2var_epi8(low, c.first, middle), c.digits.high);
+  const __m512i second = _mm512_permutex2var_epi8(
+      c.digits.low, _mm512_permutex2var_epi8(middle, c.second, units[4]), c.digits.high);
+  if ((_mm512_test_epi64_mask(anyWrong, anyWrong) |
+       _mm512_movepi8_mask(_mm512_or_si512(first, second))) != 0)
+    return false;
+  const __m512i pairs =
+      _mm512_permutex2var_epi8(_mm512_maddubs_epi16(first, c.digits.weights), c.digits.even,
+                               _mm512_maddubs_epi16(second, c.digits.weights));
+  _mm512_storeu_si512(out, pairs);
+  return true;
 }
 
 }  // namespace
@@ -240,6 +326,23 @@ BRACKENMOOR_TARGET_AVX512 HexDecoded DecodeAvx512(std::u16string_view text, cons
   if (rest.scan == HexScan::Decoded)
     rest.size += units / 2;
   return rest;
+}
+
+BRACKENMOOR_TARGET_AVX512 HexProgress DecodeGroupedAvx512(std::u16string_view text,
+                                                          char16_t separator,
+                                                          std::uint8_t* out) noexcept {
+  // Whole blocks while the layout holds, each with the separator after its last group; the rest,
+  // from the first group after them, and a block where the layout breaks, go through the AVX2
+  // loop, which ends what the text ends with.
+  const GroupDecoding c = MakeGroupDecoding(separator);
+  const char16_t* p = text.data();
+  std::size_t i = 0, n = 0;
+  for (; i + kGroupBlock <= text.size(); i += kGroupBlock, n += 64)
+    if (!DecodeGroupBlock(c, p + i, out + n))
+      break;
+  _mm256_zeroupper();
+  const HexProgress rest = DecodeGroupedAvx2(text.substr(i), separator, out + n);
+  return {i + rest.units, n + rest.bytes};
 }
 
 }  // namespace brackenmoor::common::detail

@@ -116,7 +116,7 @@ void DecodeInto(std::u16string_view hex, platform::ByteArray& result, bool giveB
   detail::HexProgress groups{0, 0};
   if (grouped != 0) {
     result.resize(grouped);
-    groups = detail::DecodeGroupedHex(hex, separator, result.data());
+    groups = detail::DecodeGroupedHex(kernel, hex, separator, result.data());
     if (groups.units == hex.size())
       return;
   }

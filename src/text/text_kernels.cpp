@@ -194,26 +194,32 @@ char16_t GroupedHexSeparator(Kernel kernel, std::u16string_view text,
   const char16_t c = text[4];
   return c > 0 && c < 0x80 && strip.Contains(c) ? c : 0;
 #else
-  // Only the AVX2 kernel decodes the grouped layout in a loop of its own.
+  // Only the AVX2 and AVX-512 kernels decode the grouped layout in a loop of their own.
   static_cast<void>(kernel), static_cast<void>(text), static_cast<void>(strip);
   return 0;
 #endif
 }
 
-#if !BRACKENMOOR_VECTOR_KERNELS
-// GroupedHexSeparator never gives a separator here; the grouped loop lives with the AVX2
-// kernels.
-HexProgress DecodeGroupedHex(std::u16string_view, char16_t, std::uint8_t*) noexcept {
+HexProgress DecodeGroupedHex(Kernel kernel, std::u16string_view text, char16_t separator,
+                             std::uint8_t* out) noexcept {
+#if BRACKENMOOR_VECTOR_KERNELS
+  // GroupedHexSeparator gives a separator only for the AVX2 and AVX-512 kernels.
+  return kernel == Kernel::Avx512 && HasAvx512() ? DecodeGroupedAvx512(text, separator, out)
+                                                 : DecodeGroupedAvx2(text, separator, out);
+#else
+  // GroupedHexSeparator never gives a separator here.
+  static_cast<void>(kernel), static_cast<void>(text), static_cast<void>(separator),
+      static_cast<void>(out);
   return {0, 0};
-}
 #endif
+}
 
 HexDecoded DecodeHex(Kernel kernel, std::u16string_view text, const CharSet& strip,
                      std::uint8_t* out) noexcept {
   // Text in the grouped layout goes through its own loop first, as far as the layout holds.
   const char16_t separator = GroupedHexSeparator(kernel, text, strip);
   const HexProgress groups =
-      separator != 0 ? DecodeGroupedHex(text, separator, out) : HexProgress{0, 0};
+      separator != 0 ? DecodeGroupedHex(kernel, text, separator, out) : HexProgress{0, 0};
   if (groups.units == text.size())
     return {HexScan::Decoded, groups.bytes};
   HexDecoded rest = DecodeUngrouped(kernel, text.substr(groups.units), strip, out + groups.bytes);

@@ -461,15 +461,19 @@ TEST(TextKernels, DecodeOfGroupedTextAgreesWhereverTheLayoutBreaks) {
 // narrows or folds to.
 TEST(TextKernels, DecodeTellsEveryUnitApart) {
   std::mt19937 random(29);
-  const std::vector<std::uint8_t> data = RandomBytes(random, 64);
+  // 130 bytes: 260 units of plain digits, two blocks of 128 and a last block that overlaps the
+  // one before; 324 units of grouped text, two blocks of 160 and a last group.
+  const std::vector<std::uint8_t> data = RandomBytes(random, 130);
   const std::u16string plain = EncodeReference(HexPattern(u'A'), data, u"");
   const std::u16string grouped = EncodeReference(HexPattern(u'a'), data, u"-");
   struct Place {
     const std::u16string* text;
     std::size_t at;
   };
-  // Units 41 and 44 of the grouped text: a digit, and a separator.
-  const Place places[] = {{&plain, 37}, {&grouped, 41}, {&grouped, 44}};
+  // Of the grouped text, a digit and a separator in each block (41, 44; 201, 204), and a digit
+  // of the last group.
+  const Place places[] = {{&plain, 37},    {&plain, 258},   {&grouped, 41}, {&grouped, 44},
+                          {&grouped, 201}, {&grouped, 204}, {&grouped, 321}};
   for (const Place& place : places) {
     std::u16string text = *place.text;
     for (std::uint32_t unit = 0; unit <= 0xFFFF; ++unit) {

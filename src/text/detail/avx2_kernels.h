@@ -31,4 +31,8 @@ BRACKENMOOR_TARGET_AVX2 void EncodeAvx2(const HexDigits& digits, std::span<const
 BRACKENMOOR_TARGET_AVX2 HexDecoded DecodeAvx2(std::u16string_view text, const CharSet& strip,
                                               std::uint8_t* out) noexcept;
 
+/// DecodeGroupedHex.
+BRACKENMOOR_TARGET_AVX2 HexProgress DecodeGroupedAvx2(std::u16string_view text, char16_t separator,
+                                                      std::uint8_t* out) noexcept;
+
 }  // namespace brackenmoor::common::detail

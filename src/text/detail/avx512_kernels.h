@@ -32,4 +32,9 @@ BRACKENMOOR_TARGET_AVX512 void EncodeAvx512(const HexDigits& digits,
 BRACKENMOOR_TARGET_AVX512 HexDecoded DecodeAvx512(std::u16string_view text, const CharSet& strip,
                                                   std::uint8_t* out) noexcept;
 
+/// DecodeGroupedHex: whole blocks of 32 groups in 512-bit vectors, then the AVX2 kernel's loop.
+BRACKENMOOR_TARGET_AVX512 HexProgress DecodeGroupedAvx512(std::u16string_view text,
+                                                          char16_t separator,
+                                                          std::uint8_t* out) noexcept;
+
 }  // namespace brackenmoor::common::detail

@@ -105,11 +105,11 @@ constexpr std::size_t GroupedHexSize(std::size_t units) noexcept {
 }
 
 /// Decodes the leading part of `text` that is in the grouped layout with `separator`, which
-/// GroupedHexSeparator gave for the text. The part holds an even number of digits, so that the
-/// rest decodes on its own. `out` must have room for GroupedHexSize(text.size()) bytes where
-/// that is not 0, for text.size() / 2 bytes otherwise.
-BRACKENMOOR_COMMON_API HexProgress DecodeGroupedHex(std::u16string_view text, char16_t separator,
-                                                    std::uint8_t* out) noexcept;
+/// GroupedHexSeparator gave for the text and `kernel`. The part holds an even number of digits,
+/// so that the rest decodes on its own. `out` must have room for GroupedHexSize(text.size())
+/// bytes where that is not 0, for text.size() / 2 bytes otherwise.
+BRACKENMOOR_COMMON_API HexProgress DecodeGroupedHex(Kernel kernel, std::u16string_view text,
+                                                    char16_t separator, std::uint8_t* out) noexcept;
 
 /// The value of a hexadecimal digit of either case, or -1 for any other unit: the platform's
 /// table, which its number parser reads too.
