@@ -389,17 +389,22 @@ std::int32_t OrderedSet::IndexOfByKey(const ObjectRef& value) {
     return -1;
   if (PositionsExact())
     return RememberedAt(found.slot);
-  return PositionOf(value, tag, found.slot);
+  return PositionOf(value, key.get(), tag, found.slot);
 }
 
-std::int32_t OrderedSet::PositionOf(const ObjectRef& value, std::uint32_t tag, std::size_t slot) {
+std::int32_t OrderedSet::PositionOf(const ObjectRef& value, const platform::Object* key,
+                                    std::uint32_t tag, std::size_t slot) {
   // A set that holds its keys: positions are remembered, and may have gone stale. The item
   // itself at its remembered position is what the search would find there first.
   const std::int32_t remembered = EntryOf(slot).position;
   const auto items = InnerList();
-  if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size() &&
-      items[static_cast<std::size_t>(remembered)] == value) {
-    return remembered;
+  if (remembered >= 0 && static_cast<std::size_t>(remembered) < items.size()) {
+    // Also the entry's own key there, when `value` was its own key: the lookup that gave `slot`
+    // has just found the two equal by the very call, value->Equals(item), that the search would
+    // make there first.
+    const platform::Object* const item = items[static_cast<std::size_t>(remembered)].get();
+    if (item == value.get() || (item == EntryOf(slot).key.get() && key == value.get()))
+      return remembered;
   }
   if (HoldsOwnChanges() && KeyedByOwnBox(value)) {
     // The only item equal to `value` is the stored box itself, found without a call of Equals.
@@ -520,7 +525,7 @@ void OrderedSet::RemoveAt(std::int32_t index) {
   }
   if (found.present && !owned) {
     const std::uint64_t modifications = _keyIndex.Modifications();
-    owned = PositionOf(item, tag, found.slot) == index;
+    owned = PositionOf(item, key.get(), tag, found.slot) == index;
     if (_keyIndex.Modifications() != modifications ||
         detail::ListEngine::Version(*this) != version) {
       detail::ListEngine::ThrowChangedByCallback();

@@ -144,13 +144,14 @@ TEST_F(OrderedSetTest, RemovalDoesNotRenumberAndIndexOfRepairsWhatItMeets) {
   for (const auto& step : steps) {
     comparisons = 0;
     EXPECT_EQ(set.IndexOf(probe(step.id)), step.position) << step.id;
-    // Without a search: at most one equality check in the table and one at the position.
-    EXPECT_EQ(comparisons > 2, step.searches) << step.id << ": " << comparisons << " comparisons";
+    // Without a search: the one equality check of the lookup, which found the stored item
+    // that the remembered position holds.
+    EXPECT_EQ(comparisons > 1, step.searches) << step.id << ": " << comparisons << " comparisons";
   }
   set.Add(probe(4));  // remembers its true position, 3
   comparisons = 0;
   EXPECT_EQ(set.IndexOf(probe(4)), 3);
-  EXPECT_LE(comparisons, 2);
+  EXPECT_EQ(comparisons, 1);
 }
 
 TEST_F(OrderedSetTest, MembershipNeverSearchesTheList) {

@@ -127,7 +127,7 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
         return -1;
       if (PositionsExact())
         return static_cast<std::int32_t>(CurrentOf(_keyIndex.ValueAt(found.slot)));
-      return PositionOf(value, tag, found.slot);
+      return PositionOf(value, value.get(), tag, found.slot);
     }
     return IndexOfByKey(value);
   }
@@ -305,10 +305,12 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
               std::size_t slot);
   bool ContainsByKey(const platform::ObjectRef& value) const;
   std::int32_t IndexOfByKey(const platform::ObjectRef& value);
-  // The position of `value`, whose key (of tag `tag`) was found in `slot`: the remembered one
-  // when it still holds an item equal to `value` (`value` itself needs no call of Equals),
-  // otherwise the result of a search, which is remembered (-1 included).
-  std::int32_t PositionOf(const platform::ObjectRef& value, std::uint32_t tag, std::size_t slot);
+  // The position of `value`, whose key `key` (of tag `tag`) was found in `slot` just before:
+  // the remembered one when it still holds an item equal to `value` (`value` itself, or the
+  // entry's own key where `key` is `value`, need no call of Equals), otherwise the result of a
+  // search, which is remembered (-1 included).
+  std::int32_t PositionOf(const platform::ObjectRef& value, const platform::Object* key,
+                          std::uint32_t tag, std::size_t slot);
   // Whether the list holds exactly what the set's own operations left (see _ownVersion): each
   // boxed key is then its own item, held once, and an item only ever moves towards the front,
   // so that ListEngine::PositionOfObject finds it at its remembered position or before it.
