@@ -77,10 +77,10 @@ bool ForEachBoxedType(F&& f) {
 }
 
 // Makes the QVariant that a role shows of a value given by its kind, into `result`, which holds
-// an empty text of its own when the sink is made (see TextVariant): a text is written into that
-// text in place. A variant made elsewhere and moved in would cost more than the text: the
-// QMetaType constructor a hundred instructions, and the move wide loads of what Qt's own
-// constructors wrote in narrow stores, which the processor cannot forward and stalls on.
+// an empty text of its own when the sink is made (QVariant{QString()}, made in the caller's
+// place): a text is swapped into that text. A variant made elsewhere and moved in would cost more
+// than the text: the QMetaType constructor a hundred instructions, and the move wide loads of what
+// Qt's own constructors wrote in narrow stores, which the processor cannot forward and stalls on.
 class VariantSink final : public platform::ValueSink {
  public:
   VariantSink(bool display, QVariant& result) : _display(display), _result(result) {}
@@ -136,8 +136,8 @@ class VariantSink final : public platform::ValueSink {
     Q_ASSERT(_result.metaType() == QMetaType::fromType<QString>());
     return *const_cast<QString*>(static_cast<const QString*>(_result.constData()));
   }
-  // (Made apart and swapped in: QString::setUnicode and resize grow a null text by Qt's growth
-  // rule, five times slower than the exact allocation of a constructor.)
+  // Sets the text to `text`, made apart and swapped in: QString::setUnicode and resize grow a null
+  // text by Qt's growth rule, several times slower than the exact allocation of a constructor.
   void SetText(std::u16string_view text) {
     QString made = ToQString(text);
     Text().swap(made);
