@@ -21,8 +21,8 @@ enum class Kernel : std::uint8_t {
   Sse2,    ///< 128-bit vectors; always there on x86-64
   Avx2,    ///< 256-bit vectors; only when the processor has them
   /// 512-bit vectors with byte permutes (AVX-512 F, BW and VBMI), for hexadecimal encoding and
-  /// the runs of digits that decoding meets first; everything else runs the AVX2 kernel. Only
-  /// when the processor has them.
+  /// for decoding's leading run of digits or of the grouped layout; everything else runs the
+  /// AVX2 kernel. Only when the processor has them.
   Avx512,
 };
 
