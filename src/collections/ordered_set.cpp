@@ -449,14 +449,7 @@ void OrderedSet::RemoveByKey(const ObjectRef& value) {
   const std::int32_t remembered = RememberedAt(found.slot);
   if (exact) {
     // The position is exact, and its item is the stored key.
-    if (detail::ListEngine::ChangesArePlain(*this) && KeyedByOwnBox(value)) {
-      RemovePlainly(found.slot, static_cast<std::size_t>(remembered));
-      return;
-    }
-    WithdrawThenRemove(found.slot, tag, remembered, [&](bool& intact) {
-      detail::ListEngine::RemoveAt(*this, remembered, intact);
-      return true;
-    });
+    RemoveKeyedAt(found.slot, tag, remembered, value);
     return;
   }
   if (detail::ListEngine::ChangesArePlain(*this) && HoldsOwnChanges() && KeyedByOwnBox(value)) {
@@ -537,12 +530,17 @@ void OrderedSet::RemoveAt(std::int32_t index) {
     detail::ListEngine::RemoveAt(*this, index, intact);
     return;
   }
+  RemoveKeyedAt(found.slot, tag, index, item);
+}
+
+void OrderedSet::RemoveKeyedAt(std::size_t slot, std::uint32_t tag, std::int32_t position,
+                               const ObjectRef& item) {
   if (detail::ListEngine::ChangesArePlain(*this) && KeyedByOwnBox(item)) {
-    RemovePlainly(found.slot, static_cast<std::size_t>(index));
+    RemovePlainly(slot, static_cast<std::size_t>(position));
     return;
   }
-  WithdrawThenRemove(found.slot, tag, index, [&](bool& intact) {
-    detail::ListEngine::RemoveAt(*this, index, intact);
+  WithdrawThenRemove(slot, tag, position, [&](bool& intact) {
+    detail::ListEngine::RemoveAt(*this, position, intact);
     return true;
   });
 }

@@ -448,6 +448,11 @@ class BRACKENMOOR_COMMON_API OrderedSet : public BindingCollectionBase,
   template <class RemoveItem>
   void WithdrawThenRemove(std::size_t slot, std::uint32_t tag, std::int32_t position,
                           RemoveItem&& removeItem);
+  // Removes `item`, the item at `position` whose key is the one entered in `slot` (of tag
+  // `tag`): erased plainly where the change calls no one and `item` is a box keyed by itself,
+  // otherwise through WithdrawThenRemove and the list base's RemoveAt.
+  void RemoveKeyedAt(std::size_t slot, std::uint32_t tag, std::int32_t position,
+                     const platform::ObjectRef& item);
   // Enters `key` again after a failed removal took it out, unless the key index holds it or an
   // equal key meanwhile; in a set not holding its keys, the item is back at `position`, and
   // `value` led to it before.

@@ -24,7 +24,7 @@
 
 namespace brackenmoor::platform::detail {
 
-// Writes UTF-8 as std::formatter<std::string_view> does, with its format specification.
+// Writes UTF-8 as std::formatter<std::string_view> does, with the options it parsed.
 struct Utf8Formatter : std::formatter<std::string_view, char> {
   template <class Context>
   auto Write(std::string_view utf8, Context& context) const {
